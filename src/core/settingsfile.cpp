@@ -1,0 +1,110 @@
+#include "settingsfile.h"
+
+#include "appstate.h"
+#include "messageboxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace settingsfile {
+
+namespace {
+
+constexpr int kBytesPerLine = 16;
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Reads up to two hex digits, stopping at the first non-digit.
+quint8 readField(char first, char second)
+{
+    const int high = hexDigit(first);
+    if (high < 0)
+        return 0;
+    const int low = hexDigit(second);
+    return quint8(low < 0 ? high : high * 16 + low);
+}
+
+} // namespace
+
+QString overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("File '") + path + QStringLiteral("' exist. Do you want to overwrite it ? ");
+}
+
+QByteArray toText(const SettingsImage &image)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray text;
+    text.reserve(kFileLength);
+    for (int n = 0; n < SettingsImage::kDataBytes; ++n) {
+        text += n % kBytesPerLine == 0 ? '>' : ',';
+        text += digits[image.byte(n) >> 4];
+        text += digits[image.byte(n) & 0x0F];
+        if (n % kBytesPerLine == kBytesPerLine - 1)
+            text += ",\r\n";
+    }
+    return text;
+}
+
+bool fromText(const QByteArray &text, SettingsImage &image)
+{
+    if (text.size() != kFileLength)
+        return false;
+    for (int line = 0; line < 8; ++line) {
+        for (int k = 0; k < kBytesPerLine; ++k) {
+            const int pos = kLineLength * line + 3 * k + 1;
+            image.setByte(kBytesPerLine * line + k, readField(text.at(pos), text.at(pos + 1)));
+        }
+    }
+    return true;
+}
+
+ReadOutcome read(const QString &path, SettingsImage &image)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadOutcome::ReadError;
+    // Read one byte past the size so that a longer file is seen as such.
+    const QByteArray text = file.read(kFileLength + 1);
+    if (file.error() != QFileDevice::NoError)
+        return ReadOutcome::ReadError;
+    return fromText(text, image) ? ReadOutcome::Read : ReadOutcome::WrongLength;
+}
+
+bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes)
+{
+    if (QFileInfo::exists(path)
+        && boxes.show(overwriteQuestion(path), MsgButtons::YesNo, MsgIcon::None, kAppTitle) != MsgAnswer::Yes)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = toText(image);
+    // QSaveFile still commits after a failed flush, so check the flush first.
+    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool readFactoryDefaults(const QString &folder, AppState &state)
+{
+    if (read(QDir(folder).filePath(kFactoryDefaultsName), state.image) != ReadOutcome::Read)
+        return false;
+    state.rs232View = false;
+    return true;
+}
+
+} // namespace settingsfile

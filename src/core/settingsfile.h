@@ -1,0 +1,34 @@
+// The 408-character settings file: 8 lines of ">XX,...,XX," CR LF.
+#pragma once
+
+#include "settingsimage.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct AppState;
+class MessageBoxes;
+
+namespace settingsfile {
+
+constexpr int kFileLength = 408;
+constexpr int kLineLength = 51;
+inline const QString kFactoryDefaultsName = QStringLiteral("Default.mag");
+
+enum class ReadOutcome { Read, WrongLength, ReadError };
+
+QByteArray toText(const SettingsImage &image);
+// Fills the data bytes from a text of exactly 408 characters; false (image untouched) otherwise.
+bool fromText(const QByteArray &text, SettingsImage &image);
+
+// Never creates a file; a failed read leaves the image as it was.
+ReadOutcome read(const QString &path, SettingsImage &image);
+// Asks before replacing an existing file; a failed write leaves the old file as it was.
+bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes);
+
+// Default.mag from the given folder; on success also clears the RS-232 view flag.
+bool readFactoryDefaults(const QString &folder, AppState &state);
+
+QString overwriteQuestion(const QString &path);
+
+} // namespace settingsfile

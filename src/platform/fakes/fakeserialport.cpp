@@ -1,0 +1,54 @@
+#include "fakeserialport.h"
+
+bool FakeSerialPort::open(int portNumber)
+{
+    if (m_open)
+        close();
+    if (unopenablePorts.contains(portNumber))
+        return false;
+    openedPorts.append(portNumber);
+    m_open = true;
+    return true;
+}
+
+void FakeSerialPort::close()
+{
+    if (m_open)
+        ++closes;
+    m_open = false;
+}
+
+bool FakeSerialPort::write(const QByteArray &bytes)
+{
+    if (!m_open)
+        return false;
+    writes.append(bytes);
+    sent(bytes);
+    return true;
+}
+
+qint64 FakeSerialPort::bytesWaiting()
+{
+    if (!m_open)
+        return 0;
+    pump();
+    return m_received.size();
+}
+
+QByteArray FakeSerialPort::readAll()
+{
+    if (!m_open)
+        return {};
+    pump();
+    QByteArray all;
+    all.swap(m_received);
+    return all;
+}
+
+void FakeSerialPort::clearReceiveBuffer()
+{
+    if (!m_open)
+        return;
+    pump();
+    m_received.clear();
+}

@@ -1,0 +1,41 @@
+// A serial port for tests: records what is written, hands over what a test or a subclass delivers.
+#pragma once
+
+#include "serialport.h"
+
+#include <QList>
+#include <QSet>
+
+class FakeSerialPort : public SerialPort
+{
+public:
+    bool open(int portNumber) override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+    bool write(const QByteArray &bytes) override;
+    qint64 bytesWaiting() override;
+    QByteArray readAll() override;
+    void clearReceiveBuffer() override;
+
+    // Bytes that arrive from the line.
+    void deliver(const QByteArray &bytes) { m_received += bytes; }
+    // The line drops: the port closes, as the real one does on a read error.
+    void fail() { m_open = false; }
+
+    QSet<int> unopenablePorts;
+    QList<int> openedPorts;
+    QList<QByteArray> writes;
+    int closes = 0;
+
+    QByteArray written() const { return writes.join(); }
+
+protected:
+    // Called before the receive buffer is looked at; a simulated peer delivers here.
+    virtual void pump() {}
+    // Called after every write, with the bytes written.
+    virtual void sent(const QByteArray &) {}
+
+private:
+    bool m_open = false;
+    QByteArray m_received;
+};

@@ -1,0 +1,22 @@
+// Choosing a file to open or save.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+struct FileDialogRequest
+{
+    QString filter;          // "Name (*.x)|*.x|Other (*.y)|*.y"
+    int selectedFilter = 1;  // counted from 1
+    QString proposedName;
+};
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
+};

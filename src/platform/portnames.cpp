@@ -1,0 +1,15 @@
+#include "portnames.h"
+
+#include "userstore.h"
+
+QString portDeviceName(int portNumber, const UserStore &store)
+{
+    const QString mapped = store.value(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(portNumber));
+    if (!mapped.isEmpty())
+        return mapped;
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(portNumber);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+#endif
+}

@@ -1,0 +1,9 @@
+// Which device a COM port number stands for.
+#pragma once
+
+#include <QString>
+
+class UserStore;
+
+// The per-user "Ports/COMn" entry when set; else the system's own name.
+QString portDeviceName(int portNumber, const UserStore &store);

@@ -1,0 +1,97 @@
+#include "qtserialport.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+constexpr int kWriteTimeoutMs = 5000;
+// Bounds one pull so a scanner that never stops sending cannot keep us here.
+constexpr int kMaxPullPasses = 64;
+}
+
+QtSerialPort::QtSerialPort(DeviceResolver resolver)
+    : m_resolver(std::move(resolver))
+{
+    // A vanished device reports ReadError endlessly until the port is closed.
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+            m_port.close();
+    });
+}
+
+QtSerialPort::~QtSerialPort()
+{
+    m_port.close();
+}
+
+bool QtSerialPort::open(int portNumber)
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.setPortName(m_resolver(portNumber));
+    if (!m_port.open(QIODevice::ReadWrite))
+        return false;
+    const bool lineSet = m_port.setBaudRate(QSerialPort::Baud19200)
+                         && m_port.setDataBits(QSerialPort::Data8)
+                         && m_port.setParity(QSerialPort::NoParity)
+                         && m_port.setStopBits(QSerialPort::OneStop)
+                         && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!lineSet) {
+        m_port.close();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialPort::close()
+{
+    m_port.close();
+}
+
+bool QtSerialPort::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+bool QtSerialPort::write(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return false;
+    if (m_port.write(bytes) != bytes.size())
+        return false;
+    QDeadlineTimer deadline(kWriteTimeoutMs);
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+        if (deadline.hasExpired())
+            return false;
+        m_port.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return m_port.isOpen();
+}
+
+void QtSerialPort::pullPending()
+{
+    for (int pass = 0; pass < kMaxPullPasses && m_port.isOpen(); ++pass) {
+        if (!m_port.waitForReadyRead(0))
+            break;
+    }
+}
+
+qint64 QtSerialPort::bytesWaiting()
+{
+    pullPending();
+    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+}
+
+QByteArray QtSerialPort::readAll()
+{
+    pullPending();
+    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+}
+
+void QtSerialPort::clearReceiveBuffer()
+{
+    if (!m_port.isOpen())
+        return;
+    pullPending();
+    m_port.clear(QSerialPort::Input);
+    m_port.readAll();
+}

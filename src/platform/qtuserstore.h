@@ -1,0 +1,18 @@
+// The per-user store in QSettings ("Orvix850", "Orvix850").
+#pragma once
+
+#include "userstore.h"
+
+#include <QSettings>
+
+class QtUserStore : public UserStore
+{
+public:
+    QtUserStore();
+
+    QString value(const QString &section, const QString &key) const override;
+    void setValue(const QString &section, const QString &key, const QString &value) override;
+
+private:
+    mutable QSettings m_settings;
+};

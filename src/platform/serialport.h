@@ -1,0 +1,23 @@
+// The serial line to the scanner, as the exchanges use it.
+#pragma once
+
+#include <QByteArray>
+
+class SerialPort
+{
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens COM portNumber at 19200,n,8,1; false when it cannot be opened.
+    virtual bool open(int portNumber) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Sends the bytes; they have reached the line when this returns.
+    virtual bool write(const QByteArray &bytes) = 0;
+    // Pulls in what the system holds and tells how many bytes are waiting.
+    virtual qint64 bytesWaiting() = 0;
+    // Everything waiting; the receive buffer is empty afterwards.
+    virtual QByteArray readAll() = 0;
+    virtual void clearReceiveBuffer() = 0;
+};

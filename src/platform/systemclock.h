@@ -1,0 +1,20 @@
+// The real clock: a monotonic timer for waits, the system's date and time.
+#pragma once
+
+#include "clock.h"
+
+#include <QElapsedTimer>
+
+class SystemClock : public Clock
+{
+public:
+    SystemClock();
+
+    qint64 msecs() const override;
+    QDateTime now() const override;
+    void waitMs(int ms) override;
+    void waitSeconds(float seconds) override;
+
+private:
+    QElapsedTimer m_timer;
+};

@@ -1,0 +1,13 @@
+// Values kept per user between runs.
+#pragma once
+
+#include <QString>
+
+class UserStore
+{
+public:
+    virtual ~UserStore() = default;
+
+    virtual QString value(const QString &section, const QString &key) const = 0;
+    virtual void setValue(const QString &section, const QString &key, const QString &value) = 0;
+};
