@@ -24,6 +24,8 @@ bool FakeSerialPort::write(const QByteArray &bytes)
         return false;
     writes.append(bytes);
     sent(bytes);
+    if (onWrite)
+        onWrite(bytes);
     return true;
 }
 

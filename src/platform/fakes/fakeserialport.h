@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QSet>
+#include <functional>
 
 class FakeSerialPort : public SerialPort
 {
@@ -21,6 +22,9 @@ public:
     void deliver(const QByteArray &bytes) { m_received += bytes; }
     // The line drops: the port closes, as the real one does on a read error.
     void fail() { m_open = false; }
+
+    // A test's stand-in for the scanner: called after every write, may deliver() an answer.
+    std::function<void(const QByteArray &)> onWrite;
 
     QSet<int> unopenablePorts;
     QList<int> openedPorts;
