@@ -1,0 +1,105 @@
+#include "transmitexchange.h"
+
+#include "clock.h"
+#include "frames.h"
+#include "portopen.h"
+#include "serialport.h"
+#include "settingsimage.h"
+
+TransmitExchange::TransmitExchange(SerialPort &port, Clock &clock)
+    : m_port(port)
+    , m_clock(clock)
+{
+}
+
+TransmitOutcome TransmitExchange::run(int portNumber, const QByteArray &password,
+                                      SettingsImage &image)
+{
+    const TransmitOutcome outcome = exchange(portNumber, password, image);
+    m_port.close();
+    return outcome;
+}
+
+TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &password,
+                                           SettingsImage &image)
+{
+    const QByteArray eraseFrame = frames::eraseFrame(password);
+    if (!openPort(m_port, portNumber))
+        return TransmitOutcome::PortError;
+
+    if (!send(eraseFrame))
+        return TransmitOutcome::LineFailed;
+    eraseAnswerAwaited(true);
+    const Wait erased = awaitAnswer(kEraseAnswerTimeoutMs);
+    eraseAnswerAwaited(false);
+    if (erased == Wait::LineFailed)
+        return TransmitOutcome::LineFailed;
+    if (erased == Wait::TimedOut)
+        return TransmitOutcome::NoEraseAnswer;
+
+    // The scanner is busy erasing; its answer is not looked at, only waited out.
+    m_clock.waitMs(kSettleMs);
+    m_port.readAll();
+
+    frames::fillTrailer(password, image);
+    if (onSending)
+        onSending();
+    m_port.readAll();
+
+    if (!send(frames::settingsFrameHead(password)))
+        return TransmitOutcome::LineFailed;
+    // The scanner takes the cells one character at a time.
+    for (int n = 0; n <= SettingsImage::kChecksumCell; ++n) {
+        progress(n);
+        const quint8 value = image.cell(n);
+        if (!send(QByteArray(1, frames::nibbleChar(value >> 4)))
+            || !send(QByteArray(1, frames::nibbleChar(value))))
+            return TransmitOutcome::LineFailed;
+    }
+    progress(SettingsImage::kEndMarkerCell);
+    if (!send(QByteArray(1, char(image.cell(SettingsImage::kEndMarkerCell)))))
+        return TransmitOutcome::LineFailed;
+    progress(kProgressMaximum);
+
+    switch (awaitAnswer(kFinalAnswerTimeoutMs)) {
+    case Wait::LineFailed:
+        return TransmitOutcome::LineFailed;
+    case Wait::TimedOut:
+        return TransmitOutcome::NoFinalAnswer;
+    case Wait::Answered:
+        break;
+    }
+    return frames::isAck(m_port.readAll()) ? TransmitOutcome::Accepted
+                                           : TransmitOutcome::NotAccepted;
+}
+
+TransmitExchange::Wait TransmitExchange::awaitAnswer(int timeoutMs)
+{
+    const qint64 start = m_clock.msecs();
+    for (;;) {
+        if (!m_port.isOpen())
+            return Wait::LineFailed;
+        if (m_port.bytesWaiting() > kAnswerThreshold)
+            return Wait::Answered;
+        if (m_clock.msecs() - start >= timeoutMs)
+            return Wait::TimedOut;
+        m_clock.waitMs(kPollStepMs);
+    }
+}
+
+bool TransmitExchange::send(const QByteArray &bytes)
+{
+    return m_port.isOpen() && m_port.write(bytes);
+}
+
+void TransmitExchange::eraseAnswerAwaited(bool awaiting)
+{
+    if (onEraseAnswerAwaited)
+        onEraseAnswerAwaited(awaiting);
+}
+
+void TransmitExchange::progress(int value)
+{
+    if (onProgress)
+        onProgress(value);
+}
