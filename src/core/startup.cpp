@@ -1,0 +1,27 @@
+#include "startup.h"
+
+#include "appstate.h"
+#include "messageboxes.h"
+#include "settingsfile.h"
+
+StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &programFolder,
+                       const LoginStep &login)
+{
+    // The ACK and NAK frames are built on demand (frames::ackFrame), so there is nothing to build here.
+    state.machineId = false;
+    state.hostTimeChoice = false;
+
+    if (!settingsfile::readFactoryDefaults(programFolder, state)) {
+        boxes.show(kCannotOpenDefaults, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
+        return StartupOutcome::End;
+    }
+
+    state.settingsChanged = false;
+    state.rs232View = true;
+    state.portNumber = 1;
+    state.loginPassword = QByteArray(8, ' ');
+
+    state.loginSucceeded = false;
+    login(state);
+    return state.loginSucceeded ? StartupOutcome::ShowMainWindow : StartupOutcome::End;
+}
