@@ -1,8 +1,45 @@
-// The desktop setting utility.
+// The desktop setting utility: start-up, the login, then the main window until the program ends.
+#include "appstate.h"
+#include "frmpword.h"
+#include "mdifrmmain.h"
+#include "portnames.h"
+#include "qtfiledialogs.h"
+#include "qtmessageboxes.h"
+#include "qtserialport.h"
+#include "qtuserstore.h"
+#include "seams.h"
+#include "startup.h"
+#include "systemclock.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    // The program ends when the main window says so, not when a dialog closes.
+    app.setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    QtMessageBoxes boxes;
+    QtFileDialogs files;
+    QtUserStore store;
+    const Seams seams{clock, boxes, files, store, [&store]() -> std::unique_ptr<SerialPort> {
+                          return std::make_unique<QtSerialPort>(
+                              [&store](int portNumber) { return portDeviceName(portNumber, store); });
+                      }};
+
+    AppState state;
+    const StartupOutcome outcome =
+        startUp(state, boxes, QCoreApplication::applicationDirPath(), [&seams](AppState &shared) {
+            const std::unique_ptr<SerialPort> port = seams.newPort();
+            frmPword login(shared, *port, seams);
+            login.exec();
+        });
+    if (outcome == StartupOutcome::End)
+        return 0;
+
+    MDIfrmMain window(state, seams);
+    QObject::connect(&window, &MDIfrmMain::programEnded, &app, &QCoreApplication::quit);
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,6 @@
+// The pages of the program, by menu group and item.
+#pragma once
+
+#include "pagefactory.h"
+
+PageFactory programPages();
