@@ -1,0 +1,111 @@
+// orvix-scanner-sim: the simulated scanner on a pseudo-terminal.
+#include "framelog.h"
+#include "ptyserver.h"
+#include "recordgenerator.h"
+#include "recordsfile.h"
+#include "scannermodel.h"
+#include "settingsfile.h"
+#include "simoptions.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSaveFile>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void requestStop(int)
+{
+    g_stop = 1;
+}
+
+void installStopHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: poll() should return at once.
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "orvix-scanner-sim: %s\n", qPrintable(text));
+}
+
+bool saveSettings(const QString &path, const SettingsImage &image)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(settingsfile::toText(image)) == settingsfile::kFileLength
+           && file.commit();
+}
+
+bool setUp(const SimOptions &options, ScannerModel &model)
+{
+    model.setPassword(options.password);
+    model.setMachineId(options.machineId);
+    model.setFullSpeed(options.fullSpeed);
+    model.faults() = options.faults;
+    if (!options.recordsPath.isEmpty()) {
+        QList<ScannerRecord> records;
+        QString error;
+        if (!recordsfile::read(options.recordsPath, records, &error)) {
+            printError(error);
+            return false;
+        }
+        model.setRecords(records);
+    } else if (options.generateCount >= 0) {
+        model.setRecords(recordgenerator::generate(options.generateCount, QDateTime::currentDateTime()));
+    }
+    if (!options.saveSettingsPath.isEmpty()) {
+        model.onSettingsAccepted = [path = options.saveSettingsPath](const SettingsImage &image) {
+            if (!saveSettings(path, image))
+                printError(QStringLiteral("could not write ") + path);
+        };
+    }
+    if (options.verbose) {
+        model.onExchange = [](const QByteArray &frame, const QByteArray &answer, const QString &note) {
+            std::fputs(qPrintable(framelog::exchange(frame, answer, note)), stderr);
+        };
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    SimOptions options;
+    QString error;
+    if (!simoptions::parse(app.arguments(), options, &error)) {
+        printError(error + QStringLiteral(" Try --help."));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(simoptions::helpText()), stdout);
+        return 0;
+    }
+    ScannerModel model;
+    if (!setUp(options, model))
+        return 1;
+
+    installStopHandlers();
+    PtyServer server(model);
+    if (!server.open(&error) || (!options.linkPath.isEmpty() && !server.link(options.linkPath, &error))) {
+        printError(error);
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(server.slavePath()));
+    std::fflush(stdout);
+    if (!server.serve(g_stop, &error)) {
+        printError(error);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Serves the scanner model on a raw pseudo-terminal, in real time, until told to stop.
+#pragma once
+
+#include "systemclock.h"
+
+#include <QByteArray>
+#include <QString>
+#include <csignal>
+
+class ScannerModel;
+
+class PtyServer
+{
+public:
+    explicit PtyServer(ScannerModel &model);
+    ~PtyServer();
+    PtyServer(const PtyServer &) = delete;
+    PtyServer &operator=(const PtyServer &) = delete;
+
+    bool open(QString *error);
+    QString slavePath() const { return m_slavePath; }
+    // Makes path a symbolic link to the terminal; an existing file that is not a link is left alone.
+    bool link(const QString &path, QString *error);
+    // Runs until stop becomes non-zero; false when the terminal fails.
+    bool serve(const volatile std::sig_atomic_t &stop, QString *error);
+
+private:
+    bool readFromPc(QString *error);
+    bool writeToPc(QString *error);
+
+    ScannerModel &m_model;
+    int m_master = -1;
+    // Held open so that the terminal lives on while the utility has its side closed.
+    int m_slave = -1;
+    QString m_slavePath;
+    QString m_linkPath;
+    QByteArray m_outgoing;
+    // The one clock for the model's due times: what it is fed and what it is asked for.
+    SystemClock m_clock;
+};

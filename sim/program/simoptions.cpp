@@ -1,0 +1,135 @@
+#include "simoptions.h"
+
+#include "scannermodel.h"
+
+#include <QCommandLineParser>
+#include <algorithm>
+#include <cmath>
+
+namespace simoptions {
+
+namespace {
+
+const QString kHelp = QStringLiteral(
+    "Usage: orvix-scanner-sim [options]\n"
+    "A simulated Orvix800 scanner on a pseudo-terminal. Prints the terminal's path on standard output\n"
+    "and serves until SIGINT or SIGTERM.\n"
+    "\n"
+    "  --link PATH            also make PATH a symbolic link to the terminal\n"
+    "  --password TEXT        the scanner's password, up to 8 characters (default: empty, eight blanks)\n"
+    "  --machine-id TEXT      the machine ID, up to 8 characters (default ORVIX001)\n"
+    "  --records FILE         the records, one a line: YYYY-MM-DD HH:MM:SS,DATA; a line % alone is a marker record\n"
+    "  --generate N           N plausible records instead: EAN-13, UPC-A and Code 39 data, some with a quantity,\n"
+    "                         timestamps over the last year\n"
+    "  --full-speed           answer as fast as possible; by default answers run at the 19200-baud line rate,\n"
+    "                         1920 bytes a second\n"
+    "  --fault NAME[=N]       silent, nak, garbage, extra-byte, slow-first-byte=SECONDS, stall=SECONDS or\n"
+    "                         cut=BYTES; may be given more than once\n"
+    "  --save-settings FILE   write each accepted settings image as a settings file\n"
+    "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
+    "  --help                 this text\n");
+
+bool printable(const QByteArray &text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+bool seconds(const QString &text, int &ms)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || value > 24 * 3600)
+        return false;
+    ms = int(std::lround(value * 1000));
+    return true;
+}
+
+bool addFault(const QString &given, ScannerFaults &faults)
+{
+    const QString name = given.section('=', 0, 0);
+    const bool hasValue = given.contains('=');
+    const QString value = given.section('=', 1);
+    if (!hasValue) {
+        if (name == QLatin1String("silent"))
+            faults.silent = true;
+        else if (name == QLatin1String("nak"))
+            faults.nak = true;
+        else if (name == QLatin1String("garbage"))
+            faults.garbage = true;
+        else if (name == QLatin1String("extra-byte"))
+            faults.extraByte = true;
+        else
+            return false;
+        return true;
+    }
+    if (name == QLatin1String("slow-first-byte"))
+        return seconds(value, faults.slowFirstByteMs);
+    if (name == QLatin1String("stall"))
+        return seconds(value, faults.stallMs);
+    if (name == QLatin1String("cut")) {
+        bool ok = false;
+        faults.cutAfterBytes = value.toInt(&ok);
+        return ok && faults.cutAfterBytes >= 0;
+    }
+    return false;
+}
+
+} // namespace
+
+QString helpText()
+{
+    return kHelp;
+}
+
+bool parse(const QStringList &arguments, SimOptions &options, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QCommandLineParser parser;
+    const QCommandLineOption link(QStringLiteral("link"), {}, QStringLiteral("PATH"));
+    const QCommandLineOption password(QStringLiteral("password"), {}, QStringLiteral("TEXT"));
+    const QCommandLineOption machineId(QStringLiteral("machine-id"), {}, QStringLiteral("TEXT"));
+    const QCommandLineOption records(QStringLiteral("records"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption generate(QStringLiteral("generate"), {}, QStringLiteral("N"));
+    const QCommandLineOption fullSpeed(QStringLiteral("full-speed"));
+    const QCommandLineOption fault(QStringLiteral("fault"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption saveSettings(QStringLiteral("save-settings"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"));
+    const QCommandLineOption help(QStringLiteral("help"));
+    parser.addOptions({link, password, machineId, records, generate, fullSpeed, fault, saveSettings, verbose, help});
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+
+    options.help = parser.isSet(help);
+    options.linkPath = parser.value(link);
+    options.password = parser.value(password).toLatin1();
+    if (options.password.size() > 8 || !printable(options.password))
+        return fail(QStringLiteral("The password has up to 8 printable characters."));
+    options.machineId = parser.isSet(machineId) ? parser.value(machineId).toLatin1() : ScannerModel::kDefaultMachineId;
+    if (options.machineId.size() > ScannerModel::kMachineIdLength || !printable(options.machineId))
+        return fail(QStringLiteral("The machine ID has up to 8 printable characters."));
+    options.recordsPath = parser.value(records);
+    if (parser.isSet(generate)) {
+        if (parser.isSet(records))
+            return fail(QStringLiteral("--records and --generate exclude each other."));
+        bool ok = false;
+        options.generateCount = parser.value(generate).toInt(&ok);
+        if (!ok || options.generateCount < 0 || options.generateCount > ScannerModel::kMaxRecords)
+            return fail(QStringLiteral("--generate takes a number from 0 to %1.").arg(ScannerModel::kMaxRecords));
+    }
+    options.fullSpeed = parser.isSet(fullSpeed);
+    for (const QString &given : parser.values(fault)) {
+        if (!addFault(given, options.faults))
+            return fail(QStringLiteral("Unknown fault '%1'.").arg(given));
+    }
+    options.saveSettingsPath = parser.value(saveSettings);
+    options.verbose = parser.isSet(verbose);
+    return true;
+}
+
+} // namespace simoptions

@@ -1,0 +1,30 @@
+// The command line of orvix-scanner-sim.
+#pragma once
+
+#include "scannerfaults.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct SimOptions
+{
+    QString linkPath;
+    QByteArray password;
+    QByteArray machineId;
+    QString recordsPath;
+    int generateCount = -1;
+    bool fullSpeed = false;
+    ScannerFaults faults;
+    QString saveSettingsPath;
+    bool verbose = false;
+    bool help = false;
+};
+
+namespace simoptions {
+
+// arguments includes the program name; false with a message for a bad command line.
+bool parse(const QStringList &arguments, SimOptions &options, QString *error);
+QString helpText();
+
+} // namespace simoptions

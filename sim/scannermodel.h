@@ -1,0 +1,97 @@
+// The simulated scanner: takes the bytes the utility writes, answers as the scanner would, when it would.
+#pragma once
+
+#include "replyschedule.h"
+#include "scannerfaults.h"
+#include "scannerrecord.h"
+#include "settingsimage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class ScannerModel
+{
+public:
+    static constexpr int kLineRateBytesPerSecond = 1920;
+    static constexpr int kDefaultEraseDelayMs = 1000;
+    // The header has five digits for the count.
+    static constexpr int kMaxRecords = 99999;
+    static constexpr int kMachineIdLength = 8;
+    inline static const QByteArray kDefaultMachineId = QByteArrayLiteral("ORVIX001");
+
+    ScannerModel();
+
+    // Filled with blanks to 8 characters; the default, empty, is eight blanks.
+    void setPassword(const QByteArray &password);
+    QByteArray password() const { return m_password; }
+    // Filled with blanks to 8 characters.
+    void setMachineId(const QByteArray &id);
+    QByteArray machineId() const { return m_machineId; }
+    // The scanner's clock is the PC's time plus this many seconds.
+    void setClockOffsetSecs(qint64 secs) { m_clockOffsetSecs = secs; }
+    qint64 clockOffsetSecs() const { return m_clockOffsetSecs; }
+    QDateTime scannerTime(const QDateTime &pcNow) const { return pcNow.addSecs(m_clockOffsetSecs); }
+
+    void setRecords(const QList<ScannerRecord> &records) { m_records = records; }
+    const QList<ScannerRecord> &records() const { return m_records; }
+
+    // The image of the last accepted settings frame, trailer cells included.
+    const SettingsImage &settings() const { return m_settings; }
+    int settingsAccepted() const { return m_settingsAccepted; }
+
+    ScannerFaults &faults() { return m_faults; }
+    void setFullSpeed(bool fullSpeed);
+    bool fullSpeed() const { return m_schedule.bytesPerSecond() == 0; }
+    void setEraseDelayMs(int ms) { m_eraseDelayMs = ms; }
+
+    // Bytes from the PC, written at atMs on the line's clock while the PC's clock showed pcNow.
+    void receive(const QByteArray &bytes, qint64 atMs, const QDateTime &pcNow);
+    // What has arrived at the PC by atMs; taken only once.
+    QByteArray takeDue(qint64 atMs) { return m_schedule.takeDue(atMs); }
+    std::optional<qint64> nextDueMs() const { return m_schedule.nextDueMs(); }
+    bool hasPendingOutput() const { return !m_schedule.isEmpty(); }
+
+    // The answer to a data request as things stand, without faults.
+    QByteArray uploadStream() const;
+    // Year within the century, month, day, hour, minute, second, each as value + 16.
+    static QByteArray timeChars(const QDateTime &time);
+    static QByteArray garbageAnswer();
+    static constexpr char kExtraByte = '\0';
+
+    // One call per frame received: the frame with its passwords masked, the answer queued (empty
+    // when none), and what the scanner made of it.
+    std::function<void(const QByteArray &frame, const QByteArray &answer, const QString &note)> onExchange;
+    std::function<void(const SettingsImage &image)> onSettingsAccepted;
+
+private:
+    struct Answer
+    {
+        QByteArray bytes;
+        QString note;
+        qint64 delayMs = 0;
+        bool upload = false;
+    };
+
+    void takeFrame(const QByteArray &frame, qint64 atMs, const QDateTime &pcNow);
+    Answer answerTo(const QByteArray &frame, const QDateTime &pcNow);
+    Answer answerCommand(const QByteArray &body, const QDateTime &pcNow);
+    Answer answerSettings(const QByteArray &frame);
+    void schedule(const Answer &answer, qint64 atMs);
+    QByteArray masked(const QByteArray &frame) const;
+
+    QByteArray m_password;
+    QByteArray m_machineId;
+    qint64 m_clockOffsetSecs = 0;
+    QList<ScannerRecord> m_records;
+    SettingsImage m_settings;
+    int m_settingsAccepted = 0;
+    ScannerFaults m_faults;
+    int m_eraseDelayMs = kDefaultEraseDelayMs;
+
+    QByteArray m_frame;
+    ReplySchedule m_schedule;
+};

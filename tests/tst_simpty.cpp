@@ -1,0 +1,160 @@
+// orvix-scanner-sim end to end: a pseudo-terminal, the real serial port, real (short) time.
+#include "frames.h"
+#include "qtserialport.h"
+#include "settingsfile.h"
+#include "settingsimage.h"
+#include "simprocess.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+// Polls until n bytes have come or a few seconds have passed.
+QByteArray readAtLeast(SerialPort &port, qsizetype n)
+{
+    QByteArray received;
+    QElapsedTimer timer;
+    timer.start();
+    while (received.size() < n && timer.elapsed() < 3000) {
+        if (port.bytesWaiting() > 0)
+            received += port.readAll();
+        else
+            QThread::msleep(2);
+    }
+    return received;
+}
+
+} // namespace
+
+class TestSimPty : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loginAtTheLineRate()
+    {
+        SimProcess sim({"--password", "abc"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        QVERIFY(port.open(1));
+        QVERIFY(port.write(frames::loginFrame("abc")));
+        QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x06\x0D\x33\x03"));
+        QVERIFY(port.write(frames::loginFrame("abd")));
+        QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x15\x0D\x22\x03"));
+        port.close();
+        QCOMPARE(sim.stop(), 0);
+    }
+
+    void uploadThroughTheLink()
+    {
+        QTemporaryDir dir;
+        const QString recordsPath = dir.filePath("records.txt");
+        QFile records(recordsPath);
+        QVERIFY(records.open(QIODevice::WriteOnly));
+        records.write("2012-05-07 09:03:00,ABC-12\n%\n2024-12-31 23:59:59,4006381333931,3\n");
+        records.close();
+        const QString link = dir.filePath("COM1");
+        SimProcess sim({"--records", recordsPath, "--machine-id", "TEST0001", "--full-speed", "--link", link});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), sim.devicePath());
+
+        QtSerialPort port([&link](int) { return link; });
+        QVERIFY(port.open(1));
+        QVERIFY(port.write(frames::dataRequestFrame("")));
+        const QByteArray expected = QByteArray("\x02" "TEST0001" "00003" "\x1C\x15\x17\x19\x13\x10" "AABC-12,\r")
+                                    + QByteArray("\x1C\x15\x17\x19\x13\x10" "%\0,\r", 10)
+                                    + "\x28\x1C\x2F\x27\x4B\x4B" "A4006381333931,3,\r";
+        QCOMPARE(readAtLeast(port, expected.size()), expected);
+        port.close();
+
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY(!QFileInfo(link).isSymLink());
+    }
+
+    void acceptedSettingsAreSaved()
+    {
+        QTemporaryDir dir;
+        const QString saved = dir.filePath("accepted.msr");
+        SimProcess sim({"--full-speed", "--save-settings", saved});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        SettingsImage image;
+        for (int n = 0; n < SettingsImage::kDataBytes; ++n)
+            image.setByte(n, quint8(255 - n));
+        frames::fillTrailer("", image);
+        QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        QVERIFY(port.open(1));
+        QVERIFY(port.write(frames::settingsFrame("", image)));
+        QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x06\x0D\x33\x03"));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settingsfile::toText(image));
+    }
+
+    void linkNeverReplacesAFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("COM1");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        QProcess process;
+        process.start(SimProcess::defaultProgram(), {"--link", path});
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("exists and is not a symbolic link"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void badCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--speed"} << "Unknown option 'speed'.";
+        QTest::newRow("unknown fault") << QStringList{"--fault", "slow"} << "Unknown fault 'slow'.";
+        QTest::newRow("fault without its number") << QStringList{"--fault", "cut="} << "Unknown fault 'cut='.";
+        QTest::newRow("negative stall") << QStringList{"--fault", "stall=-1"} << "Unknown fault 'stall=-1'.";
+        QTest::newRow("generate, not a number") << QStringList{"--generate", "many"}
+                                                << "--generate takes a number from 0 to 99999.";
+        QTest::newRow("records and generate") << QStringList{"--records", "x", "--generate", "3"}
+                                              << "--records and --generate exclude each other.";
+        QTest::newRow("long machine ID") << QStringList{"--machine-id", "ORVIX0001"}
+                                         << "The machine ID has up to 8 printable characters.";
+        QTest::newRow("long password") << QStringList{"--password", "123456789"}
+                                       << "The password has up to 8 printable characters.";
+        QTest::newRow("missing records file") << QStringList{"--records", "/nonexistent/records.txt"}
+                                              << "/nonexistent/records.txt: No such file or directory";
+    }
+    void badCommandLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QProcess process;
+        process.start(SimProcess::defaultProgram(), arguments);
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), message.contains("No such file") ? 1 : 2);
+        QVERIFY2(process.readAllStandardError().contains(message.toLocal8Bit()), qPrintable(message));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    void helpListsEveryOption()
+    {
+        QProcess process;
+        process.start(SimProcess::defaultProgram(), {"--help"});
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray help = process.readAllStandardOutput();
+        for (const char *option : {"--link PATH", "--password TEXT", "--machine-id TEXT", "--records FILE",
+                                   "--generate N", "--full-speed", "--fault NAME[=N]", "silent", "nak", "garbage",
+                                   "extra-byte", "slow-first-byte=SECONDS", "stall=SECONDS", "cut=BYTES",
+                                   "--save-settings FILE", "--verbose", "--help"})
+            QVERIFY2(help.contains(option), option);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimPty)
+#include "tst_simpty.moc"
