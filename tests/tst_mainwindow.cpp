@@ -7,6 +7,7 @@
 #include "fakeuserstore.h"
 #include "frmbase.h"
 #include "frmmenu.h"
+#include "frmtransmit.h"
 #include "mdifrmmain.h"
 #include "seams.h"
 #include "verticalmenu.h"
@@ -232,6 +233,18 @@ private slots:
         QVERIFY(transmit->port != upload->port);
         QCOMPARE(window.frontPage(), transmit);
         QVERIFY(above(window.blankPage(), upload));
+    }
+
+    void programWiresTheTransmitPage()
+    {
+        Env env;
+        MDIfrmMain window(env.state, env.seams);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        click(window, 3, 1);
+        QVERIFY(qobject_cast<frmTransmit *>(window.page(3, 1)));
+        QCOMPARE(window.frontPage(), window.page(3, 1));
+        QCOMPARE(env.portsMade, 1);
     }
 
     void defaultTurnsBarcodePageToFirstTab()
