@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -123,10 +124,17 @@ void frmTransmit::buildControls()
     tabLayout->addLayout(frames);
     tabLayout->addLayout(buttonRow);
 
+    // The label and the bar share one row that keeps its height, so the tab strip never moves.
+    QSizePolicy keepRow = m_progressBar1->sizePolicy();
+    keepRow.setRetainSizeWhenHidden(true);
+    m_progressBar1->setSizePolicy(keepRow);
+    auto *statusRow = new QGridLayout;
+    statusRow->addWidget(m_label3, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    statusRow->addWidget(m_progressBar1, 0, 0);
+
     auto *page = new QVBoxLayout(this);
     page->addWidget(m_label1);
-    page->addWidget(m_label3);
-    page->addWidget(m_progressBar1);
+    page->addLayout(statusRow);
     page->addWidget(m_sstab1, 1);
 
     connect(m_sstab1, &QTabWidget::tabBarClicked, this, &frmTransmit::tabClicked);
