@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QSaveFile>
 
 #include <csignal>
 #include <cstdio>
@@ -38,13 +37,6 @@ void printError(const QString &text)
     std::fprintf(stderr, "orvix-scanner-sim: %s\n", qPrintable(text));
 }
 
-bool saveSettings(const QString &path, const SettingsImage &image)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(settingsfile::toText(image)) == settingsfile::kFileLength
-           && file.commit();
-}
-
 bool setUp(const SimOptions &options, ScannerModel &model)
 {
     model.setPassword(options.password);
@@ -64,7 +56,7 @@ bool setUp(const SimOptions &options, ScannerModel &model)
     }
     if (!options.saveSettingsPath.isEmpty()) {
         model.onSettingsAccepted = [path = options.saveSettingsPath](const SettingsImage &image) {
-            if (!saveSettings(path, image))
+            if (!settingsfile::save(path, image))
                 printError(QStringLiteral("could not write ") + path);
         };
     }

@@ -82,11 +82,8 @@ ReadOutcome read(const QString &path, SettingsImage &image)
     return fromText(text, image) ? ReadOutcome::Read : ReadOutcome::WrongLength;
 }
 
-bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes)
+bool save(const QString &path, const SettingsImage &image)
 {
-    if (QFileInfo::exists(path)
-        && boxes.show(overwriteQuestion(path), MsgButtons::YesNo, MsgIcon::None, kAppTitle) != MsgAnswer::Yes)
-        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -97,6 +94,14 @@ bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes)
         return false;
     }
     return file.commit();
+}
+
+bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes)
+{
+    if (QFileInfo::exists(path)
+        && boxes.show(overwriteQuestion(path), MsgButtons::YesNo, MsgIcon::None, kAppTitle) != MsgAnswer::Yes)
+        return false;
+    return save(path, image);
 }
 
 bool readFactoryDefaults(const QString &folder, AppState &state)

@@ -23,7 +23,9 @@ bool fromText(const QByteArray &text, SettingsImage &image);
 
 // Never creates a file; a failed read leaves the image as it was.
 ReadOutcome read(const QString &path, SettingsImage &image);
-// Asks before replacing an existing file; a failed write leaves the old file as it was.
+// Replaces any existing file without asking; a failed write leaves the old file as it was.
+bool save(const QString &path, const SettingsImage &image);
+// Asks before replacing an existing file, then saves.
 bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes);
 
 // Default.mag from the given folder; on success also clears the RS-232 view flag.
