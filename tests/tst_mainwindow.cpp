@@ -81,6 +81,18 @@ struct Env
     AppState state;
 };
 
+// The main window over the stand-in pages, on the screen.
+struct ShownMainWindow : Env
+{
+    ShownMainWindow()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    MDIfrmMain window{state, seams, testPages(), folder.path()};
+};
+
 // Clicks the item as the user does: open its group, click it in the list.
 void click(MDIfrmMain &window, int group, int item)
 {
@@ -111,10 +123,8 @@ private slots:
 
     void frame()
     {
-        Env env;
-        MDIfrmMain window(env.state, env.seams, env.testPages(), env.folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
 
         QCOMPARE(window.windowTitle(), QStringLiteral("Orvix800 Series --- Setting Utility "));
         QCOMPARE(window.size(), QSize(694, 434));
@@ -174,10 +184,8 @@ private slots:
 
     void pagesStayLoadedBehind()
     {
-        Env env;
-        MDIfrmMain window(env.state, env.seams, env.testPages(), env.folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
 
         click(window, 2, 1);
         auto *barcode = static_cast<SettingPage *>(window.page(2, 1));
@@ -218,10 +226,8 @@ private slots:
 
     void devicePagesHaveTheirOwnPorts()
     {
-        Env env;
-        MDIfrmMain window(env.state, env.seams, env.testPages(), env.folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
 
         click(window, 3, 1);
         click(window, 4, 1);
@@ -249,10 +255,8 @@ private slots:
 
     void defaultTurnsBarcodePageToFirstTab()
     {
-        Env env;
-        MDIfrmMain window(env.state, env.seams, env.testPages(), env.folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
         click(window, 2, 1);
         auto *barcode = static_cast<SettingPage *>(window.page(2, 1));
 
@@ -287,10 +291,8 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(int, boxes);
 
-        Env env;
-        MDIfrmMain window(env.state, env.seams, env.testPages(), env.folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
         QSignalSpy ended(&window, &MDIfrmMain::programEnded);
         env.state.settingsChanged = changed;
         env.boxes.answers = answers;
@@ -322,10 +324,8 @@ private slots:
         QFETCH(QList<MsgAnswer>, answers);
         QFETCH(bool, closes);
 
-        Env env;
-        MDIfrmMain window(env.state, env.seams, env.testPages(), env.folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
         QSignalSpy ended(&window, &MDIfrmMain::programEnded);
         env.state.settingsChanged = changed;
         env.boxes.answers = answers;
