@@ -69,17 +69,6 @@ void ScannerModel::setFullSpeed(bool fullSpeed)
     m_schedule.setBytesPerSecond(fullSpeed ? 0 : kLineRateBytesPerSecond);
 }
 
-QByteArray ScannerModel::timeChars(const QDateTime &time)
-{
-    const QDate d = time.date();
-    const QTime t = time.time();
-    const int values[kTimeCharCount] = {d.year() % 100, d.month(), d.day(), t.hour(), t.minute(), t.second()};
-    QByteArray chars;
-    for (int value : values)
-        chars += char(value + 16);
-    return chars;
-}
-
 QByteArray ScannerModel::garbageAnswer()
 {
     // At least ten bytes, so that even a read-back wait sees "enough", and no frame at all.
@@ -93,7 +82,7 @@ QByteArray ScannerModel::uploadStream() const
     stream += m_machineId;
     stream += QByteArray::number(qMin<qsizetype>(m_records.size(), kMaxRecords)).rightJustified(5, '0');
     for (const ScannerRecord &record : m_records) {
-        stream += timeChars(record.time);
+        stream += frames::timeChars(record.time);
         stream += record.lead;
         stream += record.data;
         stream += ",\r";
@@ -208,7 +197,7 @@ ScannerModel::Answer ScannerModel::answerCommand(const QByteArray &body, const Q
     }
     case 'R':
         // Exactly ten bytes: a wait for ten leaves nothing behind.
-        return {frames::build(timeChars(scannerTime(pcNow))), QStringLiteral("time read back")};
+        return {frames::build(frames::timeChars(scannerTime(pcNow))), QStringLiteral("time read back")};
     case 'C':
         m_password = params;
         return {ack(), QStringLiteral("password changed")};

@@ -57,8 +57,6 @@ public:
 
     // The answer to a data request as things stand, without faults.
     QByteArray uploadStream() const;
-    // Year within the century, month, day, hour, minute, second, each as value + 16.
-    static QByteArray timeChars(const QDateTime &time);
     static QByteArray garbageAnswer();
     static constexpr char kExtraByte = '\0';
 

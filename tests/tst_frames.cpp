@@ -5,6 +5,7 @@
 #include "portopen.h"
 #include "settingsimage.h"
 
+#include <QDateTime>
 #include <QtTest>
 
 namespace {
@@ -108,6 +109,14 @@ private slots:
         QCOMPARE(frames::eraseFrame(""), QByteArray("\x02        E\rr\x03"));
         QCOMPARE(frames::eraseFrame("").size(), 13);
         QCOMPARE(frames::passwordChangeFrame("", "").size(), 21);
+    }
+
+    void timeCharacters()
+    {
+        QCOMPARE(frames::timeChars(QDateTime(QDate(2012, 5, 7), QTime(9, 3, 0))),
+                 QByteArray("\x1C\x15\x17\x19\x13\x10"));
+        QCOMPARE(frames::timeChars(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59))),
+                 QByteArray("\x73\x1C\x2F\x27\x4B\x4B"));
     }
 
     void nibbleChars()

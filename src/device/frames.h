@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+class QDateTime;
+
 class SettingsImage;
 
 namespace frames {
@@ -28,6 +30,10 @@ QByteArray ackFrame();
 QByteArray nakFrame();
 bool isAck(const QByteArray &reply);
 bool isNak(const QByteArray &reply);
+
+// Year within the century, month, day, hour, minute, second, each as the value + 16:
+// the clock frames and the upload's record timestamps both use it.
+QByteArray timeChars(const QDateTime &time);
 
 // "0" to "9" then ":" to "?" for the values 0 to 15.
 char nibbleChar(int value);

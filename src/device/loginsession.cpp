@@ -1,5 +1,7 @@
 #include "loginsession.h"
 
+#include "frames.h"
+
 namespace {
 
 bool isPasswordCharacter(int code)
@@ -15,7 +17,7 @@ bool LoginSession::keyAccepted(int code, qsizetype boxLength)
         return true;
     if (!isPasswordCharacter(code))
         return false;
-    if (boxLength < kPasswordLength)
+    if (boxLength < frames::kPasswordLength)
         return true;
     if (!m_oneMoreAllowed)
         return false;
@@ -25,7 +27,7 @@ bool LoginSession::keyAccepted(int code, qsizetype boxLength)
 
 void LoginSession::boxClicked(qsizetype boxLength)
 {
-    if (boxLength > kPasswordLength - 1)
+    if (boxLength > frames::kPasswordLength - 1)
         m_oneMoreAllowed = true;
 }
 

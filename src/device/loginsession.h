@@ -28,7 +28,6 @@ struct LoginVerdict
 class LoginSession
 {
 public:
-    static constexpr int kPasswordLength = 8;
     // Refusals the user may have before the dialog gives up.
     static constexpr int kRefusalsAllowed = 3;
     static constexpr int kBackspace = 8;
