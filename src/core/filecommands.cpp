@@ -23,6 +23,33 @@ FileDialogRequest FileCommands::saveRequest(const QString &filter) const
     return {filter, kDataFilesEntry, proposedFileName(m_seams.clock)};
 }
 
+bool FileCommands::reloadFactoryDefaults()
+{
+    if (settingsfile::readFactoryDefaults(m_programFolder, m_state))
+        return true;
+    m_seams.boxes.show(kCannotChangeToDefault, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
+    return false;
+}
+
+FileCommands::SaveAnswer FileCommands::askToSave()
+{
+    switch (m_seams.boxes.show(kSaveQuestion, MsgButtons::YesNoCancel, MsgIcon::Information, kAppTitle)) {
+    case MsgAnswer::Yes: return SaveAnswer::Save;
+    case MsgAnswer::No: return SaveAnswer::Discard;
+    default: return SaveAnswer::Stay;
+    }
+}
+
+bool FileCommands::saveAndReport(const QString &path)
+{
+    if (settingsfile::write(path, m_state.image, m_seams.boxes)) {
+        m_seams.boxes.show(kDone, MsgButtons::Ok, MsgIcon::None, kSaveTitle);
+        return true;
+    }
+    m_seams.boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Error, kSaveTitle);
+    return false;
+}
+
 AfterCommand FileCommands::runDefault()
 {
     MessageBoxes &boxes = m_seams.boxes;
@@ -31,18 +58,14 @@ AfterCommand FileCommands::runDefault()
             return AfterCommand::KeepRunning;
         // Ending here would throw away the very changes the user was asked about; the image
         // is untouched by a failed read, so the run goes on with it.
-        if (!settingsfile::readFactoryDefaults(m_programFolder, m_state)) {
-            boxes.show(kCannotChangeToDefault, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
+        if (!reloadFactoryDefaults())
             return AfterCommand::KeepRunning;
-        }
         // The flag stays set: the factory values are not saved anywhere yet.
         boxes.show(kFactoryDefaultRestored, MsgButtons::Ok, MsgIcon::None, kNewTitle);
         return AfterCommand::KeepRunning;
     }
-    if (!settingsfile::readFactoryDefaults(m_programFolder, m_state)) {
-        boxes.show(kCannotChangeToDefault, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
+    if (!reloadFactoryDefaults())
         return AfterCommand::KeepRunning;
-    }
     boxes.show(kDefaultRestored, MsgButtons::Ok, MsgIcon::None, kNewTitle);
     m_state.settingsChanged = false;
     return AfterCommand::FirstBarcodeTab;
@@ -75,69 +98,46 @@ AfterCommand FileCommands::runOpen()
 
 AfterCommand FileCommands::runSave()
 {
-    MessageBoxes &boxes = m_seams.boxes;
     const std::optional<QString> path = m_seams.files.saveFile(saveRequest(kFileCommandsFilter));
-    if (path && path->isEmpty())
+    if (!path) {
+        m_seams.boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Error, kSaveTitle);
         return AfterCommand::KeepRunning;
-    if (path && settingsfile::write(*path, m_state.image, boxes)) {
-        boxes.show(kDone, MsgButtons::Ok, MsgIcon::None, kSaveTitle);
-        m_state.settingsChanged = false;
-    } else {
-        boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Error, kSaveTitle);
     }
+    if (!path->isEmpty() && saveAndReport(*path))
+        m_state.settingsChanged = false;
     return AfterCommand::KeepRunning;
 }
 
 AfterCommand FileCommands::runExit()
 {
-    MessageBoxes &boxes = m_seams.boxes;
     if (!m_state.settingsChanged)
         return AfterCommand::EndProgram;
-    switch (boxes.show(kSaveQuestion, MsgButtons::YesNoCancel, MsgIcon::Information, kAppTitle)) {
-    case MsgAnswer::Yes:
-        break;
-    case MsgAnswer::No:
-        return AfterCommand::EndProgram;
-    default:
-        return AfterCommand::KeepRunning;
+    switch (askToSave()) {
+    case SaveAnswer::Save: break;
+    case SaveAnswer::Discard: return AfterCommand::EndProgram;
+    case SaveAnswer::Stay: return AfterCommand::KeepRunning;
     }
     const std::optional<QString> path = m_seams.files.saveFile(saveRequest(kFileCommandsFilter));
     // Cancel in the dialog ends without saving, as the user chose to leave.
     if (!path || path->isEmpty())
         return AfterCommand::EndProgram;
-    if (settingsfile::write(*path, m_state.image, boxes)) {
-        boxes.show(kDone, MsgButtons::Ok, MsgIcon::None, kSaveTitle);
-        return AfterCommand::EndProgram;
-    }
-    // The user asked to keep the changes; ending now would lose them.
-    boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Error, kSaveTitle);
-    return AfterCommand::KeepRunning;
+    // A failed save keeps the run going: the user asked to keep the changes.
+    return saveAndReport(*path) ? AfterCommand::EndProgram : AfterCommand::KeepRunning;
 }
 
 bool FileCommands::mayClose()
 {
-    MessageBoxes &boxes = m_seams.boxes;
     if (!m_state.settingsChanged)
         return true;
-    switch (boxes.show(kSaveQuestion, MsgButtons::YesNoCancel, MsgIcon::Information, kAppTitle)) {
-    case MsgAnswer::Yes:
-        break;
-    case MsgAnswer::No:
-        return true;
-    default:
-        return false;
+    switch (askToSave()) {
+    case SaveAnswer::Save: break;
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Stay: return false;
     }
     const std::optional<QString> path = m_seams.files.saveFile(saveRequest(kClosingFilter));
     if (!path) {
-        boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Information, kAppTitle);
+        m_seams.boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Information, kAppTitle);
         return false;
     }
-    if (path->isEmpty())
-        return true;
-    if (settingsfile::write(*path, m_state.image, boxes)) {
-        boxes.show(kDone, MsgButtons::Ok, MsgIcon::None, kSaveTitle);
-        return true;
-    }
-    boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Error, kSaveTitle);
-    return false;
+    return path->isEmpty() || saveAndReport(*path);
 }

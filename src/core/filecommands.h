@@ -48,7 +48,15 @@ public:
     bool mayClose();
 
 private:
+    enum class SaveAnswer { Save, Discard, Stay };
+
     FileDialogRequest saveRequest(const QString &filter) const;
+    // Default.mag into the image, or "Can't change to default value." when it cannot be read.
+    bool reloadFactoryDefaults();
+    // "Do you want to save your setting ? (Y/N) "
+    SaveAnswer askToSave();
+    // Writes the file and tells the user "O.K." or "Data not saved ! ".
+    bool saveAndReport(const QString &path);
 
     AppState &m_state;
     const Seams &m_seams;
