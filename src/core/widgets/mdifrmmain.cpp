@@ -4,12 +4,12 @@
 #include "frmbase.h"
 #include "frmmenu.h"
 #include "programpages.h"
+#include "screencentre.h"
 #include "windowlayout.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 
@@ -53,11 +53,7 @@ MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages,
     placeWindows();
     bringToFront(m_blank);
 
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 MDIfrmMain::~MDIfrmMain()

@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "frames.h"
 #include "messageboxes.h"
+#include "screencentre.h"
 #include "seams.h"
 #include "serialport.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -119,11 +119,7 @@ void frmPword::showEvent(QShowEvent *event)
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 bool frmPword::eventFilter(QObject *watched, QEvent *event)
