@@ -1,10 +1,12 @@
-// The two waits: on the fake clock, and the real clock's short cases.
+// The waits: on the fake clock with its spin guard, and the real clock's short cases.
 #include "fakeclock.h"
 #include "systemclock.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <QtTest>
+
+#include <stdexcept>
 
 class TestClock : public QObject
 {
@@ -18,11 +20,13 @@ private slots:
         clock.waitSeconds(0.1f);
         clock.waitMs(0);
         clock.waitMs(-5);
-        QCOMPARE(clock.msecs(), 600);
+        clock.pollStep();
+        QCOMPARE(clock.msecs(), 601);
         QCOMPARE(clock.msWaits, 3);
         QCOMPARE(clock.secondsWaits, 1);
+        QCOMPARE(clock.pollSteps, 1);
         // A wait across midnight still ends on time: the tick keeps counting up.
-        clock.waitSeconds(1.5f);
+        clock.waitSeconds(1.499f);
         QCOMPARE(clock.msecs(), 2100);
         QCOMPARE(clock.now(), QDateTime(QDate(2024, 5, 18), QTime(0, 0, 1, 100)));
         QCOMPARE(clock.secondsSinceMidnight(), 1);
@@ -35,21 +39,62 @@ private slots:
         clock.onWait = [&] { seen << clock.msecs(); };
         clock.waitMs(50);
         clock.waitSeconds(2.0f);
-        QCOMPARE(seen, (QList<qint64>{50, 2050}));
+        clock.pollStep();
+        QCOMPARE(seen, (QList<qint64>{50, 2050, 2051}));
+    }
+
+    // A loop that reads the time and never waits would hang on the fake clock; the clock ends it.
+    void spinningLoopIsCaught()
+    {
+        FakeClock clock;
+        QByteArray message;
+        clock.onSpin = [&](const char *text) {
+            message = text;
+            throw std::runtime_error(text);
+        };
+        qint64 reads = 0;
+        try {
+            while (clock.msecs() < 10)
+                ++reads;
+        } catch (const std::runtime_error &) {
+        }
+        QCOMPARE(reads, qint64(FakeClock::kSpinLimit - 1));
+        QVERIFY(message.contains("without a wait"));
+
+        // A loop that waits is no spin, however long it runs; a wait of no time does not count.
+        message.clear();
+        for (int n = 0; n < 3 * FakeClock::kSpinLimit; ++n) {
+            clock.msecs();
+            if (n % 1000 == 0)
+                clock.pollStep();
+        }
+        QVERIFY(message.isEmpty());
+        bool caught = false;
+        try {
+            while (clock.msecs() < 1000000)
+                clock.waitMs(0);
+        } catch (const std::runtime_error &) {
+            caught = true;
+        }
+        QVERIFY(caught);
     }
 
     // The real waits, only in their zero-length forms: no test sleeps.
     void systemWaitsOfZero()
     {
         SystemClock clock;
-        bool ran = false;
-        QTimer::singleShot(0, [&] { ran = true; });
+        int ran = 0;
+        QTimer::singleShot(0, [&] { ++ran; });
         clock.waitSeconds(0.0f);
-        QVERIFY(!ran);
+        clock.pollStep();
+        // Neither serves the event loop.
+        QCOMPARE(ran, 0);
         clock.waitMs(0);
-        QVERIFY(ran);
+        QCOMPARE(ran, 1);
+        // A negative wait still makes its one pass.
+        QTimer::singleShot(0, [&] { ++ran; });
         clock.waitMs(-1);
-        QVERIFY(clock.msecs() >= 0);
+        QCOMPARE(ran, 2);
     }
 };
 

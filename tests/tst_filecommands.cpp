@@ -1,14 +1,9 @@
 // The File commands Default, Open, Save and Exit, the closing question and the proposed file name.
 #include "appstate.h"
-#include "fakeclock.h"
-#include "fakefiledialogs.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakeuserstore.h"
 #include "filecommands.h"
 #include "proposedfilename.h"
-#include "seams.h"
 #include "settingsfile.h"
+#include "testseams.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +38,7 @@ const QString kNotSavedError = QStringLiteral("Data not saved ! |Ok|Error|Save")
 const QByteArray kOldFile = "an older file";
 
 // The program folder with its Default.mag, a place for the user's files, and the seams.
-struct Env
+struct Env : TestSeams
 {
     Env()
     {
@@ -81,11 +76,6 @@ struct Env
 
     QTemporaryDir programDir;
     QTemporaryDir userDir;
-    FakeClock clock;
-    FakeMessageBoxes boxes;
-    FakeFileDialogs files;
-    FakeUserStore store;
-    Seams seams{clock, boxes, files, store, [] { return std::make_unique<FakeSerialPort>(); }};
     AppState state;
     SettingsImage defaults;
     SettingsImage edited;

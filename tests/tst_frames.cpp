@@ -1,5 +1,4 @@
 // The device frames byte for byte, and the port-open procedure.
-#include "fakemessageboxes.h"
 #include "fakeserialport.h"
 #include "frames.h"
 #include "portopen.h"
@@ -165,22 +164,20 @@ private slots:
     void portOpen()
     {
         FakeSerialPort port;
-        FakeMessageBoxes boxes;
         port.deliver("stale");
-        QVERIFY(openPortOrReport(port, 3, boxes));
+        QVERIFY(openPort(port, 3));
         QVERIFY(port.isOpen());
         QCOMPARE(port.bytesWaiting(), 0);
-        QVERIFY(boxes.shown.isEmpty());
 
         // Reopening closes first.
-        QVERIFY(openPortOrReport(port, 4, boxes));
+        QVERIFY(openPort(port, 4));
         QCOMPARE(port.openedPorts, (QList<int>{3, 4}));
         QCOMPARE(port.closes, 1);
 
         port.unopenablePorts = {5};
-        QVERIFY(!openPortOrReport(port, 5, boxes));
+        QVERIFY(!openPort(port, 5));
         QVERIFY(!port.isOpen());
-        QCOMPARE(boxes.shown, (QList<ShownMessage>{{"Comm Port Error ! ", MsgButtons::Ok, MsgIcon::Error, "Orvix850"}}));
+        QCOMPARE(port.errorString(), QStringLiteral("no such device"));
     }
 };
 

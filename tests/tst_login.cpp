@@ -1,29 +1,22 @@
 // The login: the exchange on the line, the password box's key filter, and the dialog's outcomes.
 #include "appstate.h"
-#include "fakeclock.h"
-#include "fakefiledialogs.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakeuserstore.h"
+#include "findchild.h"
 #include "frames.h"
 #include "frmpword.h"
 #include "loginexchange.h"
 #include "loginsession.h"
-#include "seams.h"
+#include "testframes.h"
+#include "testseams.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(LoginOutcome)
 
 namespace {
-
-const QByteArray kAck("\x02\x06\x0D\x33\x03", 5);
-const QByteArray kNak("\x02\x15\x0D\x22\x03", 5);
 
 const QString kCommFailed = QStringLiteral(
     "Communications failed to establish. Check physical connections \r\n"
@@ -64,29 +57,24 @@ void scannerWithPassword(FakeSerialPort &port, const QByteArray &password)
     };
 }
 
-struct Fixture
+// The seams, and the port that the dialog will own.
+struct Fixture : TestSeams
 {
-    FakeClock clock;
-    FakeMessageBoxes boxes;
-    FakeFileDialogs files;
-    FakeUserStore store;
-    FakeSerialPort port;
+    FakeSerialPort &port = nextPort();
     AppState state;
-    Seams seams{clock, boxes, files, store, [] { return std::make_unique<FakeSerialPort>(); }};
 };
 
 // The dialog as start-up shows it, with handles on its controls.
 struct Dialog
 {
     explicit Dialog(Fixture &f)
-        : dialog(f.state, f.port, f.seams)
+        : dialog(f.state, f.seams)
     {
         dialog.show();
-        portBox = dialog.findChild<QComboBox *>(QStringLiteral("Combo1"));
-        password = dialog.findChild<QLineEdit *>(QStringLiteral("txtUserName"));
-        ok = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
-        cancel = dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
-        Q_ASSERT(portBox && password && ok && cancel);
+        portBox = child<QComboBox>(&dialog, QStringLiteral("Combo1"));
+        password = child<QLineEdit>(&dialog, QStringLiteral("txtUserName"));
+        ok = child<QPushButton>(&dialog, QStringLiteral("cmdOK"));
+        cancel = child<QPushButton>(&dialog, QStringLiteral("cmdCancel"));
     }
 
     // Where a user clicks to go on typing: past the last character.

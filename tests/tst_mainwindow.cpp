@@ -1,55 +1,56 @@
 // The main window: its fixed size, the menu and its clicks, the pages in the page area, ending the program.
 #include "appstate.h"
-#include "fakeclock.h"
-#include "fakefiledialogs.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakeuserstore.h"
+#include "findchild.h"
 #include "frmbase.h"
 #include "frmmenu.h"
 #include "frmtransmit.h"
 #include "mdifrmmain.h"
-#include "seams.h"
+#include "programpages.h"
+#include "serialport.h"
+#include "settingpage.h"
+#include "testseams.h"
 #include "verticalmenu.h"
 
 #include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 // A stand-in for a setting page: counts how often it is made and brought forward.
-class SettingPage : public QWidget
+class StandInPage : public SettingPage
 {
 public:
-    SettingPage(AppState &, const Seams &, QWidget *parent)
-        : QWidget(parent)
+    StandInPage(AppState &state, const Seams &seams, QWidget *parent)
+        : SettingPage(state, seams, parent)
     {
         ++made;
     }
-    void activate() { ++activations; }
-    void showFirstTab() { ++firstTabs; }
+    void activate() override { ++activations; }
+    void showFirstTab() override { ++firstTabs; }
 
     static inline int made = 0;
     int activations = 0;
     int firstTabs = 0;
 };
 
-// A stand-in for a page that talks to the scanner.
-class DevicePage : public QWidget
+// A stand-in for a page that talks to the scanner: it owns a port of its own.
+class DevicePage : public SettingPage
 {
 public:
-    DevicePage(AppState &, SerialPort &port, const Seams &, QWidget *parent)
-        : QWidget(parent)
-        , port(&port)
+    DevicePage(AppState &state, const Seams &seams, QWidget *parent)
+        : SettingPage(state, seams, parent)
+        , port(seams.newPort())
     {
     }
-    SerialPort *port;
+    void activate() override {}
+    std::unique_ptr<SerialPort> port;
 };
 
-struct Env
+struct Env : TestSeams
 {
     Env()
     {
@@ -57,45 +58,39 @@ struct Env
         state.loginSucceeded = true;
     }
 
-    PageFactory testPages()
+    static PageFactory testPages()
     {
         PageFactory pages;
-        pages.add<SettingPage>(2, 1);
-        pages.add<SettingPage>(2, 2);
-        pages.add<DevicePage>(3, 1);
-        pages.add<DevicePage>(4, 1);
+        pages.add<StandInPage>(MenuItem::Barcode);
+        pages.add<StandInPage>(MenuItem::GeneralParameter);
+        pages.add<DevicePage>(MenuItem::Transmit);
+        pages.add<DevicePage>(MenuItem::UploadData);
         return pages;
     }
 
     QTemporaryDir folder;
     QTemporaryDir userDir;
-    FakeClock clock;
-    FakeMessageBoxes boxes;
-    FakeFileDialogs files;
-    FakeUserStore store;
-    int portsMade = 0;
-    Seams seams{clock, boxes, files, store, [this] {
-                    ++portsMade;
-                    return std::make_unique<FakeSerialPort>();
-                }};
     AppState state;
 };
 
-// The main window over the stand-in pages, on the screen.
+// The main window on the screen, over the given pages.
 struct ShownMainWindow : Env
 {
-    ShownMainWindow()
+    explicit ShownMainWindow(PageFactory pages = testPages())
+        : window(state, seams, std::move(pages), folder.path())
     {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
-    MDIfrmMain window{state, seams, testPages(), folder.path()};
+    MDIfrmMain window;
 };
 
 // Clicks the item as the user does: open its group, click it in the list.
-void click(MDIfrmMain &window, int group, int item)
+void click(MDIfrmMain &window, MenuItem id)
 {
+    const int group = menuEntry(id).group;
+    const int item = menuEntry(id).item;
     VerticalMenu *menu = window.menu()->verticalMenu();
     menu->setCurrentGroup(group);
     QListWidget *list = menu->groupList(group);
@@ -119,7 +114,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { SettingPage::made = 0; }
+    void init() { StandInPage::made = 0; }
 
     void frame()
     {
@@ -142,6 +137,24 @@ private slots:
         window.showMaximized();
         QTRY_VERIFY(!window.isMaximized());
         QCOMPARE(window.size(), QSize(694, 434));
+    }
+
+    // A window manager need not keep to the size hints; the window restores its size itself.
+    void outsideResizeIsUndone()
+    {
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
+        window.setMinimumSize(0, 0);
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window.resize(300, 200);
+        QCOMPARE(window.size(), QSize(300, 200));
+        QTRY_COMPARE(window.size(), QSize(694, 434));
+        QCOMPARE(window.menu()->geometry(), QRect(0, 0, 143, 434));
+
+        // Too small to be a resize: left alone, as a minimised window is.
+        window.resize(90, 30);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.size(), QSize(90, 30));
     }
 
     void menuGroupsAndItems()
@@ -187,25 +200,25 @@ private slots:
         ShownMainWindow env;
         MDIfrmMain &window = env.window;
 
-        click(window, 2, 1);
-        auto *barcode = static_cast<SettingPage *>(window.page(2, 1));
+        click(window, MenuItem::Barcode);
+        auto *barcode = static_cast<StandInPage *>(window.page(MenuItem::Barcode));
         QVERIFY(barcode);
         QCOMPARE(window.frontPage(), barcode);
         QCOMPARE(barcode->geometry(), QRect(143, 0, 551, 434));
         QCOMPARE(barcode->activations, 1);
 
         // A second click leaves the one page in front, and what is typed on it.
-        click(window, 2, 1);
-        QCOMPARE(SettingPage::made, 1);
+        click(window, MenuItem::Barcode);
+        QCOMPARE(StandInPage::made, 1);
         QCOMPARE(window.frontPage(), barcode);
         QCOMPARE(barcode->activations, 1);
 
-        click(window, 2, 2);
-        QWidget *general = window.page(2, 2);
+        click(window, MenuItem::GeneralParameter);
+        QWidget *general = window.page(MenuItem::GeneralParameter);
         QCOMPARE(window.frontPage(), general);
         QVERIFY(above(general, barcode));
-        click(window, 2, 1);
-        QCOMPARE(SettingPage::made, 2);
+        click(window, MenuItem::Barcode);
+        QCOMPARE(StandInPage::made, 2);
         QCOMPARE(window.frontPage(), barcode);
         QVERIFY(above(barcode, general));
         QVERIFY(general->isVisible());
@@ -213,14 +226,14 @@ private slots:
 
         // File commands show the blank page over everything; the pages stay.
         env.files.answers = {std::nullopt};
-        click(window, 1, 3);
+        click(window, MenuItem::Save);
         QCOMPARE(window.frontPage(), window.blankPage());
         QVERIFY(above(window.blankPage(), barcode) && above(window.blankPage(), general));
-        QCOMPARE(window.page(2, 1), barcode);
+        QCOMPARE(window.page(MenuItem::Barcode), barcode);
 
         // A page not built yet leaves the window as it is.
-        click(window, 2, 3);
-        QCOMPARE(window.page(2, 3), nullptr);
+        click(window, MenuItem::JobMode);
+        QCOMPARE(window.page(MenuItem::JobMode), nullptr);
         QCOMPARE(window.frontPage(), window.blankPage());
     }
 
@@ -229,38 +242,62 @@ private slots:
         ShownMainWindow env;
         MDIfrmMain &window = env.window;
 
-        click(window, 3, 1);
-        click(window, 4, 1);
-        click(window, 3, 1);
-        auto *transmit = static_cast<DevicePage *>(window.page(3, 1));
-        auto *upload = static_cast<DevicePage *>(window.page(4, 1));
+        click(window, MenuItem::Transmit);
+        click(window, MenuItem::UploadData);
+        click(window, MenuItem::Transmit);
+        auto *transmit = static_cast<DevicePage *>(window.page(MenuItem::Transmit));
+        auto *upload = static_cast<DevicePage *>(window.page(MenuItem::UploadData));
         QVERIFY(transmit && upload);
-        QCOMPARE(env.portsMade, 2);
-        QVERIFY(transmit->port != upload->port);
+        QCOMPARE(env.portsMade, (QList<SerialPort *>{transmit->port.get(), upload->port.get()}));
         QCOMPARE(window.frontPage(), transmit);
         QVERIFY(above(window.blankPage(), upload));
     }
 
-    void programWiresTheTransmitPage()
+    void programWiresItsPages()
     {
-        Env env;
-        MDIfrmMain window(env.state, env.seams);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        click(window, 3, 1);
-        QVERIFY(qobject_cast<frmTransmit *>(window.page(3, 1)));
-        QCOMPARE(window.frontPage(), window.page(3, 1));
-        QCOMPARE(env.portsMade, 1);
+        ShownMainWindow env(programPages());
+        MDIfrmMain &window = env.window;
+        click(window, MenuItem::Transmit);
+        QVERIFY(qobject_cast<frmTransmit *>(window.page(MenuItem::Transmit)));
+        QCOMPARE(window.frontPage(), window.page(MenuItem::Transmit));
+        QCOMPARE(env.portsMade.size(), 1);
+    }
+
+    // Pages are never hidden, so one behind the front page sees the window's activation too;
+    // it must keep what the user has done on it.
+    void pageBehindIsNotRefreshedWhenTheWindowIsActivated()
+    {
+        PageFactory pages = programPages();
+        pages.add<StandInPage>(MenuItem::GeneralParameter);
+        ShownMainWindow env(std::move(pages));
+        MDIfrmMain &window = env.window;
+        env.state.rs232View = true;
+
+        click(window, MenuItem::Transmit);
+        auto *tabs = child<QTabWidget>(window.page(MenuItem::Transmit), QStringLiteral("SSTab1"));
+        QCOMPARE(tabs->tabText(0), QString());
+        // Something the next refresh would undo.
+        tabs->setTabText(0, QStringLiteral("as the user left it"));
+        click(window, MenuItem::GeneralParameter);
+        auto *front = static_cast<StandInPage *>(window.page(MenuItem::GeneralParameter));
+        QCOMPARE(front->activations, 1);
+
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            QEvent activation(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(widget, &activation);
+        }
+        QCOMPARE(tabs->tabText(0), QStringLiteral("as the user left it"));
+        QCOMPARE(front->activations, 1);
     }
 
     void defaultTurnsBarcodePageToFirstTab()
     {
         ShownMainWindow env;
         MDIfrmMain &window = env.window;
-        click(window, 2, 1);
-        auto *barcode = static_cast<SettingPage *>(window.page(2, 1));
+        click(window, MenuItem::Barcode);
+        auto *barcode = static_cast<StandInPage *>(window.page(MenuItem::Barcode));
 
-        click(window, 1, 1);
+        click(window, MenuItem::Default);
         QCOMPARE(env.boxes.shown.last().text, QStringLiteral("All Data has been changed to default value ! "));
         QCOMPARE(barcode->firstTabs, 1);
         QCOMPARE(window.frontPage(), window.blankPage());
@@ -268,7 +305,7 @@ private slots:
         // After a confirmed reload over changes the tab stays where it was.
         env.state.settingsChanged = true;
         env.boxes.answers = {MsgAnswer::Yes};
-        click(window, 1, 1);
+        click(window, MenuItem::Default);
         QCOMPARE(env.boxes.shown.last().text, QStringLiteral("All Data has been changed to factory default value ! "));
         QCOMPARE(barcode->firstTabs, 1);
     }
@@ -298,7 +335,7 @@ private slots:
         env.boxes.answers = answers;
         env.files.answers = {env.userDir.filePath(QStringLiteral("exit.msr"))};
 
-        click(window, 1, 4);
+        click(window, MenuItem::Exit);
         QCOMPARE(ended.size(), ends ? 1 : 0);
         QCOMPARE(window.isVisible(), !ends);
         QCOMPARE(env.boxes.shown.size(), boxes);

@@ -1,7 +1,6 @@
-// The Qt side of the seams that tests can reach: port names, the per-user store, dialog filters.
+// The Qt side of the seams without windows: port names, the per-user store.
 #include "fakeuserstore.h"
 #include "portnames.h"
-#include "qtfiledialogs.h"
 #include "qtuserstore.h"
 
 #include <QTemporaryDir>
@@ -48,26 +47,9 @@ private slots:
         QVERIFY(text.contains("[Ports]\nCOM1=/tmp/link"));
     }
 
-    void dialogFilters_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QStringList>("nameFilters");
-        QTest::newRow("settings files") << "All Files (*.*)|*.*|Orvix Scanner Data Files (*.msr)|*.msr"
-                                        << QStringList{"All Files (*.*)", "Orvix Scanner Data Files (*.msr)"};
-        QTest::newRow("text files") << "All Files(*.*)|*.*|Text(*.txt)|*.txt"
-                                    << QStringList{"All Files(*.*)", "Text(*.txt)"};
-        QTest::newRow("name without pattern") << "Raw|*.raw" << QStringList{"Raw (*.raw)"};
-    }
-    void dialogFilters()
-    {
-        QFETCH(QString, filter);
-        QFETCH(QStringList, nameFilters);
-        QCOMPARE(qtNameFilters(filter), nameFilters);
-    }
-
 private:
     QTemporaryDir m_config;
 };
 
-QTEST_MAIN(TestPlatform)
+QTEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"

@@ -6,13 +6,12 @@
 #include "recordsfile.h"
 #include "scannermodel.h"
 #include "settingsimage.h"
+#include "testframes.h"
 
 #include <QtTest>
 
 namespace {
 
-const QByteArray kAck("\x02\x06\x0D\x33\x03", 5);
-const QByteArray kNak("\x02\x15\x0D\x22\x03", 5);
 
 // A scanner on the line, the port open, on a clock that starts at 2024-05-17 12:34:56.
 struct Line

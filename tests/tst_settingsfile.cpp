@@ -1,6 +1,6 @@
 // The settings file: its exact text, reading, the overwrite question and safe writes.
 #include "appstate.h"
-#include "fakemessageboxes.h"
+#include "factorydefaults.h"
 #include "settingsfile.h"
 
 #include <QFile>
@@ -65,10 +65,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("round.msr");
-        FakeMessageBoxes boxes;
         const SettingsImage written = countingImage();
-        QVERIFY(settingsfile::write(path, written, boxes));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(settingsfile::save(path, written));
         QCOMPARE(fileBytes(path).size(), 408);
 
         SettingsImage read;
@@ -151,39 +149,21 @@ private slots:
         QVERIFY(image.sameData(countingImage()));
     }
 
-    void overwriteQuestion_data()
+    void saveReplacesWithoutAsking()
     {
-        QTest::addColumn<MsgAnswer>("answer");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("No keeps the old file") << MsgAnswer::No << false;
-        QTest::newRow("Yes replaces it") << MsgAnswer::Yes << true;
-    }
-    void overwriteQuestion()
-    {
-        QFETCH(MsgAnswer, answer);
-        QFETCH(bool, written);
         QTemporaryDir dir;
         const QString path = dir.filePath("old.msr");
         putFile(path, "old contents");
-        FakeMessageBoxes boxes;
-        boxes.answers = {answer};
-
-        QCOMPARE(settingsfile::write(path, countingImage(), boxes), written);
-        QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown.first(),
-                 (ShownMessage{"File '" + path + "' exist. Do you want to overwrite it ? ",
-                               MsgButtons::YesNo, MsgIcon::None, "Orvix850"}));
-        QCOMPARE(fileBytes(path),
-                 written ? settingsfile::toText(countingImage()) : QByteArray("old contents"));
+        QVERIFY(settingsfile::save(path, countingImage()));
+        QCOMPARE(fileBytes(path), settingsfile::toText(countingImage()));
     }
 
     void failedCreateReturnsFalse()
     {
         QTemporaryDir dir;
         putFile(dir.filePath("plain"), "x");
-        FakeMessageBoxes boxes;
         // A path under a regular file cannot be created.
-        QVERIFY(!settingsfile::write(dir.filePath("plain/inside.msr"), countingImage(), boxes));
+        QVERIFY(!settingsfile::save(dir.filePath("plain/inside.msr"), countingImage()));
     }
 
     void failedWriteLeavesEarlierFileIntact()
@@ -192,8 +172,6 @@ private slots:
         const QString path = dir.filePath("kept.msr");
         const QByteArray earlier = settingsfile::toText(SettingsImage());
         putFile(path, earlier);
-        FakeMessageBoxes boxes;
-        boxes.answers = {MsgAnswer::Yes};
 
         // A file size limit stands in for a full disk, for root too.
         rlimit old{};
@@ -202,7 +180,7 @@ private slots:
         rlimit small = old;
         small.rlim_cur = 100;
         setrlimit(RLIMIT_FSIZE, &small);
-        const bool ok = settingsfile::write(path, countingImage(), boxes);
+        const bool ok = settingsfile::save(path, countingImage());
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -216,7 +194,7 @@ private slots:
         AppState state;
         state.rs232View = true;
         state.settingsChanged = true;
-        QVERIFY(settingsfile::readFactoryDefaults(ORVIX_SOURCE_DIR "/resources", state));
+        QVERIFY(loadFactoryDefaults(ORVIX_SOURCE_DIR "/resources", state));
         QVERIFY(!state.rs232View);
         QVERIFY(state.settingsChanged);
         const QList<int> expected = {0, 0, 0xF1, 0x1A, 0x00, 0x08, 0x00, 0x92, 0x04, 0, 0x01, 0, 0xF7, 0x03};
@@ -229,7 +207,7 @@ private slots:
         AppState other;
         other.rs232View = true;
         other.image.setByte(2, 7);
-        QVERIFY(!settingsfile::readFactoryDefaults(empty.path(), other));
+        QVERIFY(!loadFactoryDefaults(empty.path(), other));
         QVERIFY(other.rs232View);
         QCOMPARE(int(other.image.byte(2)), 7);
     }

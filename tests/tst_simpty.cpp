@@ -48,6 +48,32 @@ private slots:
         QCOMPARE(sim.stop(), 0);
     }
 
+    // The other side hangs up: the port closes itself rather than look like a silent line.
+    void hangUpClosesThePort()
+    {
+        SimProcess sim({});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        QVERIFY(port.open(1));
+        QCOMPARE(port.bytesWaiting(), 0);
+        QCOMPARE(sim.stop(), 0);
+
+        QElapsedTimer timer;
+        timer.start();
+        while (port.bytesWaiting() == 0 && port.isOpen() && timer.elapsed() < 3000)
+            QThread::msleep(2);
+        QVERIFY(!port.isOpen());
+        QCOMPARE(port.errorString(), QStringLiteral("the device went away"));
+        QVERIFY(!port.write("x"));
+    }
+
+    void openErrorsInPlainWords()
+    {
+        QtSerialPort missing([](int) { return QStringLiteral("/nonexistent/ttyX"); });
+        QVERIFY(!missing.open(1));
+        QCOMPARE(missing.errorString(), QStringLiteral("no such device"));
+    }
+
     void uploadThroughTheLink()
     {
         QTemporaryDir dir;

@@ -1,13 +1,10 @@
 // Transmitting the settings image: the exchange byte for byte and in time, and the transmit page.
 #include "appstate.h"
-#include "fakeclock.h"
-#include "fakefiledialogs.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakeuserstore.h"
+#include "findchild.h"
 #include "frames.h"
 #include "frmtransmit.h"
-#include "seams.h"
+#include "testframes.h"
+#include "testseams.h"
 #include "transmitexchange.h"
 
 #include <QComboBox>
@@ -24,9 +21,6 @@ Q_DECLARE_METATYPE(MsgAnswer)
 
 namespace {
 
-const QByteArray kAck("\x02\x06\x0D\x33\x03", 5);
-const QByteArray kNak("\x02\x15\x0D\x22\x03", 5);
-const QByteArray kBlanks(8, ' ');
 constexpr int kNever = -1;
 
 // Stands in for the scanner: answers the erase frame and the end of the settings frame,
@@ -77,16 +71,12 @@ struct Scanner
     qint64 due = -1;
 };
 
-struct Rig
+// The seams, the port that the page will own, and the scanner behind it.
+struct Rig : TestSeams
 {
-    FakeClock clock;
-    FakeMessageBoxes boxes;
-    FakeFileDialogs files;
-    FakeUserStore store;
-    FakeSerialPort port;
+    FakeSerialPort &port = nextPort();
     Scanner scanner{port, clock};
     AppState state;
-    Seams seams{clock, boxes, files, store, [] { return std::make_unique<FakeSerialPort>(); }};
 
     Rig()
     {
@@ -103,7 +93,7 @@ ShownMessage question()
 
 QPushButton *transmitButton(frmTransmit &page)
 {
-    return page.findChild<QPushButton *>(QStringLiteral("Command2"));
+    return child<QPushButton>(&page, QStringLiteral("Command2"));
 }
 
 } // namespace
@@ -155,11 +145,12 @@ private slots:
         QList<bool> awaiting;
         TransmitExchange exchange(port, clock);
         exchange.onEraseAnswerAwaited = [&](bool on) { awaiting << on; };
-        exchange.onProgress = [&](int value) {
+        exchange.progress.onStep = [&](qint64 value, qint64 total) {
             // Each cell's value is announced before its two characters go out.
             if (value <= 129)
                 QCOMPARE(port.writes.size(), 2 + 2 * value);
-            progress << value;
+            QCOMPARE(total, 130);
+            progress << int(value);
         };
 
         QCOMPARE(exchange.run(4, password, image), TransmitOutcome::Accepted);
@@ -263,7 +254,7 @@ private slots:
         rig.scanner.finalAnswer = finalAnswer;
         rig.scanner.finalDelay = finalDelay;
         rig.state.portNumber = 2;
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
         transmitButton(page)->click();
 
@@ -272,8 +263,8 @@ private slots:
         QCOMPARE(rig.port.writes.size(), 1 + frameWrites);
         QCOMPARE(rig.port.openedPorts, QList<int>{2});
         QVERIFY(!rig.port.isOpen());
-        QVERIFY(page.findChild<QLabel *>(QStringLiteral("Label3"))->isHidden());
-        QVERIFY(page.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isHidden());
+        QVERIFY(child<QLabel>(&page, QStringLiteral("Label3"))->isHidden());
+        QVERIFY(child<QProgressBar>(&page, QStringLiteral("ProgressBar1"))->isHidden());
         QVERIFY(transmitButton(page)->isEnabled());
         // Transmitting is not saving.
         QVERIFY(!rig.state.settingsChanged);
@@ -294,7 +285,7 @@ private slots:
         rig.boxes.answers = {answer};
         if (!portOpens)
             rig.port.unopenablePorts = {1};
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
         transmitButton(page)->click();
 
@@ -318,10 +309,10 @@ private slots:
         Rig rig;
         rig.scanner.eraseDelay = 500;
         rig.scanner.finalDelay = 1000;
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
-        auto *label = page.findChild<QLabel *>(QStringLiteral("Label3"));
-        auto *bar = page.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+        auto *label = child<QLabel>(&page, QStringLiteral("Label3"));
+        auto *bar = child<QProgressBar>(&page, QStringLiteral("ProgressBar1"));
         auto *button = transmitButton(page);
 
         bool buttonEverEnabled = false;
@@ -377,7 +368,7 @@ private slots:
             if (rig.port.writes.size() == afterWrites)
                 rig.port.fail();
         };
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
         transmitButton(page)->click();
 
@@ -388,27 +379,27 @@ private slots:
         QVERIFY(!rig.port.isOpen());
         // Noticed at the next look at the line, not after a time-out.
         QCOMPARE(rig.clock.msecs(), qint64(elapsed));
-        QVERIFY(page.findChild<QLabel *>(QStringLiteral("Label3"))->isHidden());
-        QVERIFY(page.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isHidden());
+        QVERIFY(child<QLabel>(&page, QStringLiteral("Label3"))->isHidden());
+        QVERIFY(child<QProgressBar>(&page, QStringLiteral("ProgressBar1"))->isHidden());
     }
 
     void controls()
     {
         Rig rig;
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         QCOMPARE(page.objectName(), QStringLiteral("frmTransmit"));
-        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Transmit :"));
-        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Comm Port :"));
-        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("Label3"))->text(),
+        QCOMPARE(child<QLabel>(&page, QStringLiteral("Label1"))->text(), QStringLiteral("Transmit :"));
+        QCOMPARE(child<QLabel>(&page, QStringLiteral("Label2"))->text(), QStringLiteral("Comm Port :"));
+        QCOMPARE(child<QLabel>(&page, QStringLiteral("Label3"))->text(),
                  QStringLiteral("Processing ......"));
-        QCOMPARE(page.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), 130);
-        auto *tabs = page.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        QCOMPARE(child<QProgressBar>(&page, QStringLiteral("ProgressBar1"))->maximum(), 130);
+        auto *tabs = child<QTabWidget>(&page, QStringLiteral("SSTab1"));
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(tabs->tabText(0), QStringLiteral("Tab 0"));
         QVERIFY(tabs->isAncestorOf(transmitButton(page)));
         QCOMPARE(transmitButton(page)->text(), QStringLiteral("Transmit"));
 
-        auto *ports = page.findChild<QComboBox *>(QStringLiteral("SPort"));
+        auto *ports = child<QComboBox>(&page, QStringLiteral("SPort"));
         QVERIFY(!ports->isEnabled());
         QCOMPARE(ports->count(), 16);
         QCOMPARE(ports->itemText(0), QStringLiteral("1"));
@@ -422,7 +413,7 @@ private slots:
         const QStringList titles{"Baud Rate", "Data", "Parity"};
         const QStringList selected{"19200", "8", "None"};
         for (int f = 0; f < frameOptions.size(); ++f) {
-            auto *frame = page.findChild<QGroupBox *>(frameOptions.at(f).first);
+            auto *frame = child<QGroupBox>(&page, frameOptions.at(f).first);
             QVERIFY(frame);
             QVERIFY(!frame->isEnabled());
             QCOMPARE(frame->title(), titles.at(f));
@@ -440,7 +431,7 @@ private slots:
     {
         Rig rig;
         rig.state.loginSucceeded = false;
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
         QVERIFY(!page.isVisible());
     }
@@ -450,10 +441,10 @@ private slots:
     {
         Rig rig;
         rig.state.portNumber = 3;
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
-        auto *ports = page.findChild<QComboBox *>(QStringLiteral("SPort"));
-        auto *tabs = page.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        auto *ports = child<QComboBox>(&page, QStringLiteral("SPort"));
+        auto *tabs = child<QTabWidget>(&page, QStringLiteral("SSTab1"));
         QCOMPARE(ports->currentText(), QStringLiteral("3"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Tab 0"));
 
@@ -469,8 +460,7 @@ private slots:
 
         // Under the RS-232 view flag an activation empties the caption.
         rig.state.rs232View = true;
-        QEvent activation(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&page, &activation);
+        page.activate();
         QCOMPARE(tabs->tabText(0), QString());
     }
 
@@ -478,9 +468,13 @@ private slots:
     {
         Rig rig;
         rig.state.rs232View = true;
-        frmTransmit page(rig.state, rig.port, rig.seams);
+        frmTransmit page(rig.state, rig.seams);
         page.show();
-        QCOMPARE(page.findChild<QTabWidget *>(QStringLiteral("SSTab1"))->tabText(0), QString());
+        auto *tabs = child<QTabWidget>(&page, QStringLiteral("SSTab1"));
+        tabs->setCurrentIndex(0);
+        page.activate();
+        QCOMPARE(tabs->tabText(0), QString());
+        QCOMPARE(tabs->currentIndex(), 0);
     }
 };
 

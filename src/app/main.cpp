@@ -3,8 +3,10 @@
 #include "frmpword.h"
 #include "mdifrmmain.h"
 #include "portnames.h"
+#include "programpages.h"
 #include "qtfiledialogs.h"
 #include "qtmessageboxes.h"
+#include "qtprinting.h"
 #include "qtserialport.h"
 #include "qtuserstore.h"
 #include "seams.h"
@@ -22,23 +24,23 @@ int main(int argc, char *argv[])
     SystemClock clock;
     QtMessageBoxes boxes;
     QtFileDialogs files;
+    QtPrinting printing;
     QtUserStore store;
-    const Seams seams{clock, boxes, files, store, [&store]() -> std::unique_ptr<SerialPort> {
+    const Seams seams{clock, boxes, files, printing, store, [&store]() -> std::unique_ptr<SerialPort> {
                           return std::make_unique<QtSerialPort>(
                               [&store](int portNumber) { return portDeviceName(portNumber, store); });
                       }};
 
+    const QString programFolder = QCoreApplication::applicationDirPath();
     AppState state;
-    const StartupOutcome outcome =
-        startUp(state, boxes, QCoreApplication::applicationDirPath(), [&seams](AppState &shared) {
-            const std::unique_ptr<SerialPort> port = seams.newPort();
-            frmPword login(shared, *port, seams);
-            login.exec();
-        });
+    const StartupOutcome outcome = startUp(state, boxes, programFolder, [&seams](AppState &shared) {
+        frmPword login(shared, seams);
+        login.exec();
+    });
     if (outcome == StartupOutcome::End)
         return 0;
 
-    MDIfrmMain window(state, seams);
+    MDIfrmMain window(state, seams, programPages(), programFolder);
     QObject::connect(&window, &MDIfrmMain::programEnded, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();

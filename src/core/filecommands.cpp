@@ -1,11 +1,14 @@
 #include "filecommands.h"
 
 #include "appstate.h"
+#include "factorydefaults.h"
 #include "filedialogs.h"
 #include "messageboxes.h"
 #include "proposedfilename.h"
 #include "seams.h"
 #include "settingsfile.h"
+
+#include <QFileInfo>
 
 namespace {
 constexpr int kDataFilesEntry = 2;
@@ -25,7 +28,7 @@ FileDialogRequest FileCommands::saveRequest(const QString &filter) const
 
 bool FileCommands::reloadFactoryDefaults()
 {
-    if (settingsfile::readFactoryDefaults(m_programFolder, m_state))
+    if (loadFactoryDefaults(m_programFolder, m_state))
         return true;
     m_seams.boxes.show(kCannotChangeToDefault, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
     return false;
@@ -40,9 +43,22 @@ FileCommands::SaveAnswer FileCommands::askToSave()
     }
 }
 
+QString overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("File '") + path + QStringLiteral("' exist. Do you want to overwrite it ? ");
+}
+
+bool FileCommands::writeSettingsFile(const QString &path)
+{
+    if (QFileInfo::exists(path)
+        && m_seams.boxes.show(overwriteQuestion(path), MsgButtons::YesNo, MsgIcon::None, kAppTitle) != MsgAnswer::Yes)
+        return false;
+    return settingsfile::save(path, m_state.image);
+}
+
 bool FileCommands::saveAndReport(const QString &path)
 {
-    if (settingsfile::write(path, m_state.image, m_seams.boxes)) {
+    if (writeSettingsFile(path)) {
         m_seams.boxes.show(kDone, MsgButtons::Ok, MsgIcon::None, kSaveTitle);
         return true;
     }

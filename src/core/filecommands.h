@@ -25,6 +25,8 @@ inline const QString kFileCommandsFilter =
     QStringLiteral("All Files (*.*)|*.*|Orvix Scanner Data Files (*.msr)|*.msr");
 inline const QString kClosingFilter = QStringLiteral("All Files (*.*)|*.*|Orvix Data Files (*.msr)|*.msr");
 
+QString overwriteQuestion(const QString &path);
+
 // What the main window does once a command has run.
 enum class AfterCommand {
     KeepRunning,
@@ -55,6 +57,8 @@ private:
     bool reloadFactoryDefaults();
     // "Do you want to save your setting ? (Y/N) "
     SaveAnswer askToSave();
+    // Asks before replacing an existing file, then saves the image there.
+    bool writeSettingsFile(const QString &path);
     // Writes the file and tells the user "O.K." or "Data not saved ! ".
     bool saveAndReport(const QString &path);
 

@@ -1,12 +1,8 @@
 #include "settingsfile.h"
 
-#include "appstate.h"
-#include "messageboxes.h"
+#include "safewrite.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace settingsfile {
 
@@ -36,11 +32,6 @@ quint8 readField(char first, char second)
 }
 
 } // namespace
-
-QString overwriteQuestion(const QString &path)
-{
-    return QStringLiteral("File '") + path + QStringLiteral("' exist. Do you want to overwrite it ? ");
-}
 
 QByteArray toText(const SettingsImage &image)
 {
@@ -84,32 +75,7 @@ ReadOutcome read(const QString &path, SettingsImage &image)
 
 bool save(const QString &path, const SettingsImage &image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = toText(image);
-    // QSaveFile still commits after a failed flush, so check the flush first.
-    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes)
-{
-    if (QFileInfo::exists(path)
-        && boxes.show(overwriteQuestion(path), MsgButtons::YesNo, MsgIcon::None, kAppTitle) != MsgAnswer::Yes)
-        return false;
-    return save(path, image);
-}
-
-bool readFactoryDefaults(const QString &folder, AppState &state)
-{
-    if (read(QDir(folder).filePath(kFactoryDefaultsName), state.image) != ReadOutcome::Read)
-        return false;
-    state.rs232View = false;
-    return true;
+    return safeWrite(path, toText(image));
 }
 
 } // namespace settingsfile

@@ -6,14 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
-struct AppState;
-class MessageBoxes;
-
 namespace settingsfile {
 
 constexpr int kFileLength = 408;
 constexpr int kLineLength = 51;
-inline const QString kFactoryDefaultsName = QStringLiteral("Default.mag");
 
 enum class ReadOutcome { Read, WrongLength, ReadError };
 
@@ -25,12 +21,5 @@ bool fromText(const QByteArray &text, SettingsImage &image);
 ReadOutcome read(const QString &path, SettingsImage &image);
 // Replaces any existing file without asking; a failed write leaves the old file as it was.
 bool save(const QString &path, const SettingsImage &image);
-// Asks before replacing an existing file, then saves.
-bool write(const QString &path, const SettingsImage &image, MessageBoxes &boxes);
-
-// Default.mag from the given folder; on success also clears the RS-232 view flag.
-bool readFactoryDefaults(const QString &folder, AppState &state);
-
-QString overwriteQuestion(const QString &path);
 
 } // namespace settingsfile

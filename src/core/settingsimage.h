@@ -12,14 +12,28 @@ public:
     static constexpr int kEndMarkerCell = 129;
     static constexpr int kCells = 130;
 
-    quint8 byte(int n) const { return m_cells.at(n); }
-    void setByte(int n, quint8 value) { m_cells.at(n) = value; }
+    // n runs from 0 to 129; any other index is a programming error, stopped by an assertion
+    // in debug builds. A release build reads 0 there and writes nothing.
+    quint8 byte(int n) const { return isCell(n) ? m_cells[n] : 0; }
+    void setByte(int n, quint8 value)
+    {
+        if (isCell(n))
+            m_cells[n] = value;
+    }
 
     // Any cell, trailer cells included.
-    quint8 cell(int n) const { return m_cells.at(n); }
-    void setCell(int n, quint8 value) { m_cells.at(n) = value; }
+    quint8 cell(int n) const { return byte(n); }
+    void setCell(int n, quint8 value) { setByte(n, value); }
+
+    // The bits of byte n under mask, as they stand in the byte.
+    quint8 bits(int n, quint8 mask) const { return byte(n) & mask; }
+    bool anyBit(int n, quint8 mask) const { return bits(n, mask) != 0; }
+    // Sets or clears the bits under mask; the other bits of the byte stay as they are.
+    void setBits(int n, quint8 mask, bool on);
 
     bool sameData(const SettingsImage &other) const;
+
+    static bool isCell(int n);
 
 private:
     std::array<quint8, kCells> m_cells{};

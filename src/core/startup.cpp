@@ -2,7 +2,7 @@
 
 #include "appstate.h"
 #include "messageboxes.h"
-#include "settingsfile.h"
+#include "factorydefaults.h"
 
 StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &programFolder,
                        const LoginStep &login)
@@ -11,7 +11,7 @@ StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &prog
     state.machineId = false;
     state.hostTimeChoice = false;
 
-    if (!settingsfile::readFactoryDefaults(programFolder, state)) {
+    if (!loadFactoryDefaults(programFolder, state)) {
         boxes.show(kCannotOpenDefaults, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
         return StartupOutcome::End;
     }

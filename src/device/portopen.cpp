@@ -1,6 +1,5 @@
 #include "portopen.h"
 
-#include "messageboxes.h"
 #include "serialport.h"
 
 bool openPort(SerialPort &port, int portNumber)
@@ -13,12 +12,4 @@ bool openPort(SerialPort &port, int portNumber)
     }
     port.clearReceiveBuffer();
     return true;
-}
-
-bool openPortOrReport(SerialPort &port, int portNumber, MessageBoxes &boxes)
-{
-    if (openPort(port, portNumber))
-        return true;
-    boxes.show(kCommPortError, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
-    return false;
 }

@@ -4,11 +4,9 @@
 #include <QString>
 
 class SerialPort;
-class MessageBoxes;
 
 inline const QString kCommPortError = QStringLiteral("Comm Port Error ! ");
 
-// Closes the port if open, opens portNumber at 19200,n,8,1 and clears what it holds.
+// Closes the port if open, opens portNumber at 19200,n,8,1 and clears what it holds. On failure
+// the port is closed and its errorString() says why.
 bool openPort(SerialPort &port, int portNumber);
-// openPort, showing "Comm Port Error ! " when it fails; the port is then closed.
-bool openPortOrReport(SerialPort &port, int portNumber, MessageBoxes &boxes);

@@ -50,16 +50,16 @@ TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &pas
         return TransmitOutcome::LineFailed;
     // The scanner takes the cells one character at a time.
     for (int n = 0; n <= SettingsImage::kChecksumCell; ++n) {
-        progress(n);
+        progress.step(n, kProgressMaximum);
         const quint8 value = image.cell(n);
         if (!send(QByteArray(1, frames::nibbleChar(value >> 4)))
             || !send(QByteArray(1, frames::nibbleChar(value))))
             return TransmitOutcome::LineFailed;
     }
-    progress(SettingsImage::kEndMarkerCell);
+    progress.step(SettingsImage::kEndMarkerCell, kProgressMaximum);
     if (!send(QByteArray(1, char(image.cell(SettingsImage::kEndMarkerCell)))))
         return TransmitOutcome::LineFailed;
-    progress(kProgressMaximum);
+    progress.step(kProgressMaximum, kProgressMaximum);
 
     switch (awaitAnswer(kFinalAnswerTimeoutMs)) {
     case Wait::LineFailed:
@@ -96,10 +96,4 @@ void TransmitExchange::eraseAnswerAwaited(bool awaiting)
 {
     if (onEraseAnswerAwaited)
         onEraseAnswerAwaited(awaiting);
-}
-
-void TransmitExchange::progress(int value)
-{
-    if (onProgress)
-        onProgress(value);
 }

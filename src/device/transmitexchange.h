@@ -1,6 +1,8 @@
 // Sending the settings image to the scanner: erase first, then the settings frame.
 #pragma once
 
+#include "progress.h"
+
 #include <QByteArray>
 #include <functional>
 
@@ -36,8 +38,8 @@ public:
     std::function<void(bool awaiting)> onEraseAnswerAwaited;
     // The erase has been answered and has settled; the settings frame goes out next.
     std::function<void()> onSending;
-    // 0 to 128 before each cell, 129 before the ETX, 130 once it is sent.
-    std::function<void(int value)> onProgress;
+    // Steps of kProgressMaximum: 0 to 128 before each cell, 129 before the ETX, 130 once it is sent.
+    Progress progress;
 
     // Fills the image's trailer cells on the way; the data bytes are left alone.
     TransmitOutcome run(int portNumber, const QByteArray &password, SettingsImage &image);
@@ -49,7 +51,6 @@ private:
     Wait awaitAnswer(int timeoutMs);
     bool send(const QByteArray &bytes);
     void eraseAnswerAwaited(bool awaiting);
-    void progress(int value);
 
     SerialPort &m_port;
     Clock &m_clock;

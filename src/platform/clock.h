@@ -17,4 +17,9 @@ public:
     virtual void waitMs(int ms) = 0;
     // Waits without serving the user interface.
     virtual void waitSeconds(float seconds) = 0;
+    // One short pause (kPollStepMs) without serving the user interface, for loops that poll
+    // the line and must not let anything else run meanwhile.
+    virtual void pollStep() = 0;
+
+    static constexpr int kPollStepMs = 1;
 };

@@ -1,6 +1,7 @@
 #include "qtserialport.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 
 namespace {
 constexpr int kWriteTimeoutMs = 5000;
@@ -27,7 +28,8 @@ bool QtSerialPort::open(int portNumber)
 {
     if (m_port.isOpen())
         m_port.close();
-    m_port.setPortName(m_resolver(portNumber));
+    m_device = m_resolver(portNumber);
+    m_port.setPortName(m_device);
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
     const bool lineSet = m_port.setBaudRate(QSerialPort::Baud19200)
@@ -94,4 +96,28 @@ void QtSerialPort::clearReceiveBuffer()
     pullPending();
     m_port.clear(QSerialPort::Input);
     m_port.readAll();
+}
+
+QString QtSerialPort::errorString() const
+{
+    switch (m_port.error()) {
+    case QSerialPort::NoError:
+        return {};
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("no such device");
+    case QSerialPort::PermissionError: {
+        // A device we may use that still refuses us is held by another program (its lock file).
+        const QFileInfo device(m_device);
+        if (device.exists() && device.isReadable() && device.isWritable())
+            return QStringLiteral("the port is in use by another program");
+        return QStringLiteral("permission denied: is the user in the dialout group?");
+    }
+    case QSerialPort::OpenError:
+        return QStringLiteral("the port is already open");
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        return QStringLiteral("the device went away");
+    default:
+        return m_port.errorString();
+    }
 }

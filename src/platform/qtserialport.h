@@ -22,11 +22,14 @@ public:
     QByteArray readAll() override;
     void clearReceiveBuffer() override;
 
-    QString errorString() const { return m_port.errorString(); }
+    QString errorString() const override;
+    // The device of the last open.
+    QString device() const { return m_device; }
 
 private:
     void pullPending();
 
     DeviceResolver m_resolver;
+    QString m_device;
     QSerialPort m_port;
 };

@@ -7,6 +7,7 @@
 class Clock;
 class FileDialogs;
 class MessageBoxes;
+class Printing;
 class SerialPort;
 class UserStore;
 
@@ -15,7 +16,8 @@ struct Seams
     Clock &clock;
     MessageBoxes &boxes;
     FileDialogs &files;
+    Printing &printing;
     UserStore &store;
-    // Each window that talks to the scanner has a port of its own.
+    // Each window that talks to the scanner makes a port of its own and owns it.
     std::function<std::unique_ptr<SerialPort>()> newPort;
 };

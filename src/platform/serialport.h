@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class SerialPort
 {
@@ -20,4 +21,7 @@ public:
     // Everything waiting; the receive buffer is empty afterwards.
     virtual QByteArray readAll() = 0;
     virtual void clearReceiveBuffer() = 0;
+
+    // Why the last open failed or the line was lost, in plain words ("no such device").
+    virtual QString errorString() const = 0;
 };

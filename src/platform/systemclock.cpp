@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 SystemClock::SystemClock()
@@ -44,4 +45,9 @@ void SystemClock::waitSeconds(float seconds)
             return;
         QThread::msleep(std::min<qint64>(2, ms - elapsed));
     }
+}
+
+void SystemClock::pollStep()
+{
+    QThread::msleep(kPollStepMs);
 }

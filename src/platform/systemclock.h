@@ -14,6 +14,7 @@ public:
     QDateTime now() const override;
     void waitMs(int ms) override;
     void waitSeconds(float seconds) override;
+    void pollStep() override;
 
 private:
     QElapsedTimer m_timer;

@@ -1,25 +1,9 @@
 #include "frmmenu.h"
 
 #include "menuicons.h"
+#include "menuitems.h"
 #include "verticalmenu.h"
 #include "windowlayout.h"
-
-namespace {
-
-struct MenuGroup
-{
-    const char *caption;
-    QList<const char *> items;
-};
-
-const QList<MenuGroup> kGroups = {
-    {"File", {"Default", "Open", "Save", "Exit"}},
-    {"Setting", {"Barcode", "General Parameter", "Job Mode"}},
-    {"Transmit", {"Transmit"}},
-    {"Upload", {"Upload Data"}},
-};
-
-} // namespace
 
 frmMenu::frmMenu(QWidget *parent)
     : QWidget(parent)
@@ -30,12 +14,11 @@ frmMenu::frmMenu(QWidget *parent)
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     m_menu->setObjectName(QStringLiteral("VerticalMenu1"));
-    for (const MenuGroup &entry : kGroups) {
-        const int group = m_menu->addGroup(QString::fromLatin1(entry.caption));
-        for (const char *caption : entry.items) {
-            const int item = m_menu->itemCount(group) + 1;
-            m_menu->addItem(group, QString::fromLatin1(caption), menuItemIcon(group, item, *style()));
-        }
+    // The table lists its entries group by group, in the menu's order.
+    for (const MenuEntry &entry : menuEntries()) {
+        if (entry.group > m_menu->groupCount())
+            m_menu->addGroup(QString::fromLatin1(entry.groupCaption));
+        m_menu->addItem(entry.group, QString::fromLatin1(entry.caption), menuItemIcon(entry, *style()));
     }
     connect(m_menu, &VerticalMenu::itemClicked, this, [this](int group, int item) {
         m_lastItem = item;

@@ -3,29 +3,22 @@
 #include "appstate.h"
 #include "frmbase.h"
 #include "frmmenu.h"
-#include "programpages.h"
 #include "screencentre.h"
+#include "settingpage.h"
 #include "windowlayout.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Orvix800 Series --- Setting Utility ");
-
-constexpr int kFileGroup = 1;
-constexpr int kSettingGroup = 2;
-constexpr int kTransmitGroup = 3;
-constexpr int kUploadGroup = 4;
+// A window smaller than this is being minimised, not resized, and is left alone.
+constexpr int kSmallestRestoredHeightTwips = 500;
+constexpr int kSmallestRestoredWidthTwips = 1500;
 
 } // namespace
-
-MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, QWidget *parent)
-    : MDIfrmMain(state, seams, programPages(), QCoreApplication::applicationDirPath(), parent)
-{
-}
 
 MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages,
                        const QString &programFolder, QWidget *parent)
@@ -56,86 +49,77 @@ MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages,
     centreOnScreen(*this);
 }
 
-MDIfrmMain::~MDIfrmMain()
+SettingPage *MDIfrmMain::page(MenuItem item) const
 {
-    // The pages go before their ports, which they may still close on the way out.
-    for (auto &[key, page] : m_shown)
-        delete page.widget.data();
-}
-
-QWidget *MDIfrmMain::page(int group, int item) const
-{
-    const auto found = m_shown.find({group, item});
-    return found == m_shown.end() ? nullptr : found->second.widget.data();
+    const auto found = m_shown.find(item);
+    return found == m_shown.end() ? nullptr : found->second.data();
 }
 
 void MDIfrmMain::menuItemClicked(int group, int item)
 {
-    switch (group) {
-    case kFileGroup:
-        runFileCommand(item);
+    const std::optional<MenuItem> clicked = menuItemAt(group, item);
+    if (!clicked)
+        return;
+    switch (*clicked) {
+    case MenuItem::Default:
+    case MenuItem::Open:
+    case MenuItem::Save:
+    case MenuItem::Exit:
+        runFileCommand(*clicked);
         break;
-    case kSettingGroup:
-        if (item >= 1 && item <= 3)
-            showPage(group, item, true);
+    case MenuItem::Barcode:
+    case MenuItem::GeneralParameter:
+    case MenuItem::JobMode:
+        showPage(*clicked, true);
         break;
-    case kTransmitGroup:
-    case kUploadGroup:
-        if (item == 1) {
-            bringToFront(m_blank);
-            // Without a login the page has nothing to talk to; it keeps the focus off.
-            showPage(group, item, m_state.loginSucceeded);
-        }
-        break;
-    default:
+    case MenuItem::Transmit:
+    case MenuItem::UploadData:
+        bringToFront(m_blank);
+        // Without a login the page has nothing to talk to; it keeps the focus off.
+        showPage(*clicked, m_state.loginSucceeded);
         break;
     }
 }
 
-void MDIfrmMain::runFileCommand(int item)
+void MDIfrmMain::runFileCommand(MenuItem item)
 {
-    if (item < 1 || item > 4)
-        return;
-    if (item != 4)
+    if (item != MenuItem::Exit)
         bringToFront(m_blank);
     AfterCommand after = AfterCommand::KeepRunning;
     switch (item) {
-    case 1: after = m_commands.runDefault(); break;
-    case 2: after = m_commands.runOpen(); break;
-    case 3: after = m_commands.runSave(); break;
-    case 4: after = m_commands.runExit(); break;
+    case MenuItem::Default: after = m_commands.runDefault(); break;
+    case MenuItem::Open: after = m_commands.runOpen(); break;
+    case MenuItem::Save: after = m_commands.runSave(); break;
+    case MenuItem::Exit: after = m_commands.runExit(); break;
+    default: return;
     }
     if (after == AfterCommand::EndProgram) {
         endProgram();
     } else if (after == AfterCommand::FirstBarcodeTab) {
-        const auto barcode = m_shown.find({kSettingGroup, 1});
-        if (barcode != m_shown.end() && barcode->second.showFirstTab)
-            barcode->second.showFirstTab();
+        if (SettingPage *barcode = page(MenuItem::Barcode))
+            barcode->showFirstTab();
         bringToFront(m_blank);
     }
 }
 
-void MDIfrmMain::showPage(int group, int item, bool focus)
+void MDIfrmMain::showPage(MenuItem item, bool focus)
 {
-    auto shown = m_shown.find({group, item});
-    if (shown == m_shown.end() || !shown->second.widget) {
-        if (!m_pages.has(group, item))
+    SettingPage *shown = page(item);
+    if (!shown) {
+        shown = m_pages.make(item, m_state, m_seams, m_workspace);
+        if (!shown)
             return;
-        Page page = m_pages.make(group, item, m_state, m_seams, m_workspace);
-        if (!page.widget)
-            return;
-        page.widget->setGeometry(windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(),
-                                                             m_blank->width()));
-        shown = m_shown.insert_or_assign({group, item}, std::move(page)).first;
+        shown->setGeometry(windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(),
+                                                       m_blank->width()));
+        m_shown.insert_or_assign(item, shown);
     }
-    Page &page = shown->second;
-    const bool cameForward = m_front != page.widget;
-    bringToFront(page.widget);
+    const bool cameForward = m_front != shown;
+    bringToFront(shown);
     // A page already in front keeps what the user has typed but not yet accepted.
-    if (cameForward && page.activate)
-        page.activate();
-    if (focus && page.widget)
-        page.widget->setFocus();
+    if (cameForward)
+        shown->activate();
+    if (focus)
+        shown->setFocus();
 }
 
 void MDIfrmMain::bringToFront(QWidget *window)
@@ -152,9 +136,9 @@ void MDIfrmMain::placeWindows()
     m_menu->setGeometry(0, 0, windowlayout::menuWidth(), m_workspace->height());
     const QRect placed = windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(), m_blank->width());
     m_blank->setGeometry(placed);
-    for (auto &[key, page] : m_shown)
-        if (page.widget)
-            page.widget->setGeometry(placed);
+    for (auto &[item, shown] : m_shown)
+        if (shown)
+            shown->setGeometry(placed);
 }
 
 void MDIfrmMain::endProgram()
@@ -187,6 +171,17 @@ bool MDIfrmMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The size is fixed; whatever resized the window from outside, it goes back.
+    const QSize fixed = windowlayout::mainWindowSize();
+    const QSize size = event->size();
+    if (size != fixed && size.height() > windowlayout::pixels(kSmallestRestoredHeightTwips)
+        && size.width() > windowlayout::pixels(kSmallestRestoredWidthTwips))
+        QMetaObject::invokeMethod(this, [this, fixed] { resize(fixed); }, Qt::QueuedConnection);
 }
 
 void MDIfrmMain::changeEvent(QEvent *event)

@@ -2,30 +2,31 @@
 #pragma once
 
 #include "filecommands.h"
+#include "menuitems.h"
 #include "pagefactory.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <map>
 
 struct AppState;
 class frmBase;
 class frmMenu;
+class SettingPage;
 
 class MDIfrmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    MDIfrmMain(AppState &state, const Seams &seams, QWidget *parent = nullptr);
-    // Other pages, and another folder to read Default.mag from (the program's own by default).
+    // programFolder holds Default.mag.
     MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages, const QString &programFolder,
                QWidget *parent = nullptr);
-    ~MDIfrmMain() override;
 
     frmMenu *menu() const { return m_menu; }
     frmBase *blankPage() const { return m_blank; }
     // The page of a menu item once it has been shown, else nullptr.
-    QWidget *page(int group, int item) const;
+    SettingPage *page(MenuItem item) const;
     // The window that covers the page area.
     QWidget *frontPage() const { return m_front; }
 
@@ -40,10 +41,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void runFileCommand(int item);
-    void showPage(int group, int item, bool focus);
+    void runFileCommand(MenuItem item);
+    void showPage(MenuItem item, bool focus);
     void bringToFront(QWidget *window);
     void placeWindows();
     void endProgram();
@@ -56,6 +58,6 @@ private:
     frmMenu *m_menu = nullptr;
     frmBase *m_blank = nullptr;
     QPointer<QWidget> m_front;
-    std::map<std::pair<int, int>, Page> m_shown;
+    std::map<MenuItem, QPointer<SettingPage>> m_shown;
     bool m_ending = false;
 };

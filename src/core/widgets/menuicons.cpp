@@ -1,5 +1,7 @@
 #include "menuicons.h"
 
+#include "menuitems.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -29,18 +31,9 @@ QIcon barcodeIcon()
 
 } // namespace
 
-QIcon menuItemIcon(int group, int item, const QStyle &style)
+QIcon menuItemIcon(const MenuEntry &entry, const QStyle &style)
 {
-    switch (group * 10 + item) {
-    case 11: return style.standardIcon(QStyle::SP_BrowserReload);
-    case 12: return style.standardIcon(QStyle::SP_DialogOpenButton);
-    case 13: return style.standardIcon(QStyle::SP_DialogSaveButton);
-    case 14: return style.standardIcon(QStyle::SP_BrowserStop);
-    case 21: return barcodeIcon();
-    case 22: return style.standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 23: return style.standardIcon(QStyle::SP_MediaPlay);
-    case 31: return style.standardIcon(QStyle::SP_ArrowUp);
-    case 41: return style.standardIcon(QStyle::SP_ArrowDown);
-    default: return {};
-    }
+    if (entry.icon == MenuEntry::kBarcodeIcon)
+        return barcodeIcon();
+    return style.standardIcon(entry.icon);
 }

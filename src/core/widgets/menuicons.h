@@ -4,6 +4,6 @@
 #include <QIcon>
 
 class QStyle;
+struct MenuEntry;
 
-// Group and item counted from 1; an empty icon for any other pair.
-QIcon menuItemIcon(int group, int item, const QStyle &style);
+QIcon menuItemIcon(const MenuEntry &entry, const QStyle &style);

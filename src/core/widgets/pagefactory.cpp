@@ -1,17 +1,17 @@
 #include "pagefactory.h"
 
-void PageFactory::add(int group, int item, Maker maker)
+void PageFactory::add(MenuItem item, Maker maker)
 {
-    m_makers[{group, item}] = std::move(maker);
+    m_makers[item] = std::move(maker);
 }
 
-bool PageFactory::has(int group, int item) const
+bool PageFactory::has(MenuItem item) const
 {
-    return m_makers.contains({group, item});
+    return m_makers.contains(item);
 }
 
-Page PageFactory::make(int group, int item, AppState &state, const Seams &seams, QWidget *parent) const
+SettingPage *PageFactory::make(MenuItem item, AppState &state, const Seams &seams, QWidget *parent) const
 {
-    const auto found = m_makers.find({group, item});
-    return found == m_makers.end() ? Page() : found->second(state, seams, parent);
+    const auto found = m_makers.find(item);
+    return found == m_makers.end() ? nullptr : found->second(state, seams, parent);
 }

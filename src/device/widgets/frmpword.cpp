@@ -26,11 +26,11 @@ constexpr int kHeight = 157;
 
 } // namespace
 
-frmPword::frmPword(AppState &state, SerialPort &port, const Seams &seams, QWidget *parent)
+frmPword::frmPword(AppState &state, const Seams &seams, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_state(state)
-    , m_port(port)
+    , m_port(seams.newPort())
     , m_clock(seams.clock)
     , m_boxes(seams.boxes)
 {
@@ -43,6 +43,8 @@ frmPword::frmPword(AppState &state, SerialPort &port, const Seams &seams, QWidge
     m_state.loginSucceeded = false;
     m_state.rs232View = true;
 }
+
+frmPword::~frmPword() = default;
 
 void frmPword::buildControls()
 {
@@ -163,8 +165,8 @@ bool frmPword::passwordKey(QKeyEvent *event)
 
 void frmPword::logIn()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_port->isOpen())
+        m_port->close();
     const QString portText = m_combo1->currentText();
     if (portText.isEmpty())
         return;
@@ -172,7 +174,7 @@ void frmPword::logIn()
     const std::optional<int> portNumber = LoginSession::portNumberFrom(portText);
     // The key filter lets only letters and digits in, so Latin-1 loses nothing.
     const QByteArray password = m_txtUserName->text().toLatin1();
-    const LoginReply reply = portNumber ? LoginExchange(m_port, m_clock).run(*portNumber, password)
+    const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(*portNumber, password)
                                         : LoginReply{};
     const LoginVerdict verdict = m_session.judge(reply.outcome);
 

@@ -4,6 +4,7 @@
 #include "loginsession.h"
 
 #include <QDialog>
+#include <memory>
 
 struct AppState;
 class Clock;
@@ -20,7 +21,8 @@ class frmPword : public QDialog
     Q_OBJECT
 
 public:
-    frmPword(AppState &state, SerialPort &port, const Seams &seams, QWidget *parent = nullptr);
+    frmPword(AppState &state, const Seams &seams, QWidget *parent = nullptr);
+    ~frmPword() override;
 
     // Every way of closing comes through here, so start-up always learns the outcome.
     void done(int result) override;
@@ -36,7 +38,7 @@ private:
     void clearPassword();
 
     AppState &m_state;
-    SerialPort &m_port;
+    std::unique_ptr<SerialPort> m_port;
     Clock &m_clock;
     MessageBoxes &m_boxes;
     LoginSession m_session;

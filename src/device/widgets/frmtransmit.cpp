@@ -2,11 +2,11 @@
 
 #include "appstate.h"
 #include "seams.h"
+#include "serialport.h"
 #include "transmitexchange.h"
 #include "transmitmessage.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,10 +42,9 @@ QGroupBox *optionFrame(const QString &name, const QString &title, const QStringL
 
 } // namespace
 
-frmTransmit::frmTransmit(AppState &state, SerialPort &port, const Seams &seams, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_port(port)
+frmTransmit::frmTransmit(AppState &state, const Seams &seams, QWidget *parent)
+    : SettingPage(state, seams, parent)
+    , m_port(seams.newPort())
     , m_clock(seams.clock)
     , m_boxes(seams.boxes)
 {
@@ -53,6 +52,8 @@ frmTransmit::frmTransmit(AppState &state, SerialPort &port, const Seams &seams, 
     buildControls();
     resize(kPageSize);
 }
+
+frmTransmit::~frmTransmit() = default;
 
 void frmTransmit::buildControls()
 {
@@ -141,36 +142,27 @@ void frmTransmit::buildControls()
     connect(m_command2, &QPushButton::clicked, this, &frmTransmit::transmit);
 }
 
-bool frmTransmit::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && m_loaded)
-        activate();
-    return QWidget::event(event);
-}
-
 void frmTransmit::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    if (!m_loaded && !load())
-        return;
-    activate();
+    SettingPage::showEvent(event);
+    if (!m_loaded)
+        load();
 }
 
-bool frmTransmit::load()
+void frmTransmit::load()
 {
     // Without a scanner that took the password there is nothing to transmit to.
     if (!m_state.loginSucceeded) {
         close();
-        return false;
+        return;
     }
     showPortNumber();
     m_loaded = true;
-    return true;
 }
 
 void frmTransmit::activate()
 {
-    if (!m_state.rs232View)
+    if (!m_loaded || !m_state.rs232View)
         return;
     m_sstab1->setCurrentIndex(0);
     m_sstab1->setTabText(0, QString());
@@ -206,11 +198,11 @@ void frmTransmit::transmit()
     m_command2->setEnabled(false);
 
     const int portNumber = portBoxNumber();
-    TransmitExchange exchange(m_port, m_clock);
+    TransmitExchange exchange(*m_port, m_clock);
     exchange.onEraseAnswerAwaited = [this](bool awaiting) { m_label3->setVisible(awaiting); };
     exchange.onSending = [this, portNumber] { m_state.portNumber = portNumber; };
-    exchange.onProgress = [this](int value) {
-        m_progressBar1->setValue(value);
+    exchange.progress.onStep = [this](qint64 done, qint64) {
+        m_progressBar1->setValue(int(done));
         m_progressBar1->show();
     };
     const TransmitOutcome outcome = exchange.run(portNumber, m_state.loginPassword, m_state.image);

@@ -1,9 +1,10 @@
 // The transmit page: the fixed line settings for information and the Transmit button.
 #pragma once
 
-#include <QWidget>
+#include "settingpage.h"
 
-struct AppState;
+#include <memory>
+
 class Clock;
 class MessageBoxes;
 class QComboBox;
@@ -12,32 +13,29 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class SerialPort;
-struct Seams;
 
-class frmTransmit : public QWidget
+class frmTransmit : public SettingPage
 {
     Q_OBJECT
 
 public:
-    frmTransmit(AppState &state, SerialPort &port, const Seams &seams, QWidget *parent = nullptr);
+    frmTransmit(AppState &state, const Seams &seams, QWidget *parent = nullptr);
+    ~frmTransmit() override;
 
-    // The main window calls this whenever it brings the page to the front.
-    void activate();
+    void activate() override;
 
 protected:
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
-    bool load();
+    void load();
     void showPortNumber();
     int portBoxNumber() const;
     void tabClicked();
     void transmit();
 
-    AppState &m_state;
-    SerialPort &m_port;
+    std::unique_ptr<SerialPort> m_port;
     Clock &m_clock;
     MessageBoxes &m_boxes;
 

@@ -2,9 +2,38 @@
 
 #include <cmath>
 
+namespace {
+constexpr const char *kSpinMessage =
+    "FakeClock: the time was read many thousands of times without a wait; a loop is spinning "
+    "without waiting and would never end on the fake clock";
+}
+
 FakeClock::FakeClock(const QDateTime &start)
     : m_start(start)
 {
+}
+
+qint64 FakeClock::msecs() const
+{
+    timeRead();
+    return m_msecs;
+}
+
+QDateTime FakeClock::now() const
+{
+    timeRead();
+    return m_start.addMSecs(m_msecs);
+}
+
+void FakeClock::timeRead() const
+{
+    if (++m_readsWithoutWait < kSpinLimit)
+        return;
+    m_readsWithoutWait = 0;
+    if (onSpin)
+        onSpin(kSpinMessage);
+    else
+        qFatal("%s", kSpinMessage);
 }
 
 void FakeClock::advance(qint64 ms)
@@ -13,18 +42,33 @@ void FakeClock::advance(qint64 ms)
         m_msecs += ms;
 }
 
+void FakeClock::waited(qint64 ms)
+{
+    // A wait of no time does not help a loop that waits for the time to pass.
+    if (ms > 0)
+        m_readsWithoutWait = 0;
+    if (onWait)
+        onWait();
+}
+
 void FakeClock::waitMs(int ms)
 {
     ++msWaits;
     advance(ms);
-    if (onWait)
-        onWait();
+    waited(ms);
 }
 
 void FakeClock::waitSeconds(float seconds)
 {
     ++secondsWaits;
-    advance(std::llround(double(seconds) * 1000.0));
-    if (onWait)
-        onWait();
+    const qint64 ms = std::llround(double(seconds) * 1000.0);
+    advance(ms);
+    waited(ms);
+}
+
+void FakeClock::pollStep()
+{
+    ++pollSteps;
+    advance(kPollStepMs);
+    waited(kPollStepMs);
 }

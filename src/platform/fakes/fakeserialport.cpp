@@ -4,11 +4,20 @@ bool FakeSerialPort::open(int portNumber)
 {
     if (m_open)
         close();
-    if (unopenablePorts.contains(portNumber))
+    if (unopenablePorts.contains(portNumber)) {
+        if (error.isEmpty())
+            error = QStringLiteral("no such device");
         return false;
+    }
     openedPorts.append(portNumber);
     m_open = true;
     return true;
+}
+
+void FakeSerialPort::fail()
+{
+    m_open = false;
+    error = QStringLiteral("the device went away");
 }
 
 void FakeSerialPort::close()

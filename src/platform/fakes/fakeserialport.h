@@ -17,16 +17,19 @@ public:
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
     void clearReceiveBuffer() override;
+    QString errorString() const override { return error; }
 
     // Bytes that arrive from the line.
     void deliver(const QByteArray &bytes) { m_received += bytes; }
     // The line drops: the port closes, as the real one does on a read error.
-    void fail() { m_open = false; }
+    void fail();
 
     // A test's stand-in for the scanner: called after every write, may deliver() an answer.
     std::function<void(const QByteArray &)> onWrite;
 
     QSet<int> unopenablePorts;
+    // What errorString() says; an unopenable port sets "no such device" when it is empty.
+    QString error;
     QList<int> openedPorts;
     QList<QByteArray> writes;
     int closes = 0;

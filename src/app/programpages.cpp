@@ -5,7 +5,6 @@
 PageFactory programPages()
 {
     PageFactory pages;
-    // Each page is wired in here with one line.
-    pages.add<frmTransmit>(3, 1);
+    pages.add<frmTransmit>(MenuItem::Transmit);
     return pages;
 }

@@ -1,0 +1,23 @@
+#include "settingpage.h"
+
+#include "appstate.h"
+#include "messageboxes.h"
+#include "seams.h"
+
+SettingPage::SettingPage(AppState &state, const Seams &seams, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_seams(seams)
+{
+}
+
+bool SettingPage::confirmDefault(const QString &question)
+{
+    return m_seams.boxes.show(question, MsgButtons::YesNo, MsgIcon::Information, kDefaultQuestionTitle)
+           == MsgAnswer::Yes;
+}
+
+void SettingPage::markSettingsChanged()
+{
+    m_state.settingsChanged = true;
+}

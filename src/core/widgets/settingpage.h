@@ -1,0 +1,34 @@
+// The contract of every page in the page area, and what the setting pages share.
+#pragma once
+
+#include <QWidget>
+
+struct AppState;
+struct Seams;
+
+class SettingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingPage(AppState &state, const Seams &seams, QWidget *parent);
+
+    // Refreshes the page from the shared state. Only the main window calls it, when it brings
+    // the page to the front; nothing else refreshes a page, so a page standing behind keeps
+    // what the user has typed but not accepted.
+    virtual void activate() = 0;
+    // Turns a tabbed page back to its first tab; a page without tabs has nothing to do.
+    virtual void showFirstTab() {}
+
+protected:
+    // Asks the page's Default question (Yes/No, information icon, "Preamble & Postamble");
+    // true on Yes.
+    bool confirmDefault(const QString &question);
+    // Accept has stored the page into the settings image.
+    void markSettingsChanged();
+
+    AppState &m_state;
+    const Seams &m_seams;
+};
+
+inline const QString kDefaultQuestionTitle = QStringLiteral("Preamble & Postamble");
