@@ -3,10 +3,10 @@
 
 struct ScannerFaults
 {
-    bool silent = false;    // answers nothing at all
-    bool nak = false;       // refuses every frame
-    bool garbage = false;   // answers every frame with bytes that are no frame
-    bool extraByte = false; // the right answer, then one byte too many
+    bool silent = false;     // answers nothing at all
+    bool nak = false;        // refuses every frame
+    bool garbage = false;    // answers every frame with bytes that are no frame
+    bool extraByte = false;  // the right answer, then one byte too many
     int slowFirstByteMs = 0; // the upload's first byte only after this long
     int stallMs = 0;         // a pause this long halfway through the upload
     int cutAfterBytes = -1;  // the upload stops for good after this many bytes; -1: it does not

@@ -171,10 +171,20 @@ ScannerModel::Answer ScannerModel::answerCommand(const QByteArray &body, const Q
     const bool passwordOk = body.left(kCommandLetterIndex) == m_password;
     int paramLength = 0;
     switch (letter) {
-    case 'P': case 'E': case 'D': paramLength = 0; break;
-    case 'T': case 'R': paramLength = kTimeCharCount; break;
-    case 'C': paramLength = frames::kPasswordLength; break;
-    default: return {nak(), QStringLiteral("unknown command")};
+    case 'P':
+    case 'E':
+    case 'D':
+        paramLength = 0;
+        break;
+    case 'T':
+    case 'R':
+        paramLength = kTimeCharCount;
+        break;
+    case 'C':
+        paramLength = frames::kPasswordLength;
+        break;
+    default:
+        return {nak(), QStringLiteral("unknown command")};
     }
     const QString name = QString(QChar(letter));
     if (params.size() != paramLength)

@@ -14,7 +14,10 @@ public:
     static constexpr int kStopTimeoutMs = 3000;
 
 #ifdef ORVIX_BIN_DIR
-    static QString defaultProgram() { return QStringLiteral(ORVIX_BIN_DIR "/orvix-scanner-sim"); }
+    static QString defaultProgram()
+    {
+        return QStringLiteral(ORVIX_BIN_DIR "/orvix-scanner-sim");
+    }
     explicit SimProcess(const QStringList &arguments)
         : SimProcess(defaultProgram(), arguments)
     {
@@ -31,13 +34,22 @@ public:
         if (m_process.canReadLine())
             m_devicePath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
-    ~SimProcess() { stop(); }
+    ~SimProcess()
+    {
+        stop();
+    }
     SimProcess(const SimProcess &) = delete;
     SimProcess &operator=(const SimProcess &) = delete;
 
     // Empty when the simulator did not come up; errorOutput() then says why.
-    QString devicePath() const { return m_devicePath; }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString devicePath() const
+    {
+        return m_devicePath;
+    }
+    bool isRunning() const
+    {
+        return m_process.state() == QProcess::Running;
+    }
 
     // SIGTERM, as a user's Ctrl-C or a script's kill would send; the exit code, -1 after a crash.
     int stop()
@@ -53,7 +65,10 @@ public:
             return -1;
         return m_process.exitCode();
     }
-    QString errorOutput() { return m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    QString errorOutput()
+    {
+        return m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
+    }
 
 private:
     QProcess m_process;

@@ -42,7 +42,8 @@ struct Env : TestSeams
 {
     Env()
     {
-        QFile::copy(QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag"), programDir.filePath(QStringLiteral("Default.mag")));
+        QFile::copy(QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag"),
+                    programDir.filePath(QStringLiteral("Default.mag")));
         putFile(filePath(QStringLiteral("old.msr")), kOldFile);
         settingsfile::read(programDir.filePath(QStringLiteral("Default.mag")), defaults);
         // An image that differs from the factory values in every byte that matters.
@@ -116,10 +117,9 @@ private slots:
         QTest::addColumn<QString>("written");
 
         QTest::newRow("unchanged") << false << QList<MsgAnswer>{} << "" << true << QStringList{} << "";
-        QTest::newRow("cancel") << true << QList<MsgAnswer>{MsgAnswer::Cancel} << "" << false
-                                << QStringList{kAskToSave} << "";
-        QTest::newRow("no") << true << QList<MsgAnswer>{MsgAnswer::No} << "" << true
-                            << QStringList{kAskToSave} << "";
+        QTest::newRow("cancel") << true << QList<MsgAnswer>{MsgAnswer::Cancel} << "" << false << QStringList{kAskToSave}
+                                << "";
+        QTest::newRow("no") << true << QList<MsgAnswer>{MsgAnswer::No} << "" << true << QStringList{kAskToSave} << "";
         QTest::newRow("yes, dialog cancelled")
             << true << QList<MsgAnswer>{MsgAnswer::Yes} << "cancel" << false
             << QStringList{kAskToSave, "Data not saved ! |Ok|Information|Orvix850"} << "";
@@ -134,8 +134,7 @@ private slots:
             << "";
         QTest::newRow("yes, overwrite accepted")
             << true << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Yes} << "old.msr" << true
-            << QStringList{kAskToSave, "File '%1' exist. Do you want to overwrite it ? |YesNo|None|Orvix850",
-                           kSavedOk}
+            << QStringList{kAskToSave, "File '%1' exist. Do you want to overwrite it ? |YesNo|None|Orvix850", kSavedOk}
             << "old.msr";
     }
     void closing()
@@ -184,13 +183,13 @@ private slots:
         QTest::addColumn<bool>("newFile");
 
         QTest::newRow("unchanged") << false << QList<MsgAnswer>{} << "" << true << QStringList{} << false;
-        QTest::newRow("cancel") << true << QList<MsgAnswer>{MsgAnswer::Cancel} << "" << false
-                                << QStringList{kAskToSave} << false;
-        QTest::newRow("no") << true << QList<MsgAnswer>{MsgAnswer::No} << "" << true
-                            << QStringList{kAskToSave} << false;
+        QTest::newRow("cancel") << true << QList<MsgAnswer>{MsgAnswer::Cancel} << "" << false << QStringList{kAskToSave}
+                                << false;
+        QTest::newRow("no") << true << QList<MsgAnswer>{MsgAnswer::No} << "" << true << QStringList{kAskToSave}
+                            << false;
         // Leaving was the user's choice: Cancel in the dialog ends without a word.
-        QTest::newRow("yes, dialog cancelled") << true << QList<MsgAnswer>{MsgAnswer::Yes} << "cancel" << true
-                                               << QStringList{kAskToSave} << false;
+        QTest::newRow("yes, dialog cancelled")
+            << true << QList<MsgAnswer>{MsgAnswer::Yes} << "cancel" << true << QStringList{kAskToSave} << false;
         QTest::newRow("yes, empty name") << true << QList<MsgAnswer>{MsgAnswer::Yes} << "empty" << true
                                          << QStringList{kAskToSave} << false;
         QTest::newRow("yes, saved") << true << QList<MsgAnswer>{MsgAnswer::Yes} << "new.msr" << true
@@ -201,9 +200,8 @@ private slots:
             << QStringList{kAskToSave, "File '%1' exist. Do you want to overwrite it ? |YesNo|None|Orvix850",
                            kNotSavedError}
             << false;
-        QTest::newRow("yes, folder missing")
-            << true << QList<MsgAnswer>{MsgAnswer::Yes} << "no such folder/new.msr" << false
-            << QStringList{kAskToSave, kNotSavedError} << false;
+        QTest::newRow("yes, folder missing") << true << QList<MsgAnswer>{MsgAnswer::Yes} << "no such folder/new.msr"
+                                             << false << QStringList{kAskToSave, kNotSavedError} << false;
     }
     void exit()
     {
@@ -250,13 +248,12 @@ private slots:
         const QString cannot = QStringLiteral("Can't change to default value.|Ok|Error|Orvix850");
 
         QTest::newRow("unchanged") << false << true << QList<MsgAnswer>{} << AfterCommand::FirstBarcodeTab
-                                   << QStringList{"All Data has been changed to default value ! |Ok|None|New"}
-                                   << true << false;
-        QTest::newRow("unchanged, no Default.mag") << false << false << QList<MsgAnswer>{}
-                                                   << AfterCommand::KeepRunning << QStringList{cannot} << false
-                                                   << false;
-        QTest::newRow("changed, no") << true << true << QList<MsgAnswer>{MsgAnswer::No}
-                                     << AfterCommand::KeepRunning << QStringList{question} << false << true;
+                                   << QStringList{"All Data has been changed to default value ! |Ok|None|New"} << true
+                                   << false;
+        QTest::newRow("unchanged, no Default.mag") << false << false << QList<MsgAnswer>{} << AfterCommand::KeepRunning
+                                                   << QStringList{cannot} << false << false;
+        QTest::newRow("changed, no") << true << true << QList<MsgAnswer>{MsgAnswer::No} << AfterCommand::KeepRunning
+                                     << QStringList{question} << false << true;
         // The factory values are not saved anywhere yet, so the flag stays set.
         QTest::newRow("changed, yes")
             << true << true << QList<MsgAnswer>{MsgAnswer::Yes} << AfterCommand::KeepRunning
@@ -311,14 +308,13 @@ private slots:
 
         const QByteArray good = settingsfile::toText(SettingsImage());
         QTest::newRow("read") << "in.msr" << good << QStringList{"O.K.|Ok|None|Open"} << true;
-        QTest::newRow("407 characters") << "in.msr" << good.left(407)
-                                        << QStringList{"Can't open file ! |Ok|Error|Open"} << false;
-        QTest::newRow("409 characters") << "in.msr" << good + ' '
-                                        << QStringList{"Can't open file ! |Ok|Error|Open"} << false;
-        QTest::newRow("missing file") << "absent.msr" << QByteArray()
-                                      << QStringList{"File not opened ! |Ok|Error|Open"} << false;
-        QTest::newRow("cancel") << "cancel" << QByteArray() << QStringList{"File not opened ! |Ok|Error|Open"}
-                                << false;
+        QTest::newRow("407 characters") << "in.msr" << good.left(407) << QStringList{"Can't open file ! |Ok|Error|Open"}
+                                        << false;
+        QTest::newRow("409 characters") << "in.msr" << good + ' ' << QStringList{"Can't open file ! |Ok|Error|Open"}
+                                        << false;
+        QTest::newRow("missing file") << "absent.msr" << QByteArray() << QStringList{"File not opened ! |Ok|Error|Open"}
+                                      << false;
+        QTest::newRow("cancel") << "cancel" << QByteArray() << QStringList{"File not opened ! |Ok|Error|Open"} << false;
         QTest::newRow("empty name") << "empty" << QByteArray() << QStringList{} << false;
     }
     void open()

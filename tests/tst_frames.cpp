@@ -88,8 +88,7 @@ private slots:
         QTest::newRow("data request") << frames::dataRequestFrame(pw) << filled + "D";
         QTest::newRow("time set") << frames::timeSetFrame(pw, time) << filled + "T" + time;
         QTest::newRow("read back") << frames::timeReadBackFrame(pw, time) << filled + "R" + time;
-        QTest::newRow("password change") << frames::passwordChangeFrame(pw, "NEW9")
-                                         << filled + "C" + "NEW9    ";
+        QTest::newRow("password change") << frames::passwordChangeFrame(pw, "NEW9") << filled + "C" + "NEW9    ";
         QTest::newRow("login, nine characters") << frames::loginFrame("ABCDEFGHI") << QByteArray("PABCDEFGHI");
         QTest::newRow("login, empty") << frames::loginFrame("") << QByteArray("P        ");
     }

@@ -18,13 +18,10 @@ Q_DECLARE_METATYPE(LoginOutcome)
 
 namespace {
 
-const QString kCommFailed = QStringLiteral(
-    "Communications failed to establish. Check physical connections \r\n"
-    "and make sure your Orvix scanner is powered up.");
-const QString kRefused =
-    QStringLiteral("Orvix Scanner faild to authenticate your password and is exiting ....");
-const QString kRefusedFinal =
-    QStringLiteral("Orvix faild to authenticate your password \r\nand is exiting ....");
+const QString kCommFailed = QStringLiteral("Communications failed to establish. Check physical connections \r\n"
+                                           "and make sure your Orvix scanner is powered up.");
+const QString kRefused = QStringLiteral("Orvix Scanner faild to authenticate your password and is exiting ....");
+const QString kRefusedFinal = QStringLiteral("Orvix faild to authenticate your password \r\nand is exiting ....");
 
 ShownMessage loginError(const QString &text)
 {
@@ -107,10 +104,7 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(frames::loginFrame("secret"), loginFrameFor("secret  "));
-    }
+    void initTestCase() { QCOMPARE(frames::loginFrame("secret"), loginFrameFor("secret  ")); }
 
     // The exchange alone: what each scanner behaviour gives, how many tries and how long.
     void exchange_data()
@@ -131,8 +125,8 @@ private slots:
         QTest::newRow("ack split short") << QList<QByteArray>{kAck.left(4), kAck.left(4), kAck.left(4)}
                                          << LoginOutcome::OtherAnswer << kAck.left(4) << 3;
         // Only the last try is judged.
-        QTest::newRow("nak then silence") << QList<QByteArray>{kNak, kNak} << LoginOutcome::NoAnswer << QByteArray()
-                                          << 3;
+        QTest::newRow("nak then silence")
+            << QList<QByteArray>{kNak, kNak} << LoginOutcome::NoAnswer << QByteArray() << 3;
         QTest::newRow("garbage then nak") << QList<QByteArray>{"zz", "zz", kNak} << LoginOutcome::Refused << kNak << 3;
     }
     void exchange()
@@ -184,14 +178,22 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("beeps");
 
-        QTest::newRow("letters and digits") << "aZ09bY18" << "aZ09bY18" << 0;
-        QTest::newRow("others refused") << "a-b c!d_e.é" << "abcde" << 6;
-        QTest::newRow("limit of eight") << "abcdefghij" << "abcdefgh" << 2;
-        QTest::newRow("one more after a click") << "abcdefgh|ijk" << "abcdefghi" << 2;
-        QTest::newRow("click in a short box gives nothing") << "abcdefg|hi" << "abcdefgh" << 1;
-        QTest::newRow("click then a refused key keeps the allowance") << "abcdefgh|-i" << "abcdefghi" << 1;
-        QTest::newRow("each click one more") << "abcdefgh|i|j" << "abcdefghij" << 0;
-        QTest::newRow("backspace") << "abcdefghi<<x" << "abcdefx" << 1;
+        QTest::newRow("letters and digits") << "aZ09bY18"
+                                            << "aZ09bY18" << 0;
+        QTest::newRow("others refused") << "a-b c!d_e.é"
+                                        << "abcde" << 6;
+        QTest::newRow("limit of eight") << "abcdefghij"
+                                        << "abcdefgh" << 2;
+        QTest::newRow("one more after a click") << "abcdefgh|ijk"
+                                                << "abcdefghi" << 2;
+        QTest::newRow("click in a short box gives nothing") << "abcdefg|hi"
+                                                            << "abcdefgh" << 1;
+        QTest::newRow("click then a refused key keeps the allowance") << "abcdefgh|-i"
+                                                                      << "abcdefghi" << 1;
+        QTest::newRow("each click one more") << "abcdefgh|i|j"
+                                             << "abcdefghij" << 0;
+        QTest::newRow("backspace") << "abcdefghi<<x"
+                                   << "abcdefx" << 1;
     }
     void keyFilter()
     {
@@ -238,9 +240,8 @@ private slots:
         QCOMPARE(d.password->echoMode(), QLineEdit::Password);
         QCOMPARE(d.password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, d.password), int('*'));
         QVERIFY(d.ok->isDefault());
-        const QList<std::pair<QString, QString>> labels{{"Label1", "Comm Port :"},
-                                                         {"lbEYP", "Enter Your Password:"},
-                                                         {"Label2", "Ver. 1.00"}};
+        const QList<std::pair<QString, QString>> labels{
+            {"Label1", "Comm Port :"}, {"lbEYP", "Enter Your Password:"}, {"Label2", "Ver. 1.00"}};
         for (const auto &[name, text] : labels)
             QCOMPARE(d.dialog.findChild<QLabel *>(name)->text(), text);
         QCOMPARE(d.ok->text(), QStringLiteral("OK"));

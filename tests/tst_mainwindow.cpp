@@ -54,7 +54,8 @@ struct Env : TestSeams
 {
     Env()
     {
-        QFile::copy(QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag"), folder.filePath(QStringLiteral("Default.mag")));
+        QFile::copy(QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag"),
+                    folder.filePath(QStringLiteral("Default.mag")));
         state.loginSucceeded = true;
     }
 

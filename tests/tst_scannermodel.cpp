@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A scanner on the line, the port open, on a clock that starts at 2024-05-17 12:34:56.
 struct Line
 {
@@ -213,10 +212,15 @@ private slots:
             ScannerRecord::marker(QDateTime(QDate(2012, 5, 7), QTime(9, 4, 0))),
             {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), 'F', "4006381333931,3"},
         });
-        const QByteArray expected = QByteArray("\x02" "AB123456" "00003")
+        const QByteArray expected = QByteArray("\x02"
+                                               "AB123456"
+                                               "00003")
                                     + kStamp2012 + "AABC-12,\r"
-                                    + QByteArray("\x1C\x15\x17\x19\x14\x10" "%\0,\r", 10)
-                                    + "\x28\x1C\x2F\x27\x4B\x4B" "F4006381333931,3,\r";
+                                    + QByteArray("\x1C\x15\x17\x19\x14\x10"
+                                                 "%\0,\r",
+                                                 10)
+                                    + "\x28\x1C\x2F\x27\x4B\x4B"
+                                      "F4006381333931,3,\r";
         QCOMPARE(line.model.uploadStream(), expected);
         QCOMPARE(line.exchange(frames::dataRequestFrame("AB12")), expected);
         QCOMPARE(line.exchange({}, 10000), QByteArray());
@@ -269,8 +273,8 @@ private slots:
         QTest::newRow("nak, login") << "nak" << frames::loginFrame("") << kNak;
         QTest::newRow("nak, data request") << "nak" << frames::dataRequestFrame("") << kNak;
         QTest::newRow("garbage, login") << "garbage" << frames::loginFrame("") << ScannerModel::garbageAnswer();
-        QTest::newRow("garbage, data request") << "garbage" << frames::dataRequestFrame("")
-                                               << ScannerModel::garbageAnswer();
+        QTest::newRow("garbage, data request")
+            << "garbage" << frames::dataRequestFrame("") << ScannerModel::garbageAnswer();
         QTest::newRow("extra byte, login") << "extra-byte" << frames::loginFrame("") << kAck + '\0';
         QTest::newRow("extra byte, refused") << "extra-byte" << frames::loginFrame("X") << kNak + '\0';
         QTest::newRow("extra byte, data request") << "extra-byte" << frames::dataRequestFrame("") << stream + '\0';
@@ -288,7 +292,8 @@ private slots:
         faults.extraByte = fault == "extra-byte";
         QCOMPARE(line.exchange(frame, 10000), answer);
         if (faults.garbage) // long enough for every wait, and no frame
-            QVERIFY(answer.size() >= 10 && !frames::isAck(answer) && !frames::isNak(answer) && !answer.endsWith('\x03'));
+            QVERIFY(answer.size() >= 10 && !frames::isAck(answer) && !frames::isNak(answer)
+                    && !answer.endsWith('\x03'));
     }
 
     void refusingFaultsLeaveTheScannerAlone_data()
@@ -377,10 +382,8 @@ private slots:
             byByte << QByteArray(1, c);
         QTest::newRow("one byte a write") << byByte << kAck;
         QTest::newRow("noise before STX") << QList<QByteArray>{QByteArray("\x00\x7Fxy", 4) + login} << kAck;
-        QTest::newRow("unfinished frame, then a whole one")
-            << QList<QByteArray>{login.left(6), login} << kAck;
-        QTest::newRow("two frames in one write")
-            << QList<QByteArray>{login + frames::loginFrame("Q")} << kAck + kNak;
+        QTest::newRow("unfinished frame, then a whole one") << QList<QByteArray>{login.left(6), login} << kAck;
+        QTest::newRow("two frames in one write") << QList<QByteArray>{login + frames::loginFrame("Q")} << kAck + kNak;
         QTest::newRow("no ETX yet") << QList<QByteArray>{login.chopped(1)} << QByteArray();
     }
     void framesAssembleAcrossWrites()
@@ -430,14 +433,15 @@ private slots:
         QTest::newRow("no comma") << QByteArray("2020-01-01 00:00:00,1\n2020-01-01 00:00:00 2\n")
                                   << "line 2: expected YYYY-MM-DD HH:MM:SS,DATA or %" << QList<QByteArray>{}
                                   << QStringList{};
-        QTest::newRow("no such day") << QByteArray("2021-02-29 00:00:00,1") << "line 1: expected YYYY-MM-DD HH:MM:SS,DATA or %"
-                                     << QList<QByteArray>{} << QStringList{};
+        QTest::newRow("no such day") << QByteArray("2021-02-29 00:00:00,1")
+                                     << "line 1: expected YYYY-MM-DD HH:MM:SS,DATA or %" << QList<QByteArray>{}
+                                     << QStringList{};
         QTest::newRow("last century") << QByteArray("1999-12-31 23:59:59,1")
                                       << "line 1: the year must lie between 2000 and 2099" << QList<QByteArray>{}
                                       << QStringList{};
-        QTest::newRow("carriage return inside") << QByteArray("2020-01-01 00:00:00,1,\r2\n")
-                                                << "line 1: a record cannot hold a carriage return"
-                                                << QList<QByteArray>{} << QStringList{};
+        QTest::newRow("carriage return inside")
+            << QByteArray("2020-01-01 00:00:00,1,\r2\n") << "line 1: a record cannot hold a carriage return"
+            << QList<QByteArray>{} << QStringList{};
     }
     void recordsFile()
     {

@@ -90,9 +90,16 @@ private slots:
         QtSerialPort port([&link](int) { return link; });
         QVERIFY(port.open(1));
         QVERIFY(port.write(frames::dataRequestFrame("")));
-        const QByteArray expected = QByteArray("\x02" "TEST0001" "00003" "\x1C\x15\x17\x19\x13\x10" "AABC-12,\r")
-                                    + QByteArray("\x1C\x15\x17\x19\x13\x10" "%\0,\r", 10)
-                                    + "\x28\x1C\x2F\x27\x4B\x4B" "A4006381333931,3,\r";
+        const QByteArray expected = QByteArray("\x02"
+                                               "TEST0001"
+                                               "00003"
+                                               "\x1C\x15\x17\x19\x13\x10"
+                                               "AABC-12,\r")
+                                    + QByteArray("\x1C\x15\x17\x19\x13\x10"
+                                                 "%\0,\r",
+                                                 10)
+                                    + "\x28\x1C\x2F\x27\x4B\x4B"
+                                      "A4006381333931,3,\r";
         QCOMPARE(readAtLeast(port, expected.size()), expected);
         port.close();
 
@@ -144,10 +151,10 @@ private slots:
         QTest::newRow("unknown fault") << QStringList{"--fault", "slow"} << "Unknown fault 'slow'.";
         QTest::newRow("fault without its number") << QStringList{"--fault", "cut="} << "Unknown fault 'cut='.";
         QTest::newRow("negative stall") << QStringList{"--fault", "stall=-1"} << "Unknown fault 'stall=-1'.";
-        QTest::newRow("generate, not a number") << QStringList{"--generate", "many"}
-                                                << "--generate takes a number from 0 to 99999.";
-        QTest::newRow("records and generate") << QStringList{"--records", "x", "--generate", "3"}
-                                              << "--records and --generate exclude each other.";
+        QTest::newRow("generate, not a number")
+            << QStringList{"--generate", "many"} << "--generate takes a number from 0 to 99999.";
+        QTest::newRow("records and generate")
+            << QStringList{"--records", "x", "--generate", "3"} << "--records and --generate exclude each other.";
         QTest::newRow("long machine ID") << QStringList{"--machine-id", "ORVIX0001"}
                                          << "The machine ID has up to 8 printable characters.";
         QTest::newRow("long password") << QStringList{"--password", "123456789"}
@@ -174,10 +181,10 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray help = process.readAllStandardOutput();
-        for (const char *option : {"--link PATH", "--password TEXT", "--machine-id TEXT", "--records FILE",
-                                   "--generate N", "--full-speed", "--fault NAME[=N]", "silent", "nak", "garbage",
-                                   "extra-byte", "slow-first-byte=SECONDS", "stall=SECONDS", "cut=BYTES",
-                                   "--save-settings FILE", "--verbose", "--help"})
+        for (const char *option :
+             {"--link PATH", "--password TEXT", "--machine-id TEXT", "--records FILE", "--generate N", "--full-speed",
+              "--fault NAME[=N]", "silent", "nak", "garbage", "extra-byte", "slow-first-byte=SECONDS", "stall=SECONDS",
+              "cut=BYTES", "--save-settings FILE", "--verbose", "--help"})
             QVERIFY2(help.contains(option), option);
     }
 };

@@ -35,15 +35,13 @@ private slots:
         FakeMessageBoxes boxes;
         int logins = 0;
 
-        const StartupOutcome outcome =
-            startUp(state, boxes, emptyFolder.path(), [&logins](AppState &) { ++logins; });
+        const StartupOutcome outcome = startUp(state, boxes, emptyFolder.path(), [&logins](AppState &) { ++logins; });
 
         QCOMPARE(outcome, StartupOutcome::End);
         QCOMPARE(logins, 0);
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown.first(),
-                 (ShownMessage{"Cannot open file 'Default.mag', Program terminate ! ", MsgButtons::Ok,
-                               MsgIcon::Error, "Orvix850"}));
+        QCOMPARE(boxes.shown.first(), (ShownMessage{"Cannot open file 'Default.mag', Program terminate ! ",
+                                                    MsgButtons::Ok, MsgIcon::Error, "Orvix850"}));
         QCOMPARE(state.image.byte(0), quint8(0xEE));
     }
 

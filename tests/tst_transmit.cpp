@@ -87,8 +87,8 @@ struct Rig : TestSeams
 
 ShownMessage question()
 {
-    return {QStringLiteral("All data store in scanner will be erased. Are you sure ? "),
-            MsgButtons::OkCancel, MsgIcon::Information, QStringLiteral("New")};
+    return {QStringLiteral("All data store in scanner will be erased. Are you sure ? "), MsgButtons::OkCancel,
+            MsgIcon::Information, QStringLiteral("New")};
 }
 
 QPushButton *transmitButton(frmTransmit &page)
@@ -113,16 +113,13 @@ private slots:
 
         const QByteArray zeros = QByteArray("00").repeated(128);
         QTest::newRow("all zero, blank password")
-            << kBlanks << QByteArray(1, 0) << QByteArray(1, 0)
-            << QByteArray("\x02        E\x0Dr\x03")
+            << kBlanks << QByteArray(1, 0) << QByteArray(1, 0) << QByteArray("\x02        E\x0Dr\x03")
             << QByteArray("\x02        Z") + zeros + "7:\x03";
         QTest::newRow("0xAB first, 0xFF last")
-            << kBlanks << QByteArray("\xAB") << QByteArray("\xFF")
-            << QByteArray("\x02        E\x0Dr\x03")
+            << kBlanks << QByteArray("\xAB") << QByteArray("\xFF") << QByteArray("\x02        E\x0Dr\x03")
             << QByteArray("\x02        Z:;") + QByteArray("00").repeated(126) + "??24\x03";
         QTest::newRow("password in head and checksum")
-            << QByteArray("SECRET  ") << QByteArray(1, 0) << QByteArray(1, 0)
-            << QByteArray("\x02SECRET  E\x0Dx\x03")
+            << QByteArray("SECRET  ") << QByteArray(1, 0) << QByteArray(1, 0) << QByteArray("\x02SECRET  E\x0Dx\x03")
             << QByteArray("\x02SECRET  Z") + zeros + "60\x03";
     }
     void settingsFrame()
@@ -217,23 +214,19 @@ private slots:
                                                "Check physical connections and  \r\n"
                                                "make sure reader is powered up.");
 
-        QTest::newRow("accepted") << kAck << 0 << kAck << 0 << 260 << ok << MsgIcon::None
-                                  << okTitle << 2000;
-        QTest::newRow("answers just in time") << kAck << 9990 << kAck << 5990 << 260 << ok
-                                              << MsgIcon::None << okTitle << 9990 + 2000 + 5990;
-        QTest::newRow("NAK") << kAck << 0 << kNak << 0 << 260 << commError << MsgIcon::Error
-                             << transmit << 2000;
-        QTest::newRow("ACK and one byte more") << kAck << 0 << kAck + 'x' << 0 << 260 << commError
-                                               << MsgIcon::Error << transmit << 2000;
-        QTest::newRow("four bytes are no answer") << kAck << 0 << kAck.left(4) << 0 << 260
-                                                  << timeOut << MsgIcon::Error << transmit << 8000;
-        QTest::newRow("final silence") << kAck << 0 << kAck << kNever << 260 << timeOut
-                                       << MsgIcon::Error << transmit << 8000;
-        QTest::newRow("erase silence") << kAck << kNever << kAck << 0 << 0 << noErase
-                                       << MsgIcon::Information
+        QTest::newRow("accepted") << kAck << 0 << kAck << 0 << 260 << ok << MsgIcon::None << okTitle << 2000;
+        QTest::newRow("answers just in time")
+            << kAck << 9990 << kAck << 5990 << 260 << ok << MsgIcon::None << okTitle << 9990 + 2000 + 5990;
+        QTest::newRow("NAK") << kAck << 0 << kNak << 0 << 260 << commError << MsgIcon::Error << transmit << 2000;
+        QTest::newRow("ACK and one byte more")
+            << kAck << 0 << kAck + 'x' << 0 << 260 << commError << MsgIcon::Error << transmit << 2000;
+        QTest::newRow("four bytes are no answer")
+            << kAck << 0 << kAck.left(4) << 0 << 260 << timeOut << MsgIcon::Error << transmit << 8000;
+        QTest::newRow("final silence") << kAck << 0 << kAck << kNever << 260 << timeOut << MsgIcon::Error << transmit
+                                       << 8000;
+        QTest::newRow("erase silence") << kAck << kNever << kAck << 0 << 0 << noErase << MsgIcon::Information
                                        << QStringLiteral("Erase Data in Orvix") << 10000;
-        QTest::newRow("erase answer too late") << kAck << 10010 << kAck << 0 << 0 << noErase
-                                               << MsgIcon::Information
+        QTest::newRow("erase answer too late") << kAck << 10010 << kAck << 0 << 0 << noErase << MsgIcon::Information
                                                << QStringLiteral("Erase Data in Orvix") << 10000;
     }
     void outcomes()
@@ -291,8 +284,8 @@ private slots:
 
         QList<ShownMessage> expected{question()};
         if (answer == MsgAnswer::Ok)
-            expected << ShownMessage{QStringLiteral("Comm Port Error ! "), MsgButtons::Ok,
-                                     MsgIcon::Error, QStringLiteral("Orvix850")};
+            expected << ShownMessage{QStringLiteral("Comm Port Error ! "), MsgButtons::Ok, MsgIcon::Error,
+                                     QStringLiteral("Orvix850")};
         QCOMPARE(rig.boxes.shown, expected);
         QVERIFY(rig.port.writes.isEmpty());
         QVERIFY(rig.port.openedPorts.isEmpty());
@@ -372,9 +365,8 @@ private slots:
         page.show();
         transmitButton(page)->click();
 
-        QCOMPARE(rig.boxes.shown.last(),
-                 (ShownMessage{QStringLiteral("Communication Error ! (2)"), MsgButtons::Ok,
-                               MsgIcon::Error, QStringLiteral("Transmit")}));
+        QCOMPARE(rig.boxes.shown.last(), (ShownMessage{QStringLiteral("Communication Error ! (2)"), MsgButtons::Ok,
+                                                       MsgIcon::Error, QStringLiteral("Transmit")}));
         QCOMPARE(rig.port.writes.size(), afterWrites);
         QVERIFY(!rig.port.isOpen());
         // Noticed at the next look at the line, not after a time-out.
@@ -390,8 +382,7 @@ private slots:
         QCOMPARE(page.objectName(), QStringLiteral("frmTransmit"));
         QCOMPARE(child<QLabel>(&page, QStringLiteral("Label1"))->text(), QStringLiteral("Transmit :"));
         QCOMPARE(child<QLabel>(&page, QStringLiteral("Label2"))->text(), QStringLiteral("Comm Port :"));
-        QCOMPARE(child<QLabel>(&page, QStringLiteral("Label3"))->text(),
-                 QStringLiteral("Processing ......"));
+        QCOMPARE(child<QLabel>(&page, QStringLiteral("Label3"))->text(), QStringLiteral("Processing ......"));
         QCOMPARE(child<QProgressBar>(&page, QStringLiteral("ProgressBar1"))->maximum(), 130);
         auto *tabs = child<QTabWidget>(&page, QStringLiteral("SSTab1"));
         QCOMPARE(tabs->count(), 1);

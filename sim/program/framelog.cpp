@@ -12,11 +12,21 @@ QString readable(const QByteArray &bytes)
     QString text;
     for (char c : bytes) {
         switch (c) {
-        case 0x02: text += QStringLiteral("<STX>"); break;
-        case 0x03: text += QStringLiteral("<ETX>"); break;
-        case 0x06: text += QStringLiteral("<ACK>"); break;
-        case 0x0D: text += QStringLiteral("<CR>"); break;
-        case 0x15: text += QStringLiteral("<NAK>"); break;
+        case 0x02:
+            text += QStringLiteral("<STX>");
+            break;
+        case 0x03:
+            text += QStringLiteral("<ETX>");
+            break;
+        case 0x06:
+            text += QStringLiteral("<ACK>");
+            break;
+        case 0x0D:
+            text += QStringLiteral("<CR>");
+            break;
+        case 0x15:
+            text += QStringLiteral("<NAK>");
+            break;
         default:
             if (c >= 0x20 && c <= 0x7E)
                 text += QChar(c);
@@ -30,8 +40,8 @@ QString readable(const QByteArray &bytes)
 QString line(const char *direction, const QByteArray &bytes)
 {
     const QByteArray shown = bytes.left(kShownBytes);
-    QString text = QString::fromLatin1(direction) + QString::fromLatin1(shown.toHex(' ')) + QStringLiteral("  ")
-                   + readable(shown);
+    QString text =
+        QString::fromLatin1(direction) + QString::fromLatin1(shown.toHex(' ')) + QStringLiteral("  ") + readable(shown);
     if (bytes.size() > kShownBytes)
         text += QStringLiteral(" ... (%1 bytes)").arg(bytes.size());
     return text;

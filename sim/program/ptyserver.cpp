@@ -124,8 +124,8 @@ bool PtyServer::serve(const volatile std::sig_atomic_t &stop, QString *error)
         int sleepMs = kMaxSleepMs;
         if (const std::optional<qint64> next = m_model.nextDueMs()) {
             const qint64 wait = *next - clock.msecs();
-            sleepMs = int(std::clamp<qint64>(m_model.fullSpeed() ? wait : std::max<qint64>(wait, kLineRateTickMs),
-                                             0, kMaxSleepMs));
+            sleepMs = int(std::clamp<qint64>(m_model.fullSpeed() ? wait : std::max<qint64>(wait, kLineRateTickMs), 0,
+                                             kMaxSleepMs));
         }
         pollfd fd{m_master, short(POLLIN | (m_outgoing.isEmpty() ? 0 : POLLOUT)), 0};
         const int ready = ::poll(&fd, 1, sleepMs);

@@ -37,9 +37,12 @@ bool FileCommands::reloadFactoryDefaults()
 FileCommands::SaveAnswer FileCommands::askToSave()
 {
     switch (m_seams.boxes.show(kSaveQuestion, MsgButtons::YesNoCancel, MsgIcon::Information, kAppTitle)) {
-    case MsgAnswer::Yes: return SaveAnswer::Save;
-    case MsgAnswer::No: return SaveAnswer::Discard;
-    default: return SaveAnswer::Stay;
+    case MsgAnswer::Yes:
+        return SaveAnswer::Save;
+    case MsgAnswer::No:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Stay;
     }
 }
 
@@ -129,9 +132,12 @@ AfterCommand FileCommands::runExit()
     if (!m_state.settingsChanged)
         return AfterCommand::EndProgram;
     switch (askToSave()) {
-    case SaveAnswer::Save: break;
-    case SaveAnswer::Discard: return AfterCommand::EndProgram;
-    case SaveAnswer::Stay: return AfterCommand::KeepRunning;
+    case SaveAnswer::Save:
+        break;
+    case SaveAnswer::Discard:
+        return AfterCommand::EndProgram;
+    case SaveAnswer::Stay:
+        return AfterCommand::KeepRunning;
     }
     const std::optional<QString> path = m_seams.files.saveFile(saveRequest(kFileCommandsFilter));
     // Cancel in the dialog ends without saving, as the user chose to leave.
@@ -146,9 +152,12 @@ bool FileCommands::mayClose()
     if (!m_state.settingsChanged)
         return true;
     switch (askToSave()) {
-    case SaveAnswer::Save: break;
-    case SaveAnswer::Discard: return true;
-    case SaveAnswer::Stay: return false;
+    case SaveAnswer::Save:
+        break;
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Stay:
+        return false;
     }
     const std::optional<QString> path = m_seams.files.saveFile(saveRequest(kClosingFilter));
     if (!path) {

@@ -9,8 +9,7 @@ struct FileDialogRequest;
 
 inline const QString kDefaultQuestion =
     QStringLiteral("Current Data will be changed to factory default value. Are you sure ? ");
-inline const QString kFactoryDefaultRestored =
-    QStringLiteral("All Data has been changed to factory default value ! ");
+inline const QString kFactoryDefaultRestored = QStringLiteral("All Data has been changed to factory default value ! ");
 inline const QString kDefaultRestored = QStringLiteral("All Data has been changed to default value ! ");
 inline const QString kCannotChangeToDefault = QStringLiteral("Can't change to default value.");
 inline const QString kNewTitle = QStringLiteral("New");
@@ -21,8 +20,7 @@ inline const QString kCannotOpenFile = QStringLiteral("Can't open file ! ");
 inline const QString kFileNotOpened = QStringLiteral("File not opened ! ");
 inline const QString kDataNotSaved = QStringLiteral("Data not saved ! ");
 inline const QString kSaveQuestion = QStringLiteral("Do you want to save your setting ? (Y/N) ");
-inline const QString kFileCommandsFilter =
-    QStringLiteral("All Files (*.*)|*.*|Orvix Scanner Data Files (*.msr)|*.msr");
+inline const QString kFileCommandsFilter = QStringLiteral("All Files (*.*)|*.*|Orvix Scanner Data Files (*.msr)|*.msr");
 inline const QString kClosingFilter = QStringLiteral("All Files (*.*)|*.*|Orvix Data Files (*.msr)|*.msr");
 
 QString overwriteQuestion(const QString &path);
@@ -50,7 +48,11 @@ public:
     bool mayClose();
 
 private:
-    enum class SaveAnswer { Save, Discard, Stay };
+    enum class SaveAnswer {
+        Save,
+        Discard,
+        Stay
+    };
 
     FileDialogRequest saveRequest(const QString &filter) const;
     // Default.mag into the image, or "Can't change to default value." when it cannot be read.

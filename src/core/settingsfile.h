@@ -11,7 +11,11 @@ namespace settingsfile {
 constexpr int kFileLength = 408;
 constexpr int kLineLength = 51;
 
-enum class ReadOutcome { Read, WrongLength, ReadError };
+enum class ReadOutcome {
+    Read,
+    WrongLength,
+    ReadError
+};
 
 QByteArray toText(const SettingsImage &image);
 // Fills the data bytes from a text of exactly 408 characters; false (image untouched) otherwise.

@@ -1,11 +1,10 @@
 #include "startup.h"
 
 #include "appstate.h"
-#include "messageboxes.h"
 #include "factorydefaults.h"
+#include "messageboxes.h"
 
-StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &programFolder,
-                       const LoginStep &login)
+StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &programFolder, const LoginStep &login)
 {
     // The ACK and NAK frames are built on demand (frames::ackFrame), so there is nothing to build here.
     state.machineId = false;

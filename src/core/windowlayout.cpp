@@ -15,8 +15,7 @@ int menuWidth()
 QRect pagePlacement(const QRect &menu, const QSize &mainInner, int blankPageWidth)
 {
     const int rest = mainInner.width() - menu.width();
-    return {menu.left() + menu.width(), menu.top(), rest >= 0 ? rest : blankPageWidth,
-            mainInner.height()};
+    return {menu.left() + menu.width(), menu.top(), rest >= 0 ? rest : blankPageWidth, mainInner.height()};
 }
 
 QRect menuControlRect(const QSize &menuInner)
@@ -25,8 +24,7 @@ QRect menuControlRect(const QSize &menuInner)
     const int height = twips(menuInner.height());
     const int width = twips(menuInner.width());
     const int margins = 2 * kMenuMarginTwips;
-    return {pixels(kMenuMarginTwips), pixels(kMenuMarginTwips),
-            pixels(width >= margins ? width - margins : width),
+    return {pixels(kMenuMarginTwips), pixels(kMenuMarginTwips), pixels(width >= margins ? width - margins : width),
             pixels(height >= margins ? height - margins : height)};
 }
 

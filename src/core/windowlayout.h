@@ -13,8 +13,14 @@ constexpr int kMenuWidthTwips = 2145;
 // The menu control keeps this much of the menu window free around it.
 constexpr int kMenuMarginTwips = 100;
 
-constexpr int pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
-constexpr int twips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int pixels(int twips)
+{
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+constexpr int twips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
 
 // Inner size of the main window: 694 by 434 pixels.
 QSize mainWindowSize();

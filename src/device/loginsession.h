@@ -18,7 +18,11 @@ inline const QString kLoginRefusedFinal =
 // What the dialog does after a login; every message is a warning titled "Login Error".
 struct LoginVerdict
 {
-    enum class Clear { Keep, BeforeMessage, AfterMessage };
+    enum class Clear {
+        Keep,
+        BeforeMessage,
+        AfterMessage
+    };
 
     QString message; // empty: nothing to show
     Clear clear = Clear::Keep;

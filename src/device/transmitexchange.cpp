@@ -12,16 +12,14 @@ TransmitExchange::TransmitExchange(SerialPort &port, Clock &clock)
 {
 }
 
-TransmitOutcome TransmitExchange::run(int portNumber, const QByteArray &password,
-                                      SettingsImage &image)
+TransmitOutcome TransmitExchange::run(int portNumber, const QByteArray &password, SettingsImage &image)
 {
     const TransmitOutcome outcome = exchange(portNumber, password, image);
     m_port.close();
     return outcome;
 }
 
-TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &password,
-                                           SettingsImage &image)
+TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &password, SettingsImage &image)
 {
     const QByteArray eraseFrame = frames::eraseFrame(password);
     if (!openPort(m_port, portNumber))
@@ -52,8 +50,7 @@ TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &pas
     for (int n = 0; n <= SettingsImage::kChecksumCell; ++n) {
         progress.step(n, kProgressMaximum);
         const quint8 value = image.cell(n);
-        if (!send(QByteArray(1, frames::nibbleChar(value >> 4)))
-            || !send(QByteArray(1, frames::nibbleChar(value))))
+        if (!send(QByteArray(1, frames::nibbleChar(value >> 4))) || !send(QByteArray(1, frames::nibbleChar(value))))
             return TransmitOutcome::LineFailed;
     }
     progress.step(SettingsImage::kEndMarkerCell, kProgressMaximum);
@@ -69,8 +66,7 @@ TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &pas
     case Wait::Answered:
         break;
     }
-    return frames::isAck(m_port.readAll()) ? TransmitOutcome::Accepted
-                                           : TransmitOutcome::NotAccepted;
+    return frames::isAck(m_port.readAll()) ? TransmitOutcome::Accepted : TransmitOutcome::NotAccepted;
 }
 
 TransmitExchange::Wait TransmitExchange::awaitAnswer(int timeoutMs)

@@ -45,7 +45,11 @@ public:
     TransmitOutcome run(int portNumber, const QByteArray &password, SettingsImage &image);
 
 private:
-    enum class Wait { Answered, TimedOut, LineFailed };
+    enum class Wait {
+        Answered,
+        TimedOut,
+        LineFailed
+    };
 
     TransmitOutcome exchange(int portNumber, const QByteArray &password, SettingsImage &image);
     Wait awaitAnswer(int timeoutMs);

@@ -6,8 +6,7 @@
 
 #include <QString>
 
-inline const QString kTransmitQuestion =
-    QStringLiteral("All data store in scanner will be erased. Are you sure ? ");
+inline const QString kTransmitQuestion = QStringLiteral("All data store in scanner will be erased. Are you sure ? ");
 inline const QString kTransmitQuestionTitle = QStringLiteral("New");
 
 inline const QString kTransmitOk = QStringLiteral("Transmit O.K. ");

@@ -6,8 +6,8 @@
 
 struct FileDialogRequest
 {
-    QString filter;          // "Name (*.x)|*.x|Other (*.y)|*.y"
-    int selectedFilter = 1;  // counted from 1
+    QString filter;         // "Name (*.x)|*.x|Other (*.y)|*.y"
+    int selectedFilter = 1; // counted from 1
     QString proposedName;
 };
 

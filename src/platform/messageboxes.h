@@ -3,9 +3,24 @@
 
 #include <QString>
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgIcon { None, Error, Warning, Information };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgButtons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class MsgIcon {
+    None,
+    Error,
+    Warning,
+    Information
+};
+enum class MsgAnswer {
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 // The title of every message box that names none.
 inline const QString kAppTitle = QStringLiteral("Orvix850");
@@ -15,7 +30,6 @@ class MessageBoxes
 public:
     virtual ~MessageBoxes() = default;
 
-    virtual MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon,
-                           const QString &title) = 0;
+    virtual MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title) = 0;
     virtual void beep() = 0;
 };

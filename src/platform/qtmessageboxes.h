@@ -6,7 +6,6 @@
 class QtMessageBoxes : public MessageBoxes
 {
 public:
-    MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon,
-                   const QString &title) override;
+    MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title) override;
     void beep() override;
 };

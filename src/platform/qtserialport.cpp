@@ -7,7 +7,7 @@ namespace {
 constexpr int kWriteTimeoutMs = 5000;
 // Bounds one pull so a scanner that never stops sending cannot keep us here.
 constexpr int kMaxPullPasses = 64;
-}
+} // namespace
 
 QtSerialPort::QtSerialPort(DeviceResolver resolver)
     : m_resolver(std::move(resolver))
@@ -32,10 +32,8 @@ bool QtSerialPort::open(int portNumber)
     m_port.setPortName(m_device);
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
-    const bool lineSet = m_port.setBaudRate(QSerialPort::Baud19200)
-                         && m_port.setDataBits(QSerialPort::Data8)
-                         && m_port.setParity(QSerialPort::NoParity)
-                         && m_port.setStopBits(QSerialPort::OneStop)
+    const bool lineSet = m_port.setBaudRate(QSerialPort::Baud19200) && m_port.setDataBits(QSerialPort::Data8)
+                         && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop)
                          && m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet) {
         m_port.close();

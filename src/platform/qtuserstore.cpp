@@ -1,8 +1,7 @@
 #include "qtuserstore.h"
 
 QtUserStore::QtUserStore()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvix850"),
-                 QStringLiteral("Orvix850"))
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvix850"), QStringLiteral("Orvix850"))
 {
 }
 

@@ -20,8 +20,8 @@ constexpr int kSmallestRestoredWidthTwips = 1500;
 
 } // namespace
 
-MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages,
-                       const QString &programFolder, QWidget *parent)
+MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages, const QString &programFolder,
+                       QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
     , m_seams(seams)
@@ -87,11 +87,20 @@ void MDIfrmMain::runFileCommand(MenuItem item)
         bringToFront(m_blank);
     AfterCommand after = AfterCommand::KeepRunning;
     switch (item) {
-    case MenuItem::Default: after = m_commands.runDefault(); break;
-    case MenuItem::Open: after = m_commands.runOpen(); break;
-    case MenuItem::Save: after = m_commands.runSave(); break;
-    case MenuItem::Exit: after = m_commands.runExit(); break;
-    default: return;
+    case MenuItem::Default:
+        after = m_commands.runDefault();
+        break;
+    case MenuItem::Open:
+        after = m_commands.runOpen();
+        break;
+    case MenuItem::Save:
+        after = m_commands.runSave();
+        break;
+    case MenuItem::Exit:
+        after = m_commands.runExit();
+        break;
+    default:
+        return;
     }
     if (after == AfterCommand::EndProgram) {
         endProgram();
@@ -109,8 +118,7 @@ void MDIfrmMain::showPage(MenuItem item, bool focus)
         shown = m_pages.make(item, m_state, m_seams, m_workspace);
         if (!shown)
             return;
-        shown->setGeometry(windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(),
-                                                       m_blank->width()));
+        shown->setGeometry(windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(), m_blank->width()));
         m_shown.insert_or_assign(item, shown);
     }
     const bool cameForward = m_front != shown;
@@ -181,7 +189,8 @@ void MDIfrmMain::resizeEvent(QResizeEvent *event)
     const QSize size = event->size();
     if (size != fixed && size.height() > windowlayout::pixels(kSmallestRestoredHeightTwips)
         && size.width() > windowlayout::pixels(kSmallestRestoredWidthTwips))
-        QMetaObject::invokeMethod(this, [this, fixed] { resize(fixed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, fixed] { resize(fixed); }, Qt::QueuedConnection);
 }
 
 void MDIfrmMain::changeEvent(QEvent *event)

@@ -9,7 +9,7 @@ namespace {
 constexpr int kIconSize = 32;
 // Room for the icon and two lines of caption.
 constexpr int kItemHeight = 70;
-}
+} // namespace
 
 VerticalMenu::VerticalMenu(QWidget *parent)
     : QWidget(parent)
@@ -19,12 +19,11 @@ VerticalMenu::VerticalMenu(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_box);
     // Group captions as raised bars, as such menus have them.
-    m_box->setStyleSheet(QStringLiteral(
-        "QToolBox::tab { background: palette(button); border: 1px solid palette(mid);"
-        " border-radius: 2px; padding: 3px 6px; color: palette(button-text); }"
-        "QToolBox::tab:selected { font-weight: bold; }"
-        "QToolBox::tab:hover { background: palette(light); }"
-        "QListWidget { padding-top: 6px; }"));
+    m_box->setStyleSheet(QStringLiteral("QToolBox::tab { background: palette(button); border: 1px solid palette(mid);"
+                                        " border-radius: 2px; padding: 3px 6px; color: palette(button-text); }"
+                                        "QToolBox::tab:selected { font-weight: bold; }"
+                                        "QToolBox::tab:hover { background: palette(light); }"
+                                        "QListWidget { padding-top: 6px; }"));
 }
 
 int VerticalMenu::addGroup(const QString &caption)

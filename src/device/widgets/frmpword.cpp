@@ -27,8 +27,7 @@ constexpr int kHeight = 157;
 } // namespace
 
 frmPword::frmPword(AppState &state, const Seams &seams, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_state(state)
     , m_port(seams.newPort())
     , m_clock(seams.clock)
@@ -174,8 +173,7 @@ void frmPword::logIn()
     const std::optional<int> portNumber = LoginSession::portNumberFrom(portText);
     // The key filter lets only letters and digits in, so Latin-1 loses nothing.
     const QByteArray password = m_txtUserName->text().toLatin1();
-    const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(*portNumber, password)
-                                        : LoginReply{};
+    const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(*portNumber, password) : LoginReply{};
     const LoginVerdict verdict = m_session.judge(reply.outcome);
 
     if (m_session.succeeded()) {

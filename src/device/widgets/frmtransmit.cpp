@@ -22,8 +22,8 @@ constexpr int kPortCount = 16;
 constexpr QSize kPageSize(550, 430);
 
 // A disabled frame of disabled options, shown for information only.
-QGroupBox *optionFrame(const QString &name, const QString &title, const QStringList &options,
-                       int selected, const QString &optionPrefix, QWidget *parent)
+QGroupBox *optionFrame(const QString &name, const QString &title, const QStringList &options, int selected,
+                       const QString &optionPrefix, QWidget *parent)
 {
     auto *frame = new QGroupBox(title, parent);
     frame->setObjectName(name);
@@ -91,18 +91,16 @@ void frmTransmit::buildControls()
         m_sport->addItem(QString::number(n));
     m_sport->setEnabled(false);
 
-    auto *frame1 = optionFrame(QStringLiteral("Frame1"), QStringLiteral("Baud Rate"),
-                               {QStringLiteral("38400"), QStringLiteral("19200"),
-                                QStringLiteral("9600"), QStringLiteral("4800"),
-                                QStringLiteral("2400"), QStringLiteral("1200"),
-                                QStringLiteral("600")},
-                               1, QStringLiteral("Option1_"), tab);
-    auto *frame2 = optionFrame(QStringLiteral("Frame2"), QStringLiteral("Data"),
-                               {QStringLiteral("8")}, 0, QStringLiteral("Option2_"), tab);
+    auto *frame1 =
+        optionFrame(QStringLiteral("Frame1"), QStringLiteral("Baud Rate"),
+                    {QStringLiteral("38400"), QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"),
+                     QStringLiteral("2400"), QStringLiteral("1200"), QStringLiteral("600")},
+                    1, QStringLiteral("Option1_"), tab);
+    auto *frame2 = optionFrame(QStringLiteral("Frame2"), QStringLiteral("Data"), {QStringLiteral("8")}, 0,
+                               QStringLiteral("Option2_"), tab);
     auto *frame4 = optionFrame(QStringLiteral("Frame4"), QStringLiteral("Parity"),
-                               {QStringLiteral("None"), QStringLiteral("Even"),
-                                QStringLiteral("Odd")},
-                               0, QStringLiteral("Option4_"), tab);
+                               {QStringLiteral("None"), QStringLiteral("Even"), QStringLiteral("Odd")}, 0,
+                               QStringLiteral("Option4_"), tab);
 
     m_command2 = new QPushButton(QStringLiteral("Transmit"), tab);
     m_command2->setObjectName(QStringLiteral("Command2"));
@@ -189,8 +187,7 @@ void frmTransmit::transmit()
     // The waits below serve the event loop; a second click must not start a second run.
     if (m_transmitting)
         return;
-    if (m_boxes.show(kTransmitQuestion, MsgButtons::OkCancel, MsgIcon::Information,
-                     kTransmitQuestionTitle)
+    if (m_boxes.show(kTransmitQuestion, MsgButtons::OkCancel, MsgIcon::Information, kTransmitQuestionTitle)
         != MsgAnswer::Ok)
         return;
 

@@ -1,7 +1,6 @@
 #include "fakemessageboxes.h"
 
-MsgAnswer FakeMessageBoxes::show(const QString &text, MsgButtons buttons, MsgIcon icon,
-                                 const QString &title)
+MsgAnswer FakeMessageBoxes::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
     shown.append({text, buttons, icon, title});
     if (onShow)

@@ -20,8 +20,7 @@ class FakeMessageBoxes : public MessageBoxes
 {
 public:
     // Unscripted questions get the cautious answer: Cancel, or No for Yes/No.
-    MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon,
-                   const QString &title) override;
+    MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title) override;
     void beep() override { ++beeps; }
 
     QList<MsgAnswer> answers;
