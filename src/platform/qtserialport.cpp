@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 constexpr int kWriteTimeoutMs = 5000;
 // Bounds one pull so a scanner that never stops sending cannot keep us here.
@@ -13,7 +15,7 @@ QtSerialPort::QtSerialPort(DeviceResolver resolver)
     : m_resolver(std::move(resolver))
 {
     // A vanished device reports ReadError endlessly until the port is closed.
-    QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port, [this](QSerialPort::SerialPortError error) {
         if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
             m_port.close();
     });

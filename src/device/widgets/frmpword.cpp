@@ -6,6 +6,7 @@
 #include "screencentre.h"
 #include "seams.h"
 #include "serialport.h"
+#include "windowlayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,9 +21,8 @@ namespace {
 const QString kCaption = QStringLiteral("Orvix850 Utility: Login");
 const QString kPortTip = QStringLiteral("Type or select a COM port # from the list.");
 constexpr int kListedPorts = 12;
-// 4680 by 2355 twips at 15 twips a pixel.
-constexpr int kWidth = 312;
-constexpr int kHeight = 157;
+constexpr int kWidthTwips = 4680;
+constexpr int kHeightTwips = 2355;
 
 } // namespace
 
@@ -35,7 +35,7 @@ frmPword::frmPword(AppState &state, const Seams &seams, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPword"));
     setWindowTitle(kCaption);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
     buildControls();
 
     m_combo1->setCurrentText(QString::number(m_state.portNumber));

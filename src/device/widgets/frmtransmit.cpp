@@ -5,6 +5,7 @@
 #include "serialport.h"
 #include "transmitexchange.h"
 #include "transmitmessage.h"
+#include "windowlayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,7 +20,9 @@
 namespace {
 
 constexpr int kPortCount = 16;
-constexpr QSize kPageSize(550, 430);
+// The size the page is made with, before the main window places it.
+constexpr int kPageWidthTwips = 8250;
+constexpr int kPageHeightTwips = 6450;
 
 // A disabled frame of disabled options, shown for information only.
 QGroupBox *optionFrame(const QString &name, const QString &title, const QStringList &options, int selected,
@@ -50,7 +53,7 @@ frmTransmit::frmTransmit(AppState &state, const Seams &seams, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTransmit"));
     buildControls();
-    resize(kPageSize);
+    resize(windowlayout::pixels(kPageWidthTwips), windowlayout::pixels(kPageHeightTwips));
 }
 
 frmTransmit::~frmTransmit() = default;
