@@ -3,6 +3,7 @@
 #include "factorydefaults.h"
 #include "settingsfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -187,6 +188,37 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(fileBytes(path), earlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.msr"});
+    }
+
+    void factoryDefaultsLookup_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("beside the program") << true << false << "bin/Default.mag";
+        QTest::newRow("installed share folder") << false << true << "share/orvix800/Default.mag";
+        QTest::newRow("beside wins") << true << true << "bin/Default.mag";
+        QTest::newRow("neither") << false << false << "bin/Default.mag";
+    }
+    void factoryDefaultsLookup()
+    {
+        QFETCH(bool, beside);
+        QFETCH(bool, shared);
+        QFETCH(QString, found);
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath("bin") && QDir(prefix.path()).mkpath("share/orvix800"));
+        SettingsImage image;
+        image.setByte(3, 0x33);
+        if (beside)
+            QVERIFY(settingsfile::save(prefix.filePath("bin/Default.mag"), image));
+        if (shared)
+            QVERIFY(settingsfile::save(prefix.filePath("share/orvix800/Default.mag"), SettingsImage()));
+        QCOMPARE(factoryDefaultsPath(prefix.filePath("bin")), prefix.filePath(found));
+
+        AppState state;
+        state.image.setByte(3, 0x77);
+        QCOMPARE(loadFactoryDefaults(prefix.filePath("bin"), state), beside || shared);
+        QCOMPARE(int(state.image.byte(3)), beside ? 0x33 : shared ? 0 : 0x77);
     }
 
     void factoryDefaults()

@@ -4,10 +4,16 @@
 #include "settingsfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString factoryDefaultsPath(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(kFactoryDefaultsName);
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(kFactoryDefaultsName);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(folder.filePath(kInstalledDefaultsFolder + '/' + kFactoryDefaultsName));
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 bool loadFactoryDefaults(const QString &programFolder, AppState &state)

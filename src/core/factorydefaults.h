@@ -1,4 +1,5 @@
-// The factory defaults file Default.mag, which the program needs beside itself.
+// The factory defaults file Default.mag: beside the program (a build tree or a portable copy),
+// else in the installed share folder.
 #pragma once
 
 #include <QString>
@@ -6,8 +7,10 @@
 struct AppState;
 
 inline const QString kFactoryDefaultsName = QStringLiteral("Default.mag");
+// Relative to the program's folder, as cmake --install lays out a prefix.
+inline const QString kInstalledDefaultsFolder = QStringLiteral("../share/orvix800");
 
-// Where Default.mag is looked for.
+// The first of the places that holds Default.mag; the program's own folder when neither does.
 QString factoryDefaultsPath(const QString &programFolder);
 
 // Reads the factory defaults into the image; a successful read also ends the RS-232 view.

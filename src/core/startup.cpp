@@ -3,6 +3,9 @@
 #include "appstate.h"
 #include "factorydefaults.h"
 #include "messageboxes.h"
+#include "startuplog.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "orvix.startup", QtWarningMsg)
 
 StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &programFolder, const LoginStep &login)
 {
@@ -11,9 +14,11 @@ StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &prog
     state.hostTimeChoice = false;
 
     if (!loadFactoryDefaults(programFolder, state)) {
+        qCInfo(lcStartup, "no factory defaults at %s", qPrintable(factoryDefaultsPath(programFolder)));
         boxes.show(kCannotOpenDefaults, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
         return StartupOutcome::End;
     }
+    qCInfo(lcStartup, "factory defaults read from %s", qPrintable(factoryDefaultsPath(programFolder)));
 
     state.settingsChanged = false;
     state.rs232View = true;
@@ -21,6 +26,7 @@ StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &prog
     state.loginPassword = QByteArray(8, ' ');
 
     state.loginSucceeded = false;
+    qCInfo(lcStartup, "login dialog shown");
     login(state);
     return state.loginSucceeded ? StartupOutcome::ShowMainWindow : StartupOutcome::End;
 }

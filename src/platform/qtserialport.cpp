@@ -16,8 +16,10 @@ QtSerialPort::QtSerialPort(DeviceResolver resolver)
 {
     // A vanished device reports ReadError endlessly until the port is closed.
     QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
+            m_error = describe(error);
             m_port.close();
+        }
     });
 }
 
@@ -32,12 +34,16 @@ bool QtSerialPort::open(int portNumber)
         m_port.close();
     m_device = m_resolver(portNumber);
     m_port.setPortName(m_device);
-    if (!m_port.open(QIODevice::ReadWrite))
+    m_error.clear();
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_error = describe(m_port.error());
         return false;
+    }
     const bool lineSet = m_port.setBaudRate(QSerialPort::Baud19200) && m_port.setDataBits(QSerialPort::Data8)
                          && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop)
                          && m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet) {
+        m_error = QStringLiteral("the line settings 19200,n,8,1 were refused: ") + m_port.errorString();
         m_port.close();
         return false;
     }
@@ -58,12 +64,16 @@ bool QtSerialPort::write(const QByteArray &bytes)
 {
     if (!m_port.isOpen())
         return false;
-    if (m_port.write(bytes) != bytes.size())
+    if (m_port.write(bytes) != bytes.size()) {
+        m_error = describe(m_port.error());
         return false;
+    }
     QDeadlineTimer deadline(kWriteTimeoutMs);
     while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("the line took nothing for %1 s").arg(kWriteTimeoutMs / 1000);
             return false;
+        }
         m_port.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())));
     }
     return m_port.isOpen();
@@ -100,7 +110,12 @@ void QtSerialPort::clearReceiveBuffer()
 
 QString QtSerialPort::errorString() const
 {
-    switch (m_port.error()) {
+    return m_error;
+}
+
+QString QtSerialPort::describe(QSerialPort::SerialPortError error) const
+{
+    switch (error) {
     case QSerialPort::NoError:
         return {};
     case QSerialPort::DeviceNotFoundError:

@@ -28,8 +28,12 @@ public:
 
 private:
     void pullPending();
+    // The reason for a failure, in plain words.
+    QString describe(QSerialPort::SerialPortError error) const;
 
     DeviceResolver m_resolver;
     QString m_device;
+    // Kept from the failure itself: closing the port afterwards changes QSerialPort's own error.
+    QString m_error;
     QSerialPort m_port;
 };

@@ -1,0 +1,16 @@
+// orvixctl's subcommands; each takes the arguments after its name and returns the exit status.
+#pragma once
+
+#include "exitstatus.h"
+
+#include <QStringList>
+#include <optional>
+
+class SettingsImage;
+class UserStore;
+
+ExitStatus runTransmit(const QStringList &arguments, UserStore &store);
+
+// Reads a settings file for a subcommand; nothing when read, else the message is printed and
+// the status returned.
+std::optional<ExitStatus> readSettingsFile(const QString &path, SettingsImage &image);

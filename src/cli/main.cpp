@@ -1,0 +1,70 @@
+// orvixctl: the setting utility's work without windows, for scripts and headless machines.
+#include "cliio.h"
+#include "commands.h"
+#include "orvixversion.h"
+#include "qtuserstore.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("Usage: orvixctl COMMAND [options]\n"
+                   "The Orvix800 setting utility's work on the command line.\n"
+                   "\n"
+                   "Commands:\n"
+                   "  convert          convert a raw data file into the upload text or CSV\n"
+                   "  settings show    print every setting of a settings file\n"
+                   "  settings diff    print the settings in which two settings files differ\n"
+                   "  transmit         send a settings file to the scanner\n"
+                   "  upload           upload the scanned records from one or more scanners\n"
+                   "  erase            erase the scanner's stored records\n"
+                   "  clock            set the scanner's clock to this computer's and show the drift\n"
+                   "  passwd           change the scanner's password\n"
+                   "\n"
+                   "  --help           this text; 'orvixctl COMMAND --help' tells about one command\n"
+                   "  --version        the version\n"
+                   "\n"
+                   "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
+                   "an unreadable or wrong-length file, or a stream that cannot be converted; 3 no answer from the\n"
+                   "scanner; 4 the port could not be opened.\n");
+
+using Command = std::function<ExitStatus(const QStringList &arguments, UserStore &store)>;
+
+struct Entry
+{
+    const char *name;
+    Command run;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvixctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVIX_VERSION));
+
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
+        cliio::out(kHelp.toLocal8Bit());
+        return arguments.isEmpty() ? exitCode(ExitStatus::Usage) : 0;
+    }
+    if (arguments.first() == QLatin1String("--version")) {
+        cliio::outLine(QStringLiteral("orvixctl " ORVIX_VERSION));
+        return 0;
+    }
+
+    const Entry commands[] = {
+        {"transmit", runTransmit},
+    };
+    QtUserStore store;
+    for (const Entry &entry : commands) {
+        if (arguments.first() == QLatin1String(entry.name))
+            return exitCode(entry.run(arguments.mid(1), store));
+    }
+    cliio::error(QStringLiteral("unknown command '%1'; try 'orvixctl --help'").arg(arguments.first()));
+    return exitCode(ExitStatus::Usage);
+}

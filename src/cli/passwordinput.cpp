@@ -1,0 +1,88 @@
+#include "passwordinput.h"
+
+#include "cliio.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray withoutLineEnd(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// One line of standard input, read byte by byte so that nothing after it is taken.
+std::optional<QByteArray> readLine()
+{
+    QByteArray line;
+    for (;;) {
+        const int c = std::fgetc(stdin);
+        if (c == EOF)
+            return line.isEmpty() ? std::nullopt : std::optional<QByteArray>(line);
+        if (c == '\n')
+            return withoutLineEnd(line);
+        line += char(c);
+    }
+}
+
+} // namespace
+
+PasswordInput::PasswordInput(const QString &passwordFile)
+    : m_passwordFile(passwordFile)
+{
+}
+
+std::optional<QByteArray> PasswordInput::ask(const QString &prompt, QString *error)
+{
+    if (!m_passwordFile.isEmpty() && !m_fileUsed) {
+        m_fileUsed = true;
+        return fromFile(error);
+    }
+    if (cliio::stdinIsTerminal())
+        return fromTerminal(prompt, error);
+    return fromStandardInput(error);
+}
+
+std::optional<QByteArray> PasswordInput::fromFile(QString *error)
+{
+    QFile file(m_passwordFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = m_passwordFile + QStringLiteral(": ") + file.errorString();
+        return std::nullopt;
+    }
+    return withoutLineEnd(file.readLine());
+}
+
+std::optional<QByteArray> PasswordInput::fromTerminal(const QString &prompt, QString *error)
+{
+    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
+    std::fflush(stderr);
+    termios saved{};
+    const bool canHide = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (canHide) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::optional<QByteArray> line = readLine();
+    if (canHide)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (!line)
+        *error = QStringLiteral("no password given");
+    return line;
+}
+
+std::optional<QByteArray> PasswordInput::fromStandardInput(QString *error)
+{
+    std::optional<QByteArray> line = readLine();
+    if (!line)
+        *error = QStringLiteral("no password on standard input");
+    return line;
+}

@@ -1,0 +1,42 @@
+#include "portoption.h"
+
+#include "portnames.h"
+#include "qtserialport.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kHighestPort = 16;
+}
+
+std::optional<PortTarget> resolvePort(const QString &given, const UserStore &store, QString *error)
+{
+    static const QRegularExpression comNumber(QStringLiteral("^(?:COM)?([0-9]+)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = comNumber.match(given);
+    if (match.hasMatch()) {
+        const int number = match.captured(1).toInt();
+        if (number < 1 || number > kHighestPort) {
+            *error = QStringLiteral("COM numbers run from 1 to 16, not %1").arg(given);
+            return std::nullopt;
+        }
+        return PortTarget{given, portDeviceName(number, store), number};
+    }
+    if (given.contains(QLatin1Char('/')))
+        return PortTarget{given, given};
+    *error = QStringLiteral("'%1' is neither a COM number nor a device path").arg(given);
+    return std::nullopt;
+}
+
+std::unique_ptr<SerialPort> portFor(const PortTarget &target)
+{
+    return std::make_unique<QtSerialPort>([device = target.device](int) { return device; });
+}
+
+QString portFileName(const PortTarget &target)
+{
+    if (target.comNumber > 0)
+        return QStringLiteral("COM%1").arg(target.comNumber);
+    return QFileInfo(target.device).fileName();
+}

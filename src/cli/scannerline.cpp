@@ -1,0 +1,37 @@
+#include "scannerline.h"
+
+#include "cliio.h"
+#include "frames.h"
+#include "passwordinput.h"
+#include "scannerlogin.h"
+#include "serialport.h"
+
+std::optional<PortTarget> onePort(const CommandLine &line, const ScannerOptions &options, const UserStore &store,
+                                  ExitStatus *status)
+{
+    const QStringList given = line.values(options.port);
+    if (given.size() != 1) {
+        *status = line.usageError(given.isEmpty() ? QStringLiteral("--port is required")
+                                                  : QStringLiteral("--port may be given only once"));
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<PortTarget> target = resolvePort(given.first(), store, &error);
+    if (!target)
+        *status = line.usageError(error);
+    return target;
+}
+
+ExitStatus openScannerLine(const PortTarget &target, PasswordInput &passwords, ScannerLine &line)
+{
+    QString error;
+    const std::optional<QByteArray> password = passwords.ask(QStringLiteral("Scanner password: "), &error);
+    if (!password) {
+        cliio::error(error);
+        return ExitStatus::Usage;
+    }
+    line.target = target;
+    line.password = frames::filledPassword(*password);
+    line.port = portFor(target);
+    return logIn(*line.port, line.clock, target, line.password);
+}

@@ -1,0 +1,50 @@
+// The options every subcommand that talks to a scanner shares, and the line it opens with them.
+#pragma once
+
+#include "commandline.h"
+#include "exitstatus.h"
+#include "portoption.h"
+#include "serialport.h"
+#include "systemclock.h"
+
+#include <QByteArray>
+#include <memory>
+
+class UserStore;
+class PasswordInput;
+
+inline const QString kScannerOptionsHelp =
+    QStringLiteral("  --port P              the scanner's COM number (1 to 16, mapped through the per-user store as\n"
+                   "                        the utility maps it) or a device path such as /dev/ttyUSB0\n"
+                   "  --password-file FILE  the scanner's password is the file's first line; without it the\n"
+                   "                        password is asked on the terminal, or read from the first line of\n"
+                   "                        standard input when that is not a terminal\n");
+
+struct ScannerOptions
+{
+    QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("P")};
+    QCommandLineOption passwordFile{QStringLiteral("password-file"), QString(), QStringLiteral("FILE")};
+
+    void addTo(CommandLine &line) const
+    {
+        line.add(port);
+        line.add(passwordFile);
+    }
+};
+
+// One scanner on its line, logged in.
+struct ScannerLine
+{
+    PortTarget target;
+    std::unique_ptr<SerialPort> port;
+    SystemClock clock;
+    // Filled with blanks to eight characters, as the frames carry it.
+    QByteArray password;
+};
+
+// The port named by the one --port, resolved; a usage error (printed) when it is missing or bad.
+std::optional<PortTarget> onePort(const CommandLine &line, const ScannerOptions &options, const UserStore &store,
+                                  ExitStatus *status);
+
+// Asks the password and logs in on the target; Done when the scanner took it.
+ExitStatus openScannerLine(const PortTarget &target, PasswordInput &passwords, ScannerLine &line);

@@ -1,0 +1,42 @@
+#include "scannerlogin.h"
+
+#include "cliio.h"
+#include "loginexchange.h"
+#include "portopen.h"
+#include "portoption.h"
+#include "serialport.h"
+
+QString describe(const PortTarget &target)
+{
+    if (target.comNumber > 0)
+        return QStringLiteral("COM%1 (%2)").arg(target.comNumber).arg(target.device);
+    return target.device;
+}
+
+ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const QByteArray &password)
+{
+    if (!openPort(port, 1)) {
+        cliio::error(QStringLiteral("cannot open %1: %2").arg(describe(target), port.errorString()));
+        return ExitStatus::PortError;
+    }
+    port.close();
+    const LoginReply reply = LoginExchange(port, clock).run(1, password);
+    switch (reply.outcome) {
+    case LoginOutcome::Accepted:
+        return ExitStatus::Done;
+    case LoginOutcome::Refused:
+        cliio::error(describe(target) + QStringLiteral(": the scanner refused the password"));
+        return ExitStatus::Refused;
+    case LoginOutcome::OtherAnswer:
+        cliio::error(describe(target) + QStringLiteral(": the scanner answered the login with neither ACK nor NAK"));
+        return ExitStatus::Refused;
+    case LoginOutcome::NoAnswer:
+        cliio::error(describe(target)
+                     + QStringLiteral(": no answer from the scanner (is it connected and switched on?)"));
+        return ExitStatus::NoAnswer;
+    case LoginOutcome::PortError:
+        break;
+    }
+    cliio::error(QStringLiteral("%1: the line failed: %2").arg(describe(target), port.errorString()));
+    return ExitStatus::NoAnswer;
+}

@@ -1,0 +1,18 @@
+// The start of every subcommand that talks to a scanner: the port opened once to see that it
+// can be, then the login exchange, as the utility's login dialog runs it.
+#pragma once
+
+#include "exitstatus.h"
+
+#include <QByteArray>
+
+class Clock;
+class SerialPort;
+struct PortTarget;
+
+// Done when the scanner took the password; otherwise the message is printed, the port is
+// closed, and the status says why.
+ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const QByteArray &password);
+
+// "COM3 (/dev/ttyS2)" or "/tmp/scanner": how the messages name a port.
+QString describe(const PortTarget &target);

@@ -1,0 +1,30 @@
+// Progress on standard error: a bar with the count and the percentage on a terminal, nothing otherwise.
+#pragma once
+
+#include "progress.h"
+
+#include <QString>
+
+class TerminalProgress
+{
+public:
+    // unit names what is counted ("bytes", "cells"); label goes before the bar.
+    TerminalProgress(const QString &label, const QString &unit);
+    ~TerminalProgress();
+
+    // A progress that draws this bar; it must not outlive this object.
+    Progress progress();
+    // Ends the bar's line, if one was drawn.
+    void finish();
+
+    bool shown() const { return m_enabled; }
+
+private:
+    void draw(qint64 done, qint64 total);
+
+    QString m_label;
+    QString m_unit;
+    bool m_enabled = false;
+    bool m_drawn = false;
+    int m_lastPermille = -1;
+};

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, checks the tree, and starts the installed programs:
+# the utility must find Default.mag in the share folder and reach its login dialog.
+#   tst_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+
+scratch=$(mktemp -d)
+trap 'kill "${utility:-0}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+dest="$scratch/dest"
+prefix=/usr
+root="$dest$prefix"
+DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for file in bin/orvix800-setting bin/orvixctl bin/orvix-scanner-sim; do
+    [ -x "$root/$file" ] || fail "$file is not installed"
+done
+for file in share/orvix800/Default.mag share/applications/orvix800-setting.desktop \
+            share/icons/hicolor/scalable/apps/orvix800-setting.svg \
+            share/icons/hicolor/48x48/apps/orvix800-setting.png \
+            share/man/man1/orvixctl.1 share/man/man1/orvix-scanner-sim.1 \
+            share/bash-completion/completions/orvixctl; do
+    [ -s "$root/$file" ] || fail "$file is not installed"
+done
+[ ! -e "$root/bin/Default.mag" ] || fail "Default.mag is installed beside the programs"
+[ "$(stat -c %s "$root/share/orvix800/Default.mag")" = 408 ] || fail "Default.mag is not 408 bytes"
+desktop-file-validate "$root/share/applications/orvix800-setting.desktop" | { grep -v ': hint: ' || true; } >"$scratch/validate.log"
+[ ! -s "$scratch/validate.log" ] || fail "desktop entry: $(cat "$scratch/validate.log")"
+grep -qx 'Exec=orvix800-setting' "$root/share/applications/orvix800-setting.desktop" || fail "desktop entry Exec"
+grep -qx 'Icon=orvix800-setting' "$root/share/applications/orvix800-setting.desktop" || fail "desktop entry Icon"
+file -b "$root/share/icons/hicolor/48x48/apps/orvix800-setting.png" | grep -q '48 x 48' || fail "icon is not 48 px"
+for page in orvixctl orvix-scanner-sim; do
+    man -l "$root/share/man/man1/$page.1" >/dev/null 2>"$scratch/man.log" || fail "man page $page: $(cat "$scratch/man.log")"
+done
+
+# The installed command-line tool answers.
+"$root/bin/orvixctl" --version | grep -q '^orvixctl [0-9]' || fail "orvixctl --version"
+
+# The installed utility, on a per-user store of its own, told to report its start-up.
+mkdir -p "$scratch/home" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="orvix.startup.info=true" \
+    "$root/bin/orvix800-setting" >"$scratch/utility.log" 2>&1 &
+utility=$!
+for _ in $(seq 200); do
+    grep -q 'login dialog shown' "$scratch/utility.log" && break
+    kill -0 "$utility" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$utility" 2>/dev/null || true
+wait "$utility" 2>/dev/null || true
+grep -qF "factory defaults read from $root/share/orvix800/Default.mag" "$scratch/utility.log" \
+    || fail "the installed utility did not read share/orvix800/Default.mag: $(cat "$scratch/utility.log")"
+grep -q 'login dialog shown' "$scratch/utility.log" || fail "the installed utility did not reach its login dialog"
+echo "installed tree under $prefix is complete; the utility read its defaults from share/orvix800"
