@@ -12,6 +12,7 @@
 #include "verticalmenu.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -289,6 +290,32 @@ private slots:
         }
         QCOMPARE(tabs->tabText(0), QStringLiteral("as the user left it"));
         QCOMPARE(front->activations, 1);
+    }
+
+    // The general parameter page standing behind keeps a typed, unaccepted number through the
+    // window's activation; coming to the front again shows the image.
+    void unacceptedEditBehindSurvivesActivation()
+    {
+        ShownMainWindow env(programPages());
+        MDIfrmMain &window = env.window;
+        env.state.image.setByte(57, 22);
+
+        click(window, MenuItem::GeneralParameter);
+        auto *pitch = child<QLineEdit>(window.page(MenuItem::GeneralParameter), QStringLiteral("txtPitch"));
+        QCOMPARE(pitch->text(), QStringLiteral("22"));
+        pitch->setText(QStringLiteral("99"));
+        click(window, MenuItem::JobMode);
+        QCOMPARE(window.frontPage(), window.page(MenuItem::JobMode));
+
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            QEvent activation(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(widget, &activation);
+        }
+        QCOMPARE(pitch->text(), QStringLiteral("99"));
+        QCOMPARE(env.state.image.byte(57), quint8(22));
+
+        click(window, MenuItem::GeneralParameter);
+        QCOMPARE(pitch->text(), QStringLiteral("22"));
     }
 
     void defaultTurnsBarcodePageToFirstTab()

@@ -1,10 +1,14 @@
 #include "programpages.h"
 
+#include "frmjob.h"
+#include "frmparameter.h"
 #include "frmtransmit.h"
 
 PageFactory programPages()
 {
     PageFactory pages;
+    pages.add<frmParameter>(MenuItem::GeneralParameter);
+    pages.add<frmJob>(MenuItem::JobMode);
     pages.add<frmTransmit>(MenuItem::Transmit);
     return pages;
 }
