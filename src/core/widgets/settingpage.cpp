@@ -9,6 +9,9 @@ SettingPage::SettingPage(AppState &state, const Seams &seams, QWidget *parent)
     , m_state(state)
     , m_seams(seams)
 {
+    // Pages stand over one another in the page area; each covers those behind it.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
 }
 
 bool SettingPage::confirmDefault(const QString &question)

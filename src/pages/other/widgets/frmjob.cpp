@@ -37,9 +37,6 @@ frmJob::frmJob(AppState &state, const Seams &seams, QWidget *parent)
     : SettingPage(state, seams, parent)
 {
     setObjectName(QStringLiteral("frmJob"));
-    // Pages stand over one another; this one covers those behind it.
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
     buildControls();
     resize(madePageSize());
     showStoredMode();

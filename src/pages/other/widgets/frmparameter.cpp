@@ -42,9 +42,6 @@ frmParameter::frmParameter(AppState &state, const Seams &seams, QWidget *parent)
     : SettingPage(state, seams, parent)
 {
     setObjectName(QStringLiteral("frmParameter"));
-    // Pages stand over one another; this one covers those behind it.
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
     buildControls();
     resize(madePageSize());
 }
