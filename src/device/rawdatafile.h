@@ -1,0 +1,8 @@
+// The raw data file: the upload stream as it came, one byte a character, then CR LF.
+#pragma once
+
+#include <QByteArray>
+
+QByteArray rawDataFile(const QByteArray &stream);
+// The stream inside a raw data file; a file that does not end with CR LF is taken whole.
+QByteArray streamOfRawDataFile(const QByteArray &file);

@@ -1,0 +1,86 @@
+#include "uploadarchive.h"
+
+#include "frames.h"
+#include "rawdatafile.h"
+#include "safewrite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr qsizetype kMachineIdLength = 8;
+const QString kExtension = QStringLiteral(".raw");
+// Only the files this archive writes are ever removed.
+const QRegularExpression kArchivedName(QStringLiteral("^\\d{8}-\\d{6}(-[A-Za-z0-9_-]+)?\\.raw$"));
+
+// The machine ID as a safe part of a file name: letters, digits, "-" and "_" only, since it
+// comes from the scanner.
+QString idPart(const QByteArray &stream)
+{
+    if (stream.size() <= kMachineIdLength || stream.front() != frames::STX)
+        return {};
+    QString id;
+    for (char c : stream.mid(1, kMachineIdLength)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+            id += QLatin1Char(c);
+    }
+    return id;
+}
+
+} // namespace
+
+QString UploadArchive::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/uploads");
+}
+
+UploadArchive::UploadArchive(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+bool UploadArchive::keep(const QByteArray &stream, const QDateTime &now, QString *error)
+{
+    if (!QDir().mkpath(m_folder)) {
+        if (error)
+            *error = QStringLiteral("The upload could not be kept: the folder %1 could not be made.").arg(m_folder);
+        return false;
+    }
+    const QString path = QDir(m_folder).filePath(freeName(stream, now));
+    QString why;
+    if (!safeWrite(path, rawDataFile(stream), &why)) {
+        if (error)
+            *error = QStringLiteral("The upload could not be kept in %1: %2").arg(path, why);
+        return false;
+    }
+    m_lastKept = path;
+    removeOldest();
+    return true;
+}
+
+QString UploadArchive::freeName(const QByteArray &stream, const QDateTime &now) const
+{
+    QString base = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString id = idPart(stream);
+    if (!id.isEmpty())
+        base += QLatin1Char('-') + id;
+    const QDir dir(m_folder);
+    QString name = base + kExtension;
+    // Two uploads within one second both stay.
+    for (int n = 2; dir.exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n) + kExtension;
+    return name;
+}
+
+void UploadArchive::removeOldest() const
+{
+    QDir dir(m_folder);
+    // The names start with the date and time, so their order is the order of the uploads.
+    QStringList archived = dir.entryList({QLatin1Char('*') + kExtension}, QDir::Files, QDir::Name);
+    archived.removeIf([](const QString &name) { return !kArchivedName.match(name).hasMatch(); });
+    for (qsizetype n = 0; n < archived.size() - kKept; ++n)
+        dir.remove(archived.at(n));
+}

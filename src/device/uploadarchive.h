@@ -1,0 +1,35 @@
+// Every finished upload kept as a raw data file in the per-user data folder, the newest 100, so
+// that nothing scanned is lost to a cancelled dialog before the scanner is erased.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QDateTime;
+
+class UploadArchive
+{
+public:
+    static constexpr int kKept = 100;
+
+    // The application's data folder (QStandardPaths::AppDataLocation) + "/uploads".
+    static QString defaultFolder();
+
+    explicit UploadArchive(const QString &folder = defaultFolder());
+
+    // Writes the stream as "yyyyMMdd-HHmmss[-ID].raw", the ID being the stream's machine ID when
+    // it has one, then removes the oldest archived files beyond kKept. On failure error says
+    // what could not be written, and why.
+    bool keep(const QByteArray &stream, const QDateTime &now, QString *error = nullptr);
+
+    QString folder() const { return m_folder; }
+    // The file written by the last keep() that succeeded.
+    QString lastKept() const { return m_lastKept; }
+
+private:
+    QString freeName(const QByteArray &stream, const QDateTime &now) const;
+    void removeOldest() const;
+
+    QString m_folder;
+    QString m_lastKept;
+};

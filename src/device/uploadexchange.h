@@ -1,0 +1,57 @@
+// Fetching the scanner's data: the link check, the data request, and the stream until the line falls silent.
+#pragma once
+
+#include "progress.h"
+
+#include <QByteArray>
+#include <functional>
+
+class Clock;
+class SerialPort;
+
+enum class UploadOutcome {
+    Received,    // the stream came and the line fell silent for 3.5 s
+    NoLink,      // the link check got fewer than two characters back
+    NoFirstByte, // nothing came within 5 s of the data request
+    LineLost,    // the port failed during the receive; the stream holds what came before
+    PortError,   // the port could not be opened; the port's errorString() says why
+};
+
+struct UploadResult
+{
+    UploadOutcome outcome = UploadOutcome::PortError;
+    // Every byte received, in order; empty unless the outcome is Received or LineLost.
+    QByteArray stream;
+};
+
+// One upload over a port and a clock; the port is closed whatever the outcome. The link check
+// serves the event loop and so does each block received, so callers must keep a second run from
+// starting. The waits for the first byte and between blocks do not.
+class UploadExchange
+{
+public:
+    static constexpr int kFirstByteTimeoutMs = 5000;
+    static constexpr int kSilenceMs = 3500;
+    // Half the scanner port's 2048-byte receive buffer: more than this waiting makes a block.
+    static constexpr int kBlockThreshold = 1024;
+    // Blocks gather up to this size before they join the stream.
+    static constexpr int kBlockBufferSize = 8000;
+
+    UploadExchange(SerialPort &port, Clock &clock);
+
+    // The first byte has come: the receive begins.
+    std::function<void()> onReceiving;
+    // Goes round 0 to 100, one step a block; served after each block.
+    Progress progress;
+
+    UploadResult run(int portNumber, const QByteArray &password);
+
+private:
+    UploadResult exchange(int portNumber, const QByteArray &password);
+    bool awaitFirstByte();
+    // false when the port failed on the way.
+    bool receive(QByteArray &stream);
+
+    SerialPort &m_port;
+    Clock &m_clock;
+};

@@ -1,0 +1,50 @@
+// What the upload page tells the user: the fixed texts and which one each outcome gets.
+#pragma once
+
+#include "messageboxes.h"
+#include "transmitmessage.h"
+#include "uploadconversion.h"
+#include "uploadexchange.h"
+
+#include <QString>
+
+inline const QString kUploadTitle = QStringLiteral("Upload Data From Orvix");
+// The same words the transmit page uses when its erase goes unanswered.
+inline const QString &kUploadCommFailed = kEraseNoAnswer;
+inline const QString kUploadNoAnswer = QStringLiteral("Communications failed to establish.   \r\n"
+                                                      "Check physical connections and  \r\n"
+                                                      "try again.");
+inline const QString kChangePasswordTitle = QStringLiteral("Change Password");
+inline const QString kChangePasswordCommFailed = QStringLiteral(" Communications failed to establish. \r\n"
+                                                                "Check physical connections and\r\n"
+                                                                "make sure reader is powered up.");
+inline const QString kRealTimeClockTitle = QStringLiteral("Enable/Disable Real Time Clock");
+
+inline const QString kUploadingRawData = QStringLiteral("Uploading Raw Data...");
+inline const QString kConvertingData = QStringLiteral("Converting Data...");
+inline const QString kRawSaveQuestion = QStringLiteral("Raw data has been uploded. Save to a file? (Y/N) ");
+inline const QString kUploadOk = QStringLiteral("Upload OK ");
+
+// Every message here has an OK button.
+struct UploadMessage
+{
+    QString text; // empty: nothing to tell
+    MsgIcon icon = MsgIcon::Information;
+    QString title;
+};
+
+// After an upload; Received goes on without a message. A port that cannot be opened is named
+// with the reason its errorString() gives.
+UploadMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError);
+
+// The device actions whose link check fails with a message of their own.
+enum class LinkCheckFor {
+    Upload,
+    ChangePassword,
+    RealTimeClock,
+};
+UploadMessage linkCheckFailure(LinkCheckFor action);
+
+// A conversion that ended before its first record: what was wrong and where, in one sentence,
+// with the information icon and the application title.
+UploadMessage conversionFailure(const Conversion &conversion);

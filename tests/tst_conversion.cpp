@@ -1,0 +1,302 @@
+// Converting the upload stream to the upload text, character for character, against golden files.
+#include "uploadconversion.h"
+#include "uploadmessages.h"
+
+#include <QFile>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ConversionOutcome)
+
+namespace {
+
+constexpr int kCurrentYear = 2024;
+const QByteArray kEnd(",\r");
+const QByteArray kMarker("%\0", 2);
+
+// Six timestamp characters: each value + 16.
+QByteArray stamp(int year, int month, int day, int hour, int minute, int second)
+{
+    const char chars[] = {char(year + 16), char(month + 16),  char(day + 16),
+                          char(hour + 16), char(minute + 16), char(second + 16)};
+    return QByteArray(chars, sizeof chars);
+}
+
+QByteArray header(const QByteArray &id, const QByteArray &count)
+{
+    return '\x02' + id + count;
+}
+
+QByteArray golden(const QString &name)
+{
+    QFile file(QStringLiteral(ORVIX_TEST_DATA "/conversion/") + name + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing golden file %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+QByteArray convert(const QByteArray &stream, bool clock = true, bool id = false)
+{
+    return convertUpload(stream, {clock, id, kCurrentYear}).text;
+}
+
+// A record as it stands in the stream, and the line it should give with the clock on.
+struct Record
+{
+    QByteArray data;
+    int values[6];
+
+    QByteArray inStream() const
+    {
+        return stamp(values[0], values[1], values[2], values[3], values[4], values[5]) + 'A' + data + kEnd;
+    }
+    QByteArray line() const
+    {
+        return QString::asprintf("20%02d/%02d/%02d %02d:%02d:%02d,", values[0], values[1], values[2], values[3],
+                                 values[4], values[5])
+                   .toLatin1()
+               + data + "\r\n";
+    }
+};
+
+QByteArray streamOf(const QList<Record> &records)
+{
+    QByteArray stream = header("ORVIX001", QByteArray::number(records.size()).rightJustified(5, '0'));
+    for (const Record &record : records)
+        stream += record.inStream();
+    return stream;
+}
+
+QByteArray textOf(const QList<Record> &records)
+{
+    QByteArray text = QByteArray::number(records.size()) + " record(s) received\r\n \r\n";
+    for (const Record &record : records)
+        text += record.line();
+    return text;
+}
+
+Record recordNumber(int n, qsizetype length)
+{
+    QByteArray data(length, 'x');
+    data.replace(0, qMin<qsizetype>(length, 6), QByteArray::number(100000 + n).right(6).left(length));
+    return {data, {20 + n % 5, 1 + n % 12, 1 + n % 28, n % 24, n % 60, (n * 7) % 60}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Record>)
+
+class TestConversion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void uploadText_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<bool>("machineId");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray example = header("AB123456", "00002") + stamp(12, 5, 7, 9, 3, 0) + "AABC-12" + kEnd
+                                   + stamp(12, 5, 7, 9, 3, 5) + kMarker + kEnd;
+        QTest::newRow("example, both flags") << example << true << true << "example";
+        QTest::newRow("example, clock off") << example << false << true << "example-no-clock";
+        QTest::newRow("example, no machine-ID line") << example << true << false << "example-no-id";
+        QTest::newRow("example, neither") << example << false << false << "example-plain";
+
+        QTest::newRow("markers first and in a row")
+            << header("ORVIX001", "00004") + stamp(23, 6, 1, 8, 0, 0) + kMarker + kEnd + stamp(23, 6, 1, 8, 0, 1)
+                   + kMarker + kEnd + stamp(24, 1, 2, 3, 4, 5) + "F4006381333931" + kEnd + stamp(24, 12, 31, 23, 59, 59)
+                   + "MCODE39-X,5" + kEnd
+            << true << true << "markers-first";
+
+        const QByteArray first = stamp(12, 5, 7, 9, 3, 0) + "AFIRST" + kEnd;
+        QTest::newRow("first timestamp in month 13")
+            << header("ORVIX001", "00001") + stamp(12, 13, 7, 9, 3, 0) + "AFIRST" + kEnd << true << false
+            << "first-month-13";
+        QTest::newRow("later timestamp in month 13")
+            << header("ORVIX001", "00002") + first + stamp(12, 13, 1, 0, 0, 0) + "ASECOND" + kEnd << true << false
+            << "later-month-13";
+        QTest::newRow("highest values believed")
+            << header("ORVIX001", "00002") + stamp(24, 12, 31, 24, 60, 60) + "AFIRST" + kEnd
+                   + stamp(20, 12, 31, 24, 60, 60) + "ASECOND" + kEnd
+            << true << false << "highest-values";
+        // The blanks after an unbelieved first timestamp go, so the record's lead is the "A".
+        QTest::newRow("first year after the current one")
+            << header("ORVIX001", "00002") + stamp(25, 3, 4, 5, 6, 7) + "  A12345" + kEnd + stamp(25, 3, 4, 5, 6, 7)
+                   + "ASECOND" + kEnd
+            << true << false << "first-year-ahead";
+        QTest::newRow("later years of any value") << header("ORVIX001", "00003") + first + stamp(111, 5, 7, 9, 3, 0)
+                                                         + "ASECOND" + kEnd + stamp(5, 5, 7, 9, 3, 0) + "ATHIRD" + kEnd
+                                                  << true << false << "later-years";
+
+        QTest::newRow("no STX, machine-ID line")
+            << "XAB12345600001" + stamp(12, 5, 7, 9, 3, 0) + "AABC-12" + kEnd << true << true << "no-stx-id";
+        QTest::newRow("no STX, a marker") << QByteArray(14, ' ') + stamp(12, 5, 7, 9, 3, 0) + kMarker + kEnd
+                                                 + stamp(12, 5, 7, 9, 3, 0) + "AABC-12" + kEnd
+                                          << false << false << "no-stx-marker";
+        QTest::newRow("count below zero") << header("ORVIX001", "/0000") + stamp(12, 5, 7, 9, 3, 0) + "AABC-12" + kEnd
+                                          << false << false << "negative-count";
+
+        QTest::newRow("fewer than 17 characters") << QByteArray("\x02"
+                                                                "AB12345600003xy")
+                                                  << false << true << "short-header";
+        QTest::newRow("fewer than 17, no STX") << QByteArray("short") << false << false << "short-no-stx";
+        QTest::newRow("empty stream") << QByteArray() << false << false << "short-no-stx";
+
+        const QByteArray two = header("ORVIX001", "00002") + first + stamp(12, 5, 7, 9, 3, 1) + "ASECOND" + kEnd;
+        QTest::newRow("tail of fewer than 8 characters")
+            << two + stamp(12, 5, 7, 9, 3, 2) + "A" << true << false << "short-tail";
+        QTest::newRow("ends with a bare timestamp") << header("ORVIX001", "00002") + first + stamp(12, 5, 7, 9, 3, 1)
+                                                    << true << false << "stamp-without-record";
+        QTest::newRow("ends with a record without its terminator")
+            << header("ORVIX001", "00002") + first + stamp(12, 5, 7, 9, 3, 1) + "ASECOND" << true << false
+            << "stamp-without-record";
+        QTest::newRow("empty later record") << header("ORVIX001", "00003") + first + stamp(12, 5, 7, 9, 3, 1) + kEnd
+                                                   + stamp(12, 5, 7, 9, 3, 2) + "ATHIRD" + kEnd
+                                            << true << false << "empty-record";
+        QTest::newRow("data shown unchanged") << header("ORVIX001", "00001") + stamp(12, 5, 7, 9, 3, 0) + "AX\rY,5 "
+                                                     + QByteArray("\0\x80\xe9\xff,", 5) + kEnd
+                                              << true << false << "data-unchanged";
+    }
+    void uploadText()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, clock);
+        QFETCH(bool, machineId);
+        QFETCH(QString, expected);
+        const Conversion conversion = convertUpload(stream, {clock, machineId, kCurrentYear});
+        QCOMPARE(conversion.outcome, ConversionOutcome::Converted);
+        QCOMPARE(conversion.text, golden(expected));
+    }
+
+    // Before the first record a fault ends the conversion; it is told where it lies.
+    void faults_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<ConversionOutcome>("outcome");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray record = stamp(12, 5, 7, 9, 3, 0) + "AABC" + kEnd;
+        QTest::newRow("blank in the count")
+            << "\x02"
+               "AB12345600 12"
+                   + record
+            << ConversionOutcome::HeaderCut << "The record count in the header is incomplete (byte 14).";
+        QTest::newRow("header cut short")
+            << QByteArray("\x02"
+                          "AB")
+            << ConversionOutcome::HeaderCut << "The record count in the header is incomplete (byte 3).";
+        QTest::newRow("blank machine ID") << "\x02        00012" + record << ConversionOutcome::HeaderCut
+                                          << "The record count in the header is incomplete (byte 14).";
+        QTest::newRow("year below code 16")
+            << header("ORVIX001", "00001") + "\x0F" + record.mid(1) << ConversionOutcome::BadFirstTimestamp
+            << "The data does not start with a valid timestamp (byte 14).";
+        QTest::newRow("minute below code 16")
+            << header("ORVIX001", "00001") + record.left(4) + "\x05" + record.mid(5)
+            << ConversionOutcome::BadFirstTimestamp << "The data does not start with a valid timestamp (byte 18).";
+        QTest::newRow("ends inside the first timestamp")
+            << header("ORVIX001", "00001") + record.left(3) << ConversionOutcome::FirstTimestampCut
+            << "The data ends inside its first timestamp (byte 17).";
+        QTest::newRow("empty first record")
+            << header("ORVIX001", "00001") + record.left(6) + kEnd + record << ConversionOutcome::EmptyFirstRecord
+            << "The first record is empty (byte 20).";
+
+        // The characters after an unbelieved field are skipped unread.
+        QTest::newRow("bad character after an unbelieved year")
+            << header("ORVIX001", "00001") + stamp(30, 1, 1, 1, 1, 1).left(1) + "\x05\x05\x05\x05\x05" + "AABC" + kEnd
+            << ConversionOutcome::Converted << QString();
+        // From the first record on, an empty record only gives no line.
+        QTest::newRow("empty record after a marker")
+            << header("ORVIX001", "00002") + record.left(6) + kMarker + kEnd + record.left(6) + kEnd
+            << ConversionOutcome::Converted << QString();
+    }
+    void faults()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(ConversionOutcome, outcome);
+        QFETCH(QString, message);
+        const Conversion conversion = convertUpload(stream, {true, true, kCurrentYear});
+        QCOMPARE(conversion.outcome, outcome);
+        const UploadMessage shown = conversionFailure(conversion);
+        QCOMPARE(shown.text, message);
+        if (outcome == ConversionOutcome::Converted) {
+            QCOMPARE(conversion.errorAt, -1);
+            QVERIFY(conversion.text.startsWith("Machine ID: ORVIX001\r\n"));
+            return;
+        }
+        QVERIFY(conversion.text.isEmpty());
+        QCOMPARE(shown.icon, MsgIcon::Information);
+        QCOMPARE(shown.title, QStringLiteral("Orvix850"));
+    }
+
+    // Records that span offsets 17000 and 34000, where the old program cut its pieces.
+    void longStreamRecordForRecord()
+    {
+        QList<Record> records;
+        QByteArray stream;
+        for (int n = 0; stream.size() < 45000; ++n) {
+            records << recordNumber(n, 1 + n % 50);
+            stream = streamOf(records);
+        }
+        for (qsizetype boundary : {17000, 34000}) {
+            // The data of one record lies across each boundary.
+            const qsizetype before = stream.lastIndexOf(kEnd, boundary - 1);
+            const qsizetype after = stream.indexOf(kEnd, boundary);
+            QVERIFY(before + 2 + 6 + 1 < boundary);
+            QVERIFY(after >= boundary);
+        }
+        QCOMPARE(convert(stream), textOf(records));
+    }
+
+    void longRecords_data()
+    {
+        QTest::addColumn<QList<Record>>("records");
+        // Header 14, timestamp 6, lead 1, data, terminator 2.
+        QTest::newRow("one record fills the first 17000 characters")
+            << QList<Record>{recordNumber(1, 17000 - 23), recordNumber(2, 10), recordNumber(3, 12)};
+        QTest::newRow("first record longer than 17000 characters")
+            << QList<Record>{recordNumber(1, 20000), recordNumber(2, 10), recordNumber(3, 12)};
+        QTest::newRow("a record of 1000 characters between short ones")
+            << QList<Record>{recordNumber(1, 10), recordNumber(2, 1000), recordNumber(3, 12), recordNumber(4, 990)};
+    }
+    void longRecords()
+    {
+        QFETCH(QList<Record>, records);
+        QCOMPARE(convert(streamOf(records)), textOf(records));
+    }
+
+    // The bar: full, 0 after the header, then a step and a serve for the first timestamp and for
+    // every record, round from 100 back to 0; full again at the end.
+    void progress()
+    {
+        QList<qint64> steps;
+        int serves = 0;
+        Progress progress;
+        progress.onStep = [&](qint64 done, qint64 total) {
+            QCOMPARE(total, 100);
+            steps << done;
+        };
+        progress.onServe = [&] { ++serves; };
+
+        QList<Record> records{recordNumber(1, 5), recordNumber(2, 6), recordNumber(3, 7)};
+        Conversion conversion = convertUpload(streamOf(records), {false, false, kCurrentYear}, progress);
+        QCOMPARE(steps, (QList<qint64>{100, 0, 1, 2, 3, 4, 100}));
+        QCOMPARE(serves, 5);
+        QCOMPARE(conversion.machineId, QByteArray("ORVIX001"));
+        QCOMPARE(conversion.recordCount, 3);
+        QCOMPARE(conversion.lineCount, 3);
+
+        for (int n = 4; n <= 150; ++n)
+            records << recordNumber(n, 8);
+        steps.clear();
+        conversion = convertUpload(streamOf(records), {false, false, kCurrentYear}, progress);
+        QCOMPARE(conversion.lineCount, 150);
+        const qsizetype top = steps.indexOf(100, 1);
+        QCOMPARE(steps.mid(top - 1, 3), (QList<qint64>{99, 100, 0}));
+        QCOMPARE(steps.size(), 2 + 151 + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversion)
+#include "tst_conversion.moc"
