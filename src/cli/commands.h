@@ -9,6 +9,7 @@
 class SettingsImage;
 class UserStore;
 
+ExitStatus runSettings(const QStringList &arguments, UserStore &store);
 ExitStatus runTransmit(const QStringList &arguments, UserStore &store);
 
 // Reads a settings file for a subcommand; nothing when read, else the message is printed and

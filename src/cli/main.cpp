@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     }
 
     const Entry commands[] = {
+        {"settings", runSettings},
         {"transmit", runTransmit},
     };
     QtUserStore store;
