@@ -1,6 +1,7 @@
 // The main window: its fixed size, the menu and its clicks, the pages in the page area, ending the program.
 #include "appstate.h"
 #include "findchild.h"
+#include "frmbarcode.h"
 #include "frmbase.h"
 #include "frmmenu.h"
 #include "frmtransmit.h"
@@ -11,6 +12,7 @@
 #include "testseams.h"
 #include "verticalmenu.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -316,6 +318,33 @@ private slots:
 
         click(window, MenuItem::GeneralParameter);
         QCOMPARE(pitch->text(), QStringLiteral("22"));
+    }
+
+    // The barcode page standing behind keeps an unaccepted edit through the window's activation;
+    // coming to the front again shows the image.
+    void unacceptedBarcodeEditBehindSurvivesActivation()
+    {
+        ShownMainWindow env(programPages());
+        MDIfrmMain &window = env.window;
+        env.state.image.setByte(2, 0x01);
+
+        click(window, MenuItem::Barcode);
+        QVERIFY(qobject_cast<frmBarcode *>(window.page(MenuItem::Barcode)));
+        auto *enable = child<QCheckBox>(window.page(MenuItem::Barcode), QStringLiteral("chkCode39Enable"));
+        QVERIFY(enable->isChecked());
+        enable->setChecked(false);
+        click(window, MenuItem::GeneralParameter);
+        QCOMPARE(window.frontPage(), window.page(MenuItem::GeneralParameter));
+
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            QEvent activation(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(widget, &activation);
+        }
+        QVERIFY(!enable->isChecked());
+        QCOMPARE(env.state.image.byte(2), quint8(0x01));
+
+        click(window, MenuItem::Barcode);
+        QVERIFY(enable->isChecked());
     }
 
     void defaultTurnsBarcodePageToFirstTab()

@@ -1,5 +1,6 @@
 #include "programpages.h"
 
+#include "frmbarcode.h"
 #include "frmjob.h"
 #include "frmparameter.h"
 #include "frmtransmit.h"
@@ -7,6 +8,7 @@
 PageFactory programPages()
 {
     PageFactory pages;
+    pages.add<frmBarcode>(MenuItem::Barcode);
     pages.add<frmParameter>(MenuItem::GeneralParameter);
     pages.add<frmJob>(MenuItem::JobMode);
     pages.add<frmTransmit>(MenuItem::Transmit);

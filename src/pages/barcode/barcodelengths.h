@@ -13,7 +13,6 @@ namespace barcode {
 inline const QString kLengthGroupCaption = QStringLiteral("Barcode Length");
 inline const QString kFourCharOptionCaption = QStringLiteral("Barcode Length Setting :");
 inline const QString kSixCharOptionCaption = QStringLiteral("Uset Define Length Setting :");
-inline const QString kHexLabel = QStringLiteral("(Hex)");
 
 inline const QString kFourCharsMessage = QStringLiteral("Barcode length must four characters. ");
 inline const QString kSixCharsMessage = QStringLiteral("User define length must six characters. ");

@@ -7,6 +7,8 @@
 namespace barcode {
 
 inline const QString kHexAlphabet = QStringLiteral("0123456789ABCDEF");
+// Beside every hex box.
+inline const QString kHexLabel = QStringLiteral("(Hex)");
 
 inline const QString kFormatErrorText =
     QStringLiteral("Use the following characters only:   \r\n\r\n") + kHexAlphabet + u' ';
