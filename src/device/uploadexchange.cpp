@@ -64,16 +64,16 @@ bool UploadExchange::receive(QByteArray &stream)
     bar.set(0);
     QByteArray block;
     block.reserve(kBlockBufferSize + 2 * kBlockThreshold);
-    // Counted from the first byte rather than from the request, so that a scanner slow to start
-    // is not cut off before its first block.
-    qint64 lastBlockMs = m_clock.msecs();
-    bool lineHeld = true;
+    // The silence is counted from the last byte that came, the first one to begin with: a scanner
+    // slow to start, or pausing between two blocks, is not cut off while it is still sending.
+    qint64 lastByteMs = m_clock.msecs();
+    qint64 waitingBefore = 0;
     for (;;) {
         // Looked at after the count, which is where a failing port closes itself.
         const qint64 waiting = m_port.bytesWaiting();
         if (!m_port.isOpen()) {
-            lineHeld = false;
-            break;
+            stream += block;
+            return false;
         }
         if (waiting > kBlockThreshold) {
             block += m_port.readAll();
@@ -82,15 +82,20 @@ bool UploadExchange::receive(QByteArray &stream)
                 block.clear();
             }
             bar.advance();
-            lastBlockMs = m_clock.msecs();
+            lastByteMs = m_clock.msecs();
+            waitingBefore = 0;
             bar.serve();
             continue;
         }
-        if (m_clock.msecs() - lastBlockMs > kSilenceMs)
+        if (waiting != waitingBefore) {
+            waitingBefore = waiting;
+            lastByteMs = m_clock.msecs();
+        } else if (m_clock.msecs() - lastByteMs > kSilenceMs) {
             break;
+        }
         m_clock.pollStep();
     }
     stream += block;
     stream += m_port.readAll();
-    return lineHeld;
+    return true;
 }
