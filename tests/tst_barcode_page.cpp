@@ -541,11 +541,22 @@ private slots:
         QVERIFY(p.control<QWidget>("chkCode32VerifyStrict")->isEnabled());
     }
 
-    // Nothing on any tab is cut off, overlaps another control, or reaches the buttons. With
-    // ORVIX_SCREENSHOTS set to a folder, every tab is saved there as a picture.
+    // Nothing on any tab is cut off, overlaps another control, or reaches the buttons, with every
+    // control disabled or enabled. With ORVIX_SCREENSHOTS set to a folder, every tab is saved there
+    // as a picture.
+    void everyTabFitsItsPage_data()
+    {
+        QTest::addColumn<quint8>("everyByte");
+        QTest::newRow("empty") << quint8(0x00);
+        QTest::newRow("full") << quint8(0xFF);
+    }
     void everyTabFitsItsPage()
     {
+        QFETCH(quint8, everyByte);
         Page p;
+        for (int n = 0; n < SettingsImage::kDataBytes; ++n)
+            p.state.image.setByte(n, everyByte);
+        p.page.activate();
         const QString folder = qEnvironmentVariable("ORVIX_SCREENSHOTS");
         for (int n = 0; n < p.tabs()->count(); ++n) {
             p.select(p.tabs()->tabText(n));
@@ -574,8 +585,8 @@ private slots:
                 placed.append(rect);
             }
             if (!folder.isEmpty())
-                QVERIFY(
-                    p.page.grab().save(QDir(folder).filePath(QStringLiteral("tab%1.png").arg(n, 2, 10, QChar(u'0')))));
+                QVERIFY(p.page.grab().save(QDir(folder).filePath(
+                    QStringLiteral("%1-tab%2.png").arg(QTest::currentDataTag()).arg(n, 2, 10, QChar(u'0')))));
         }
     }
 };
