@@ -1,6 +1,7 @@
 #include "programpages.h"
 
 #include "frmbarcode.h"
+#include "frmdownload.h"
 #include "frmjob.h"
 #include "frmparameter.h"
 #include "frmtransmit.h"
@@ -12,5 +13,6 @@ PageFactory programPages()
     pages.add<frmParameter>(MenuItem::GeneralParameter);
     pages.add<frmJob>(MenuItem::JobMode);
     pages.add<frmTransmit>(MenuItem::Transmit);
+    pages.add<frmDownLoad>(MenuItem::UploadData);
     return pages;
 }

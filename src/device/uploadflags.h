@@ -1,0 +1,16 @@
+// The real-time clock and machine-ID flags, kept in the per-user store between runs.
+#pragma once
+
+#include <QString>
+
+struct AppState;
+class UserStore;
+
+inline const QString kFlagsSection = QStringLiteral("Data");
+inline const QString kRealTimeClockKey = QStringLiteral("RTC");
+inline const QString kMachineIdKey = QStringLiteral("MID");
+inline const QString kFlagSet = QStringLiteral("True");
+inline const QString kFlagClear = QStringLiteral("False");
+
+// Only the exact value "True" sets a flag; a missing value or any other text clears it.
+void readUploadFlags(AppState &state, const UserStore &store);

@@ -1,0 +1,371 @@
+#include "frmdownload.h"
+
+#include "appstate.h"
+#include "barcycle.h"
+#include "busyguard.h"
+#include "clock.h"
+#include "data.h"
+#include "filecommands.h"
+#include "filedialogs.h"
+#include "messageboxes.h"
+#include "rawdatafile.h"
+#include "safewrite.h"
+#include "seams.h"
+#include "serialport.h"
+#include "uploadarchive.h"
+#include "uploadconversion.h"
+#include "uploadexchange.h"
+#include "uploadflags.h"
+#include "uploadmessages.h"
+#include "windowlayout.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPageWidthTwips = 8085;
+constexpr int kPageHeightTwips = 6000;
+constexpr int kFrameWidthTwips = 2250;
+constexpr int kFrameHeightTwips = 1200;
+constexpr int kProgressWidthTwips = 4875;
+constexpr int kProgressHeightTwips = 300;
+constexpr int kOkWidthTwips = 1215;
+constexpr int kOkHeightTwips = 435;
+constexpr int kStatusWidthTwips = 3000;
+
+// The fonts the page was drawn with, then stand-ins of about their width where they are missing,
+// so the long option captions keep clear of the status frame.
+const QStringList kSansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                             QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                             QStringLiteral("DejaVu Sans Condensed")};
+const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                         QStringLiteral("DejaVu Sans Condensed")};
+
+const QString kTitle = QStringLiteral("Upload Data From Orvix");
+const QString kStatusFrame = QStringLiteral("Upload Data Status");
+const QString kRealTimeClock = QStringLiteral("Real Time Clock");
+const QString kMachineId = QStringLiteral("Machine ID.");
+// Each note ends with a line break.
+const QString kRawNote = QStringLiteral("Full uploading (224KB) takes about 2 minutes.\n");
+const QString kTextNote = QStringLiteral("Full uploading (224KB) will take about 10 minutes if the RTC is off.\n");
+const QString kConvertNote =
+    QStringLiteral("It requires nearly the same time as that of uploading data in text format.\n");
+
+const QColor kUploadingColour(255, 0, 0);
+const QColor kConvertingColour(0, 128, 0);
+
+int px(int twips)
+{
+    return windowlayout::pixels(twips);
+}
+
+QFont fontOf(const QStringList &families, qreal points, bool bold)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+template <class T>
+T *placed(T *widget, const QString &name, int leftTwips, int topTwips)
+{
+    widget->setObjectName(name);
+    widget->adjustSize();
+    widget->move(px(leftTwips), px(topTwips));
+    return widget;
+}
+
+} // namespace
+
+frmDownLoad::frmDownLoad(AppState &state, const Seams &seams, QWidget *parent)
+    : SettingPage(state, seams, parent)
+    , m_port(seams.newPort())
+    , m_clock(seams.clock)
+    , m_boxes(seams.boxes)
+{
+    setObjectName(QStringLiteral("frmDownLoad"));
+    resize(px(kPageWidthTwips), px(kPageHeightTwips));
+    buildControls();
+}
+
+frmDownLoad::~frmDownLoad() = default;
+
+void frmDownLoad::buildControls()
+{
+    m_label1 = new QLabel(kTitle, this);
+    m_label1->setFont(fontOf(kSansSerif, 13.5, true));
+    placed(m_label1, QStringLiteral("Label1"), 390, 240);
+
+    // Disabled, so that its boxes only show the flags.
+    m_frame1 = new QGroupBox(kStatusFrame, this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setFont(fontOf(kSansSerif, 8.25, true));
+    m_frame1->setGeometry(px(5640), px(240), px(kFrameWidthTwips), px(kFrameHeightTwips));
+    m_frame1->setEnabled(false);
+    m_check1 = new QCheckBox(kRealTimeClock, m_frame1);
+    m_check2 = new QCheckBox(kMachineId, m_frame1);
+    // The frame's bold is for its caption only.
+    QFont plain = font();
+    plain.setBold(false);
+    for (QCheckBox *box : {m_check1, m_check2})
+        box->setFont(plain);
+    placed(m_check1, QStringLiteral("Check1"), 300, 360);
+    placed(m_check2, QStringLiteral("Check2"), 300, 750);
+
+    const QFont optionFont = fontOf(kArial, 11.25, false);
+    auto option = [&](const QString &name, const QString &caption, int topTwips) {
+        auto *button = new QRadioButton(caption, this);
+        button->setFont(optionFont);
+        return placed(button, name, 780, topTwips);
+    };
+    auto note = [&](const QString &name, const QString &text, int topTwips) {
+        auto *label = new QLabel(text, this);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Dark));
+        label->setPalette(palette);
+        return placed(label, name, 1080, topTwips);
+    };
+    m_optUDR = option(QStringLiteral("optUDR"), QStringLiteral("Upload Data from Orvix in Raw Data Format"), 900);
+    m_label2 = note(QStringLiteral("Label2"), kRawNote, 1260);
+    m_optDDtH = option(QStringLiteral("optDDtH"), QStringLiteral("Upload Data from Orvix in Text Format"), 1560);
+    m_label3 = note(QStringLiteral("Label3"), kTextNote, 1920);
+    m_optCRD = option(QStringLiteral("optCRD"), QStringLiteral("Convert Raw Data to Text File"), 2220);
+    m_label4 = note(QStringLiteral("Label4"), kConvertNote, 2580);
+    m_optEDiR = option(QStringLiteral("optEDiR"), QStringLiteral("Erase Data in Orvix"), 2940);
+    m_optCP = option(QStringLiteral("optCP"), QStringLiteral("Change Password"), 3350);
+    m_optEDRTC = option(QStringLiteral("optEDRTC"), QStringLiteral("Enable/Disable Real Time Clock"), 3865);
+    m_optEDMID = option(QStringLiteral("optEDMID"), QStringLiteral("Enable/Disable Upload Data With Machine ID"), 4380);
+    // Nothing to convert until a raw upload has finished in this run.
+    m_optCRD->setEnabled(false);
+
+    m_progressBarM = new QProgressBar(this);
+    m_progressBarM->setObjectName(QStringLiteral("ProgressBarM"));
+    m_progressBarM->setRange(0, BarCycle::kMaximum);
+    m_progressBarM->setValue(0);
+    m_progressBarM->setTextVisible(false);
+    m_progressBarM->setGeometry(px(540), px(4980), px(kProgressWidthTwips), px(kProgressHeightTwips));
+
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setFont(fontOf(kArial, 9.75, true));
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setGeometry(px(5940), px(4920), px(kOkWidthTwips), px(kOkHeightTwips));
+
+    m_lbd = new QLabel(this);
+    m_lbd->setObjectName(QStringLiteral("LBD"));
+    m_lbd->setFont(fontOf(kSansSerif, 9.75, false));
+    m_lbd->setAlignment(Qt::AlignCenter);
+    m_lbd->setGeometry(px(2310), px(5460), px(kStatusWidthTwips), QFontMetrics(m_lbd->font()).height() + 4);
+    m_lbd->hide();
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmDownLoad::okPressed);
+}
+
+void frmDownLoad::showEvent(QShowEvent *event)
+{
+    SettingPage::showEvent(event);
+    if (!m_loaded)
+        load();
+}
+
+void frmDownLoad::load()
+{
+    m_progressBarM->setValue(0);
+    m_state.busy = false;
+    readUploadFlags(m_state, m_seams.store);
+    // Without a scanner that took the password there is nothing to talk to.
+    if (!m_state.loginSucceeded) {
+        close();
+        return;
+    }
+    m_loaded = true;
+}
+
+void frmDownLoad::activate()
+{
+    m_optDDtH->setChecked(true);
+    m_state.busy = false;
+    showFlags();
+}
+
+void frmDownLoad::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_cmdOK->isEnabled()) {
+        m_cmdOK->click();
+        return;
+    }
+    SettingPage::keyPressEvent(event);
+}
+
+void frmDownLoad::okPressed()
+{
+    // Also set by the password and clock dialogs while they run their own OK.
+    const BusyGuard busy(m_state.busy);
+    if (!busy.acquired())
+        return;
+    m_cmdOK->setEnabled(false);
+
+    Bar bar = Bar::Empty;
+    if (m_optUDR->isChecked())
+        bar = uploadRawData();
+    else if (m_optDDtH->isChecked())
+        bar = uploadText();
+    else if (m_optCRD->isChecked())
+        bar = convertHeldStream();
+    else if (m_optEDiR->isChecked())
+        eraseData();
+    else if (m_optCP->isChecked())
+        changePassword();
+    else if (m_optEDRTC->isChecked())
+        switchRealTimeClock();
+    else if (m_optEDMID->isChecked())
+        switchMachineId();
+    returnToIdle(bar);
+}
+
+frmDownLoad::Bar frmDownLoad::uploadRawData()
+{
+    if (!upload())
+        return Bar::Empty;
+    saveRawData();
+    return Bar::Full;
+}
+
+frmDownLoad::Bar frmDownLoad::uploadText()
+{
+    if (!upload())
+        return Bar::Empty;
+    return convertHeldStream();
+}
+
+bool frmDownLoad::upload()
+{
+    UploadExchange exchange(*m_port, m_clock);
+    exchange.onReceiving = [this] {
+        showStatus(kUploadingRawData, kUploadingColour);
+        m_progressBarM->setRange(0, BarCycle::kMaximum);
+        m_progressBarM->setValue(0);
+    };
+    exchange.progress = barProgress();
+    UploadResult result = exchange.run(m_state.portNumber, m_state.loginPassword);
+
+    // The held stream keeps its last content until something has come.
+    const bool received = result.outcome == UploadOutcome::Received || result.outcome == UploadOutcome::LineLost;
+    if (received) {
+        m_state.heldStream = std::move(result.stream);
+        keepInArchive();
+    }
+    tell(uploadMessage(result.outcome, m_state.heldStream.size(), m_state.portNumber, m_port->errorString()));
+    return received;
+}
+
+void frmDownLoad::saveRawData()
+{
+    m_progressBarM->setValue(m_progressBarM->maximum());
+    if (m_boxes.show(kRawSaveQuestion, MsgButtons::YesNo, MsgIcon::Information, kAppTitle) == MsgAnswer::Yes) {
+        const std::optional<QString> path = m_seams.files.saveFile({kTextFilesFilter, kTextFilesEntry, QString()});
+        // Cancel goes on quietly; a failed write does not, and leaves any old file as it was.
+        if (path && !path->isEmpty() && !safeWrite(*path, rawDataFile(m_state.heldStream)))
+            m_boxes.show(kDataNotSaved, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
+    }
+    m_optCRD->setEnabled(true);
+    m_lbd->hide();
+    m_boxes.show(kUploadOk, MsgButtons::Ok, MsgIcon::None, kAppTitle);
+}
+
+void frmDownLoad::keepInArchive()
+{
+    // Kept before any question is asked; a failure must not stop the upload.
+    QString error;
+    if (!UploadArchive().keep(m_state.heldStream, m_clock.now(), &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+}
+
+frmDownLoad::Bar frmDownLoad::convertHeldStream()
+{
+    showStatus(kConvertingData, kConvertingColour);
+    const UploadTextOptions options{m_state.realTimeClock, m_state.machineId, m_clock.now().date().year()};
+    const Conversion conversion = convertUpload(m_state.heldStream, options, barProgress());
+    if (conversion.outcome != ConversionOutcome::Converted) {
+        tell(conversionFailure(conversion));
+        return Bar::Empty;
+    }
+    m_lbd->hide();
+    showUploadText(conversion.text);
+    return Bar::Empty;
+}
+
+void frmDownLoad::showUploadText(const QByteArray &text)
+{
+    Data viewer(m_seams);
+    viewer.setText(text);
+    viewer.exec();
+}
+
+void frmDownLoad::eraseData() {}
+
+void frmDownLoad::changePassword() {}
+
+void frmDownLoad::switchRealTimeClock() {}
+
+void frmDownLoad::switchMachineId() {}
+
+void frmDownLoad::returnToIdle(Bar bar)
+{
+    m_progressBarM->setValue(bar == Bar::Full ? m_progressBarM->maximum() : 0);
+    m_cmdOK->setEnabled(true);
+    m_lbd->hide();
+    showFlags();
+}
+
+void frmDownLoad::showFlags()
+{
+    m_check1->setChecked(m_state.realTimeClock);
+    m_check2->setChecked(m_state.machineId);
+}
+
+void frmDownLoad::showStatus(const QString &text, const QColor &colour)
+{
+    QPalette palette = m_lbd->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_lbd->setPalette(palette);
+    m_lbd->setText(text);
+    m_lbd->show();
+    m_lbd->repaint();
+}
+
+Progress frmDownLoad::barProgress()
+{
+    Progress progress;
+    progress.onStep = [this](qint64 done, qint64 total) {
+        m_progressBarM->setMaximum(int(total));
+        m_progressBarM->setValue(int(done));
+    };
+    // The password and clock dialogs clear the busy marker when they open; the page is still busy.
+    progress.onServe = [this] {
+        QCoreApplication::processEvents();
+        m_state.busy = true;
+    };
+    return progress;
+}
+
+void frmDownLoad::tell(const UploadMessage &message)
+{
+    if (!message.text.isEmpty())
+        m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);
+}

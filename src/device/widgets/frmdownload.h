@@ -1,0 +1,93 @@
+// The upload page: the scanner's data as raw data or as text, the last raw upload converted, and
+// the maintenance actions, each started with OK.
+#pragma once
+
+#include "settingpage.h"
+
+#include <memory>
+
+class Clock;
+class MessageBoxes;
+class QCheckBox;
+class QColor;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class SerialPort;
+struct Progress;
+struct UploadMessage;
+
+class frmDownLoad : public SettingPage
+{
+    Q_OBJECT
+
+public:
+    frmDownLoad(AppState &state, const Seams &seams, QWidget *parent = nullptr);
+    ~frmDownLoad() override;
+
+    void activate() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Enter presses OK.
+    void keyPressEvent(QKeyEvent *event) override;
+    // The text viewer, shown modally with the upload text.
+    virtual void showUploadText(const QByteArray &text);
+
+private:
+    // Where the bar stands once a press is over.
+    enum class Bar {
+        Empty,
+        Full
+    };
+
+    void buildControls();
+    void load();
+    void okPressed();
+
+    Bar uploadRawData();
+    Bar uploadText();
+    Bar convertHeldStream();
+    // false when nothing came, and the press ends.
+    bool upload();
+    void saveRawData();
+    void keepInArchive();
+
+    // The maintenance actions: each one's dialog or command plugs in here.
+    void eraseData();
+    void changePassword();
+    void switchRealTimeClock();
+    void switchMachineId();
+
+    void returnToIdle(Bar bar);
+    void showFlags();
+    void showStatus(const QString &text, const QColor &colour);
+    Progress barProgress();
+    void tell(const UploadMessage &message);
+
+    std::unique_ptr<SerialPort> m_port;
+    Clock &m_clock;
+    MessageBoxes &m_boxes;
+
+    QLabel *m_label1 = nullptr;
+    QGroupBox *m_frame1 = nullptr;
+    QCheckBox *m_check1 = nullptr;
+    QCheckBox *m_check2 = nullptr;
+    QRadioButton *m_optUDR = nullptr;
+    QLabel *m_label2 = nullptr;
+    QRadioButton *m_optDDtH = nullptr;
+    QLabel *m_label3 = nullptr;
+    QRadioButton *m_optCRD = nullptr;
+    QLabel *m_label4 = nullptr;
+    QRadioButton *m_optEDiR = nullptr;
+    QRadioButton *m_optCP = nullptr;
+    QRadioButton *m_optEDRTC = nullptr;
+    QRadioButton *m_optEDMID = nullptr;
+    QProgressBar *m_progressBarM = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QLabel *m_lbd = nullptr;
+
+    bool m_loaded = false;
+};

@@ -1,0 +1,700 @@
+// The upload page on the fake port and clock: its controls, the OK dispatch, the upload, the raw
+// save, the conversion into the text viewer, every message, and the archive of each upload.
+#include "appstate.h"
+#include "data.h"
+#include "fakescannerport.h"
+#include "findchild.h"
+#include "frmdownload.h"
+#include "scannermodel.h"
+#include "testframes.h"
+#include "testseams.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(MsgIcon)
+
+namespace {
+
+const QString kApp = QStringLiteral("Orvix850");
+const QString kUploadTitle = QStringLiteral("Upload Data From Orvix");
+const ShownMessage kQuestion{QStringLiteral("Raw data has been uploded. Save to a file? (Y/N) "), MsgButtons::YesNo,
+                             MsgIcon::Information, kApp};
+const ShownMessage kUploadOk{QStringLiteral("Upload OK "), MsgButtons::Ok, MsgIcon::None, kApp};
+const ShownMessage kNotSaved{QStringLiteral("Data not saved ! "), MsgButtons::Ok, MsgIcon::Error, kApp};
+const ShownMessage kCommFailed{QStringLiteral("Communications failed to establish.   \r\n"
+                                              "Check physical connections and  \r\n"
+                                              "make sure reader is powered up."),
+                               MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+const ShownMessage kNoAnswer{QStringLiteral("Communications failed to establish.   \r\n"
+                                            "Check physical connections and  \r\n"
+                                            "try again."),
+                             MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+
+const QDateTime kScanned(QDate(2012, 5, 7), QTime(9, 3, 0));
+
+// A marker, then three records; with both flags set they convert to kThreeRecordsText.
+QList<ScannerRecord> threeRecords()
+{
+    return {ScannerRecord::marker(kScanned),
+            {kScanned, 'A', "ABC-10"},
+            {kScanned.addSecs(1), 'A', "ABC-11"},
+            {kScanned.addSecs(2), 'A', "ABC-12"}};
+}
+const QByteArray kThreeRecordsText("Machine ID: ORVIX001\r\n\r\n"
+                                   "3 record(s) received\r\n \r\n"
+                                   "2012/05/07 09:03:00,ABC-10\r\n"
+                                   "2012/05/07 09:03:01,ABC-11\r\n"
+                                   "2012/05/07 09:03:02,ABC-12\r\n");
+
+// The page with its text viewer replaced by a record of what it would show.
+class Page : public frmDownLoad
+{
+public:
+    using frmDownLoad::frmDownLoad;
+
+    QList<QByteArray> viewed;
+    std::function<void()> whileViewed;
+
+protected:
+    void showUploadText(const QByteArray &text) override
+    {
+        viewed << text;
+        if (whileViewed)
+            whileViewed();
+    }
+};
+
+// The seams, the shared state with a login behind it, and a page to make.
+struct Env : TestSeams
+{
+    AppState state;
+    std::unique_ptr<Page> page;
+
+    Env()
+    {
+        state.loginSucceeded = true;
+        state.portNumber = 2;
+        store.setValue("Data", "RTC", "True");
+        store.setValue("Data", "MID", "True");
+    }
+    // Loaded and brought to the front, as the main window does.
+    Page &open()
+    {
+        page = std::make_unique<Page>(state, seams);
+        page->show();
+        page->activate();
+        return *page;
+    }
+    template <class T = QWidget>
+    T *control(const QString &name)
+    {
+        return child<T>(page.get(), name);
+    }
+    void press(const QString &option)
+    {
+        control<QRadioButton>(option)->setChecked(true);
+        control<QPushButton>("cmdOK")->click();
+    }
+    bool idle()
+    {
+        return !state.busy && control<QPushButton>("cmdOK")->isEnabled() && control<QLabel>("LBD")->isHidden();
+    }
+    int bar() { return control<QProgressBar>("ProgressBarM")->value(); }
+};
+
+// The simulated scanner on the page's port.
+struct SimEnv : Env
+{
+    ScannerModel model;
+    FakeScannerPort &port = nextPort<FakeScannerPort>(model, clock);
+
+    SimEnv() { model.setRecords(threeRecords()); }
+};
+
+// A scanner played by the test: the link check and the data request each get their own answer.
+struct ScriptEnv : Env
+{
+    FakeSerialPort &port = nextPort();
+    QByteArray linkReply = kAck;
+    QByteArray stream;
+
+    ScriptEnv()
+    {
+        port.onWrite = [this](const QByteArray &frame) { port.deliver(frame.at(9) == 'P' ? linkReply : stream); };
+    }
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+int pixels(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+} // namespace
+
+class TestUpload : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dataHome;
+
+    QString archiveFolder() const { return m_dataHome.filePath("tst_upload/uploads"); }
+    QStringList archived() const { return QDir(archiveFolder()).entryList(QDir::Files, QDir::Name); }
+
+private slots:
+    void initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path())); }
+    void init() { QDir(archiveFolder()).removeRecursively(); }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("Label1") << "Label1"
+                                << "Upload Data From Orvix" << 390 << 240;
+        QTest::newRow("optUDR") << "optUDR"
+                                << "Upload Data from Orvix in Raw Data Format" << 780 << 900;
+        QTest::newRow("Label2") << "Label2"
+                                << "Full uploading (224KB) takes about 2 minutes.\n"
+                                << 1080 << 1260;
+        QTest::newRow("optDDtH") << "optDDtH"
+                                 << "Upload Data from Orvix in Text Format" << 780 << 1560;
+        QTest::newRow("Label3") << "Label3"
+                                << "Full uploading (224KB) will take about 10 minutes if the RTC is off.\n"
+                                << 1080 << 1920;
+        QTest::newRow("optCRD") << "optCRD"
+                                << "Convert Raw Data to Text File" << 780 << 2220;
+        QTest::newRow("Label4") << "Label4"
+                                << "It requires nearly the same time as that of uploading data in text format.\n"
+                                << 1080 << 2580;
+        QTest::newRow("optEDiR") << "optEDiR"
+                                 << "Erase Data in Orvix" << 780 << 2940;
+        QTest::newRow("optCP") << "optCP"
+                               << "Change Password" << 780 << 3350;
+        QTest::newRow("optEDRTC") << "optEDRTC"
+                                  << "Enable/Disable Real Time Clock" << 780 << 3865;
+        QTest::newRow("optEDMID") << "optEDMID"
+                                  << "Enable/Disable Upload Data With Machine ID" << 780 << 4380;
+        QTest::newRow("cmdOK") << "cmdOK"
+                               << "OK" << 5940 << 4920;
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Upload Data Status" << 5640 << 240;
+        QTest::newRow("ProgressBarM") << "ProgressBarM"
+                                      << "" << 540 << 4980;
+        QTest::newRow("LBD") << "LBD"
+                             << "" << 2310 << 5460;
+        // In the frame.
+        QTest::newRow("Check1") << "Check1"
+                                << "Real Time Clock" << 300 << 360;
+        QTest::newRow("Check2") << "Check2"
+                                << "Machine ID." << 300 << 750;
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        Env env;
+        env.open();
+        QWidget *control = env.control(name);
+        QCOMPARE(control->pos(), QPoint(pixels(left), pixels(top)));
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(control))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            text = button->text();
+        else if (auto *frame = qobject_cast<QGroupBox *>(control))
+            text = frame->title();
+        QCOMPARE(text, caption);
+        // Nothing runs past the page or into the status frame.
+        const QRect inPage(control->mapTo(env.page.get(), QPoint()), control->size());
+        QVERIFY(QRect(QPoint(), env.page->size()).contains(inPage));
+        const QRect frame = env.control("Frame1")->geometry();
+        if (!env.control("Frame1")->isAncestorOf(control) && name != "Frame1")
+            QVERIFY2(!inPage.intersects(frame), qPrintable(name));
+    }
+
+    void looks()
+    {
+        Env env;
+        env.open();
+        QCOMPARE(env.page->objectName(), QStringLiteral("frmDownLoad"));
+        QCOMPARE(env.page->size(), QSize(pixels(8085), pixels(6000)));
+
+        auto fontIs = [&](const QString &name, const QString &family, qreal points, bool bold) {
+            const QFont font = env.control(name)->font();
+            QCOMPARE(font.families().value(0), family);
+            QCOMPARE(font.pointSizeF(), points);
+            QCOMPARE(font.bold(), bold);
+        };
+        fontIs("Label1", "MS Sans Serif", 13.5, true);
+        fontIs("Frame1", "MS Sans Serif", 8.25, true);
+        fontIs("optUDR", "Arial", 11.25, false);
+        fontIs("cmdOK", "Arial", 9.75, true);
+        fontIs("LBD", "MS Sans Serif", 9.75, false);
+
+        const QColor workspace = env.page->palette().color(QPalette::Dark);
+        for (const char *note : {"Label2", "Label3", "Label4"})
+            QCOMPARE(env.control(note)->palette().color(QPalette::WindowText), workspace);
+        QVERIFY(!env.control("Frame1")->isEnabled());
+        QVERIFY(!env.control("optCRD")->isEnabled());
+        QVERIFY(env.control("LBD")->isHidden());
+        QCOMPARE(env.control<QLabel>("LBD")->alignment(), Qt::AlignCenter);
+        QVERIFY(env.control<QPushButton>("cmdOK")->isDefault());
+        auto *bar = env.control<QProgressBar>("ProgressBarM");
+        QCOMPARE(bar->width(), pixels(4875));
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // Only the exact value "True" sets a flag; the boxes show them; the text option comes first.
+    void loadAndActivation_data()
+    {
+        QTest::addColumn<QString>("rtc");
+        QTest::addColumn<QString>("mid");
+        QTest::newRow("both True") << "True"
+                                   << "True";
+        QTest::newRow("True and False") << "True"
+                                        << "False";
+        QTest::newRow("lower case, missing") << "true"
+                                             << "";
+        QTest::newRow("blank after True") << "True "
+                                          << "TRUE";
+    }
+    void loadAndActivation()
+    {
+        QFETCH(QString, rtc);
+        QFETCH(QString, mid);
+        Env env;
+        env.store.setValue("Data", "RTC", rtc);
+        env.store.setValue("Data", "MID", mid);
+        env.state.busy = true;
+        env.open();
+        QCOMPARE(env.state.realTimeClock, rtc == "True");
+        QCOMPARE(env.state.machineId, mid == "True");
+        QCOMPARE(env.control<QCheckBox>("Check1")->isChecked(), rtc == "True");
+        QCOMPARE(env.control<QCheckBox>("Check2")->isChecked(), mid == "True");
+        QVERIFY(!env.state.busy);
+        QVERIFY(env.control<QRadioButton>("optDDtH")->isChecked());
+
+        env.control<QRadioButton>("optEDiR")->setChecked(true);
+        env.state.busy = true;
+        env.state.realTimeClock = !env.state.realTimeClock;
+        env.page->activate();
+        QVERIFY(env.control<QRadioButton>("optDDtH")->isChecked());
+        QVERIFY(!env.state.busy);
+        QCOMPARE(env.control<QCheckBox>("Check1")->isChecked(), rtc != "True");
+    }
+
+    void closesItselfWithoutALogin()
+    {
+        SimEnv env;
+        env.state.loginSucceeded = false;
+        env.open();
+        QVERIFY(!env.page->isVisible());
+        QVERIFY(env.port.openedPorts.isEmpty());
+        QVERIFY(env.port.writes.isEmpty());
+    }
+
+    // A text upload of fewer than 1025 bytes: taken once the line is silent, converted, viewed.
+    void textUpload()
+    {
+        SimEnv env;
+        env.open();
+        const QByteArray stream = env.model.uploadStream();
+        QVERIFY(stream.size() < 1025);
+        env.page->whileViewed = [&] {
+            QVERIFY(env.state.busy);
+            QVERIFY(!env.control("cmdOK")->isEnabled());
+            QVERIFY(env.control("LBD")->isHidden());
+            QCOMPARE(env.bar(), 100);
+        };
+        env.press("optDDtH");
+
+        QCOMPARE(env.page->viewed, QList<QByteArray>{kThreeRecordsText});
+        QVERIFY(env.boxes.shown.isEmpty());
+        QCOMPARE(env.state.heldStream, stream);
+        QCOMPARE(env.port.openedPorts, (QList<int>{2, 2}));
+        QVERIFY(!env.port.isOpen());
+        QVERIFY(env.idle());
+        QCOMPARE(env.bar(), 0);
+        // A text upload leaves the raw conversion where it was.
+        QVERIFY(!env.control("optCRD")->isEnabled());
+    }
+
+    // What the page shows while the line and the conversion let the event loop run.
+    void statusWhileBusy()
+    {
+        SimEnv env;
+        env.model.setRecords(recordsOf(600));
+        env.open();
+        QStringList statuses;
+        bool okEverEnabled = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *lbd = env.control<QLabel>("LBD");
+            okEverEnabled |= env.control("cmdOK")->isEnabled();
+            const QString status =
+                lbd->isVisible() ? lbd->text() + " " + lbd->palette().color(QPalette::WindowText).name() : QString();
+            if (statuses.isEmpty() || statuses.last() != status)
+                statuses << status;
+        });
+        watch.start(0);
+        env.press("optDDtH");
+        watch.stop();
+        QVERIFY(!okEverEnabled);
+        QCOMPARE(statuses, (QStringList{"Uploading Raw Data... #ff0000", "Converting Data... #008000"}));
+        QCOMPARE(env.page->viewed.size(), 1);
+    }
+
+    void firstByteAfterFourSeconds()
+    {
+        SimEnv env;
+        env.model.faults().slowFirstByteMs = 4000;
+        env.open();
+        env.press("optDDtH");
+        QCOMPARE(env.page->viewed, QList<QByteArray>{kThreeRecordsText});
+        QVERIFY(env.boxes.shown.isEmpty());
+    }
+
+    // The simulator's faults: a late first byte, a pause, a cut line.
+    void scannerFaults_data()
+    {
+        QTest::addColumn<int>("slowFirstByteMs");
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<int>("cutAfterBytes");
+        QTest::addColumn<int>("lines"); // -1: no viewer
+        QTest::newRow("first byte after 6 s") << 6000 << 0 << -1 << -1;
+        QTest::newRow("pause of 3 s") << 0 << 3000 << -1 << 600;
+        QTest::newRow("pause of 4 s ends the upload") << 0 << 4000 << -1 << 299;
+        // Header 14, then records of 6 + 1 + 13 + 2 characters.
+        QTest::newRow("cut inside record 101") << 0 << 0 << 14 + 100 * 22 + 10 << 100;
+    }
+    void scannerFaults()
+    {
+        QFETCH(int, slowFirstByteMs);
+        QFETCH(int, stallMs);
+        QFETCH(int, cutAfterBytes);
+        QFETCH(int, lines);
+        SimEnv env;
+        env.model.setRecords(recordsOf(600));
+        env.model.faults().slowFirstByteMs = slowFirstByteMs;
+        env.model.faults().stallMs = stallMs;
+        env.model.faults().cutAfterBytes = cutAfterBytes;
+        env.state.heldStream = "old";
+        env.open();
+        env.press("optDDtH");
+        QVERIFY(env.idle());
+        if (lines < 0) {
+            QCOMPARE(env.boxes.shown, QList<ShownMessage>{kNoAnswer});
+            QVERIFY(env.page->viewed.isEmpty());
+            QCOMPARE(env.state.heldStream, QByteArray("old"));
+            QVERIFY(archived().isEmpty());
+            return;
+        }
+        QVERIFY(env.boxes.shown.isEmpty());
+        QCOMPARE(env.page->viewed.size(), 1);
+        const QList<QByteArray> viewedLines = env.page->viewed.first().split('\n');
+        // Heading of four lines, the records, and the empty rest after the last line break.
+        QCOMPARE(viewedLines.size(), 4 + lines + 1);
+        QCOMPARE(viewedLines.at(2), QByteArray("600 record(s) received\r"));
+    }
+
+    void rawUploadThenCancel()
+    {
+        SimEnv env;
+        env.boxes.answers = {MsgAnswer::Yes};
+        env.files.answers = {std::nullopt};
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QCOMPARE(env.files.saveRequests.size(), 1);
+        QCOMPARE(env.files.saveRequests.first().filter, QStringLiteral("All Files(*.*)|*.*|Text(*.txt)|*.txt"));
+        QCOMPARE(env.files.saveRequests.first().selectedFilter, 2);
+        QVERIFY(env.files.saveRequests.first().proposedName.isEmpty());
+        QVERIFY(env.control("optCRD")->isEnabled());
+        QCOMPARE(env.state.heldStream, env.model.uploadStream());
+        QVERIFY(env.page->viewed.isEmpty());
+        QVERIFY(env.idle());
+        // The bar stays full after a raw upload.
+        QCOMPARE(env.bar(), 100);
+    }
+
+    void rawUploadSavedOverAnOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("raw.txt");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(10000, 'o'));
+        old.close();
+        SimEnv env;
+        env.boxes.answers = {MsgAnswer::Yes};
+        env.files.answers = {path};
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QCOMPARE(contents(path), env.model.uploadStream() + "\r\n");
+    }
+
+    // A write that fails says so, leaves what stood there, and the upload still ends well.
+    void rawWriteFails()
+    {
+        QTemporaryDir dir;
+        SimEnv env;
+        env.boxes.answers = {MsgAnswer::Yes};
+        // A folder in the file's place: nothing can replace it.
+        env.files.answers = {dir.path()};
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kNotSaved, kUploadOk}));
+        QVERIFY(QFileInfo(dir.path()).isDir());
+        QVERIFY(env.control("optCRD")->isEnabled());
+        QVERIFY(env.idle());
+    }
+
+    // No to the question keeps the stream, so that it can be converted, and again with the same text.
+    void noThenConvert()
+    {
+        SimEnv env;
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+        const qsizetype writes = env.port.writes.size();
+        env.press("optCRD");
+        env.press("optCRD");
+        QCOMPARE(env.page->viewed, (QList<QByteArray>{kThreeRecordsText, kThreeRecordsText}));
+        QCOMPARE(env.port.writes.size(), writes);
+        QCOMPARE(env.state.heldStream, env.model.uploadStream());
+        QVERIFY(env.idle());
+        QCOMPARE(env.bar(), 0);
+    }
+
+    void twoRawUploadsInARow()
+    {
+        SimEnv env;
+        env.open();
+        env.press("optUDR");
+        QVERIFY(env.idle());
+        env.model.setRecords(threeRecords().mid(0, 2));
+        env.press("optUDR");
+        QVERIFY(env.idle());
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk, kQuestion, kUploadOk}));
+        QCOMPARE(env.port.writes.size(), 4);
+        QCOMPARE(env.state.heldStream, env.model.uploadStream());
+    }
+
+    // Only a reply shorter than two characters stops the upload.
+    void linkCheck_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("uploads");
+        QTest::newRow("NAK") << kNak << true;
+        QTest::newRow("two characters") << QByteArray("??") << true;
+        QTest::newRow("one character") << QByteArray("\x06") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void linkCheck()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, uploads);
+        ScriptEnv env;
+        env.linkReply = reply;
+        env.stream = QByteArray("\x02"
+                                "ORVIX00100000");
+        env.state.heldStream = "old";
+        env.open();
+        env.press("optUDR");
+        QVERIFY(env.idle());
+        if (uploads) {
+            QCOMPARE(env.port.writes.size(), 2);
+            QCOMPARE(env.state.heldStream, env.stream);
+            QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+            return;
+        }
+        QCOMPARE(env.port.writes.size(), 1);
+        QCOMPARE(env.boxes.shown, QList<ShownMessage>{kCommFailed});
+        QCOMPARE(env.state.heldStream, QByteArray("old"));
+        QCOMPARE(env.bar(), 0);
+        QVERIFY(!env.control("optCRD")->isEnabled());
+        QVERIFY(archived().isEmpty());
+    }
+
+    void noFirstByteWithinFiveSeconds()
+    {
+        ScriptEnv env;
+        env.state.heldStream = "old";
+        env.open();
+        env.press("optDDtH");
+        QCOMPARE(env.boxes.shown, QList<ShownMessage>{kNoAnswer});
+        QCOMPARE(env.clock.msecs(), 250 + 5001);
+        QCOMPARE(env.state.heldStream, QByteArray("old"));
+        QVERIFY(!env.port.isOpen());
+        QVERIFY(env.page->viewed.isEmpty());
+        QVERIFY(env.idle());
+    }
+
+    // The line goes in mid-upload: said at once, and what came is still offered and kept.
+    void lineLostInMidUpload()
+    {
+        ScriptEnv env;
+        env.stream = QByteArray("\x02"
+                                "ORVIX00100001")
+                     + QByteArray(2000, 'x');
+        env.clock.onWait = [&] {
+            if (env.port.writes.size() == 2 && env.port.isOpen() && env.port.bytesWaiting() == 0)
+                env.port.fail();
+        };
+        env.open();
+        env.press("optUDR");
+        const ShownMessage lost{
+            QStringLiteral("The connection to the scanner was lost during the upload; 2014 bytes were received."),
+            MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{lost, kQuestion, kUploadOk}));
+        QCOMPARE(env.state.heldStream, env.stream);
+        QCOMPARE(archived().size(), 1);
+        QVERIFY(env.idle());
+    }
+
+    void portCannotBeOpened()
+    {
+        ScriptEnv env;
+        env.port.unopenablePorts = {2};
+        env.open();
+        env.press("optDDtH");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{{QStringLiteral("COM2 could not be opened: no such device."),
+                                                        MsgButtons::Ok, MsgIcon::Information, kApp}}));
+        QVERIFY(env.port.writes.isEmpty());
+        QVERIFY(env.idle());
+    }
+
+    // Before the first record a bad stream is told, and no viewer opens.
+    void conversionFault()
+    {
+        ScriptEnv env;
+        env.stream = QByteArray("\x02"
+                                "ORVIX00100001")
+                     + "\x0F\x15\x17\x19\x13\x10" + "AABC,\r";
+        env.open();
+        env.press("optDDtH");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{{QStringLiteral("The data does not start with a valid "
+                                                                       "timestamp (byte 14)."),
+                                                        MsgButtons::Ok, MsgIcon::Information, kApp}}));
+        QVERIFY(env.page->viewed.isEmpty());
+        QCOMPARE(env.state.heldStream, env.stream);
+        QVERIFY(env.idle());
+        QCOMPARE(env.bar(), 0);
+    }
+
+    // Until their dialogs exist the maintenance actions only end the press, without a word on the line.
+    void maintenanceOptions_data()
+    {
+        QTest::addColumn<QString>("option");
+        for (const char *option : {"optEDiR", "optCP", "optEDRTC", "optEDMID"})
+            QTest::newRow(option) << option;
+    }
+    void maintenanceOptions()
+    {
+        QFETCH(QString, option);
+        SimEnv env;
+        env.open();
+        env.press(option);
+        QVERIFY(env.port.openedPorts.isEmpty());
+        QVERIFY(env.boxes.shown.isEmpty());
+        QVERIFY(env.idle());
+    }
+
+    void busyMarkerIgnoresOk()
+    {
+        SimEnv env;
+        env.open();
+        env.state.busy = true;
+        env.press("optDDtH");
+        QVERIFY(env.port.writes.isEmpty());
+        QVERIFY(env.control("cmdOK")->isEnabled());
+        QVERIFY(env.state.busy);
+    }
+
+    void enterPressesOk()
+    {
+        SimEnv env;
+        env.open();
+        QTest::keyClick(env.page.get(), Qt::Key_Return);
+        QCOMPARE(env.page->viewed.size(), 1);
+    }
+
+    // Every finished upload is kept before any question, whatever the user answers then.
+    void uploadIsArchived()
+    {
+        SimEnv env;
+        env.open();
+        env.press("optUDR");
+        const QStringList files = archived();
+        QCOMPARE(files.size(), 1);
+        // The fake clock starts at 2024-05-17 12:34:56; the link check and the silence come first.
+        QCOMPARE(files.first(), QStringLiteral("20240517-123459-ORVIX001.raw"));
+        QCOMPARE(contents(archiveFolder() + "/" + files.first()), env.model.uploadStream() + "\r\n");
+    }
+
+    // The real viewer: modal, with the upload text; the page is idle again once it is closed.
+    void textViewerShowsTheText()
+    {
+        SimEnv env;
+        auto page = std::make_unique<frmDownLoad>(env.state, env.seams);
+        page->show();
+        page->activate();
+        QByteArray shown;
+        QString caption;
+        bool modal = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *viewer = qobject_cast<Data *>(window);
+                if (!viewer || !viewer->isVisible())
+                    continue;
+                shown = viewer->text();
+                caption = viewer->windowTitle();
+                modal = viewer->isModal();
+                viewer->close();
+            }
+        });
+        look.start(0);
+        child<QPushButton>(page.get(), "cmdOK")->click();
+        look.stop();
+        QCOMPARE(shown, kThreeRecordsText);
+        QCOMPARE(caption, QStringLiteral(" Data"));
+        QVERIFY(modal);
+        QVERIFY(!env.state.busy);
+        QVERIFY(child<QPushButton>(page.get(), "cmdOK")->isEnabled());
+    }
+
+private:
+    static QList<ScannerRecord> recordsOf(int count)
+    {
+        QList<ScannerRecord> records;
+        for (int n = 0; n < count; ++n)
+            records.append({kScanned.addSecs(n), 'A', QByteArray::number(4006381000000LL + n)});
+        return records;
+    }
+};
+
+QTEST_MAIN(TestUpload)
+#include "tst_upload.moc"
