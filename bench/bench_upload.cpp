@@ -1,30 +1,34 @@
-// Times a full upload from orvix-scanner-sim over its pseudo-terminal through the real serial port.
-//   bench_upload [RECORDS] [--line-rate]    default 10000 records at full speed
-#include "frames.h"
+// Times a full memory's upload from orvix-scanner-sim over its pseudo-terminal, through the upload
+// exchange on the real serial port and clock, and checks it byte for byte.
+//   bench_upload [--line-rate]    default full speed
+#include "fullmemory.h"
 #include "qtserialport.h"
 #include "simprocess.h"
+#include "systemclock.h"
+#include "uploadexchange.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// The upload is over after this much silence; it is not counted.
-constexpr int kSilenceMs = 500;
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool lineRate = args.removeAll(QStringLiteral("--line-rate")) > 0;
-    const int records = args.isEmpty() ? 10000 : args.first().toInt();
+    const bool lineRate = app.arguments().contains(QStringLiteral("--line-rate"));
 
-    QStringList simArguments{QStringLiteral("--generate"), QString::number(records)};
+    const FullMemory memory = fullMemory();
+    QTemporaryDir dir;
+    QFile records(dir.filePath(QStringLiteral("records.txt")));
+    if (!records.open(QIODevice::WriteOnly) || records.write(memory.recordsFile) != memory.recordsFile.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(records.fileName()));
+        return 1;
+    }
+    records.close();
+    QStringList simArguments{QStringLiteral("--records"), records.fileName()};
     if (!lineRate)
         simArguments << QStringLiteral("--full-speed");
     SimProcess sim(simArguments);
@@ -32,28 +36,26 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "simulator did not start: %s\n", qPrintable(sim.errorOutput()));
         return 1;
     }
-    QtSerialPort port([&sim](int) { return sim.devicePath(); });
-    if (!port.open(1)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(sim.devicePath()), qPrintable(port.errorString()));
-        return 1;
-    }
 
+    QtSerialPort port([&sim](int) { return sim.devicePath(); });
+    SystemClock clock;
+    UploadExchange exchange(port, clock);
     QElapsedTimer timer;
+    qint64 firstByteMs = -1;
+    exchange.onReceiving = [&] { firstByteMs = timer.elapsed(); };
     timer.start();
-    port.write(frames::dataRequestFrame(""));
-    QByteArray stream;
-    qint64 lastByteMs = 0;
-    while (timer.elapsed() - lastByteMs < kSilenceMs) {
-        if (port.bytesWaiting() > 0) {
-            stream += port.readAll();
-            lastByteMs = timer.elapsed();
-        } else {
-            QThread::usleep(200);
-        }
-    }
-    const QByteArray count = stream.mid(9, 5);
-    std::printf("%d records (header %s) at %s: %lld bytes in %lld ms, %.0f bytes/s\n", records, count.constData(),
-                lineRate ? "the line rate" : "full speed", qint64(stream.size()), lastByteMs,
-                lastByteMs > 0 ? stream.size() * 1000.0 / lastByteMs : 0.0);
-    return count.toInt() == records ? 0 : 1;
+    const UploadResult result = exchange.run(1, {});
+    // The exchange ends the silence after the last byte.
+    const qint64 lastByteMs = timer.elapsed() - UploadExchange::kSilenceMs;
+
+    const bool whole = result.outcome == UploadOutcome::Received && result.stream == memory.stream;
+    const qint64 receiveMs = std::max<qint64>(1, lastByteMs - firstByteMs);
+    std::printf("%s: %lld of %lld bytes %s; first byte after %lld ms, the rest in %lld ms (%.2f MB/s)",
+                lineRate ? "line rate" : "full speed", qint64(result.stream.size()), qint64(memory.stream.size()),
+                whole ? "byte for byte" : "NOT AS SENT", firstByteMs, receiveMs,
+                result.stream.size() / 1048576.0 / (receiveMs / 1000.0));
+    if (lineRate)
+        std::printf("; the line time is %lld ms", qint64(memory.stream.size()) * 1000 / 1920);
+    std::printf("; then %d ms of silence\n", UploadExchange::kSilenceMs);
+    return whole ? 0 : 1;
 }
