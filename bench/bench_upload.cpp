@@ -50,10 +50,11 @@ int main(int argc, char *argv[])
 
     const bool whole = result.outcome == UploadOutcome::Received && result.stream == memory.stream;
     const qint64 receiveMs = std::max<qint64>(1, lastByteMs - firstByteMs);
-    std::printf("%s: %lld of %lld bytes %s; first byte after %lld ms, the rest in %lld ms (%.2f MB/s)",
+    const double bytesPerSecond = result.stream.size() * 1000.0 / double(receiveMs);
+    std::printf("%s: %lld of %lld bytes %s; first byte after %lld ms, the rest in %lld ms (%.0f bytes/s, %.2f MB/s)",
                 lineRate ? "line rate" : "full speed", qint64(result.stream.size()), qint64(memory.stream.size()),
-                whole ? "byte for byte" : "NOT AS SENT", firstByteMs, receiveMs,
-                result.stream.size() / 1048576.0 / (receiveMs / 1000.0));
+                whole ? "byte for byte" : "NOT AS SENT", firstByteMs, receiveMs, bytesPerSecond,
+                bytesPerSecond / 1048576.0);
     if (lineRate)
         std::printf("; the line time is %lld ms", qint64(memory.stream.size()) * 1000 / 1920);
     std::printf("; then %d ms of silence\n", UploadExchange::kSilenceMs);

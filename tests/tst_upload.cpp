@@ -654,6 +654,23 @@ private slots:
         QCOMPARE(contents(archiveFolder() + "/" + files.first()), env.model.uploadStream() + "\r\n");
     }
 
+    // An archive that cannot be written is told on standard error only; the upload goes on.
+    void archiveFailureDoesNotStopTheUpload()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
+        SimEnv env;
+        env.open();
+        env.press("optUDR");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QCOMPARE(env.state.heldStream, env.model.uploadStream());
+        QVERIFY(env.idle());
+    }
+
     // The real viewer: modal, with the upload text; the page is idle again once it is closed.
     void textViewerShowsTheText()
     {

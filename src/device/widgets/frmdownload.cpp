@@ -270,7 +270,8 @@ bool frmDownLoad::upload()
         m_state.heldStream = std::move(result.stream);
         keepInArchive();
     }
-    tell(uploadMessage(result.outcome, m_state.heldStream.size(), m_state.portNumber, m_port->errorString()));
+    const qsizetype bytes = received ? m_state.heldStream.size() : 0;
+    tell(uploadMessage(result.outcome, bytes, m_state.portNumber, m_port->errorString()));
     return received;
 }
 
