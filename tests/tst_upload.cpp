@@ -153,7 +153,7 @@ class TestUpload : public QObject
 private:
     QTemporaryDir m_dataHome;
 
-    QString archiveFolder() const { return m_dataHome.filePath("tst_upload/uploads"); }
+    QString archiveFolder() const { return m_dataHome.filePath("Orvix850/uploads"); }
     QStringList archived() const { return QDir(archiveFolder()).entryList(QDir::Files, QDir::Name); }
 
 private slots:

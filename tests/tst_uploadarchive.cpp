@@ -141,7 +141,7 @@ private slots:
     {
         QTemporaryDir dir;
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
-        QCOMPARE(UploadArchive::defaultFolder(), dir.path() + "/tst_uploadarchive/uploads");
+        QCOMPARE(UploadArchive::defaultFolder(), dir.path() + "/Orvix850/uploads");
         qunsetenv("XDG_DATA_HOME");
     }
 };

@@ -34,7 +34,8 @@ QString idPart(const QByteArray &stream)
 
 QString UploadArchive::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/uploads");
+    // Named after the per-user store, not after the program, so the utility and orvixctl share it.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orvix850/uploads");
 }
 
 UploadArchive::UploadArchive(const QString &folder)

@@ -12,7 +12,7 @@ class UploadArchive
 public:
     static constexpr int kKept = 100;
 
-    // The application's data folder (QStandardPaths::AppDataLocation) + "/uploads".
+    // "Orvix850/uploads" in the user's data folder, the same for every program of the utility.
     static QString defaultFolder();
 
     explicit UploadArchive(const QString &folder = defaultFolder());
