@@ -9,6 +9,8 @@
 class SettingsImage;
 class UserStore;
 
+ExitStatus runConvert(const QStringList &arguments, UserStore &store);
+ExitStatus runUpload(const QStringList &arguments, UserStore &store);
 ExitStatus runSettings(const QStringList &arguments, UserStore &store);
 ExitStatus runTransmit(const QStringList &arguments, UserStore &store);
 

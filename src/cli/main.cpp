@@ -58,8 +58,10 @@ int main(int argc, char *argv[])
     }
 
     const Entry commands[] = {
+        {"convert", runConvert},
         {"settings", runSettings},
         {"transmit", runTransmit},
+        {"upload", runUpload},
     };
     QtUserStore store;
     for (const Entry &entry : commands) {

@@ -25,21 +25,25 @@ Progress TerminalProgress::progress()
 {
     Progress progress;
     if (m_enabled)
-        progress.onStep = [this](qint64 done, qint64 total) { draw(done, total); };
+        progress.onStep = [this](qint64 done, qint64 total) {
+            show(done, total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 0);
+        };
     return progress;
 }
 
-void TerminalProgress::draw(qint64 done, qint64 total)
+void TerminalProgress::show(qint64 count, int percent)
 {
-    const int permille = total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0;
-    // Redrawn only when the figure changes, so a fast job is not slowed by its own bar.
-    if (permille == m_lastPermille && done != total)
+    if (!m_enabled)
         return;
-    m_lastPermille = permille;
-    const int filled = permille * kBarWidth / 1000;
-    const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char(' '));
-    std::fprintf(stderr, "\r%s [%s] %lld %s %3d%%", m_label.toLocal8Bit().constData(), bar.toLatin1().constData(),
-                 static_cast<long long>(done), m_unit.toLocal8Bit().constData(), permille / 10);
+    // Redrawn only when a figure changes, so a fast job is not slowed by its own bar.
+    if (percent == m_lastPercent && count == m_lastCount)
+        return;
+    m_lastPercent = percent;
+    m_lastCount = count;
+    const int filled = std::clamp(percent, 0, 100) * kBarWidth / 100;
+    const QByteArray bar = QByteArray(filled, '#') + QByteArray(kBarWidth - filled, ' ');
+    std::fprintf(stderr, "\r%s [%s] %lld %s %3d%%", m_label.toLocal8Bit().constData(), bar.constData(),
+                 static_cast<long long>(count), m_unit.toLocal8Bit().constData(), percent);
     std::fflush(stderr);
     m_drawn = true;
 }

@@ -12,19 +12,20 @@ public:
     TerminalProgress(const QString &label, const QString &unit);
     ~TerminalProgress();
 
-    // A progress that draws this bar; it must not outlive this object.
+    // A progress that draws this bar with done of total; it must not outlive this object.
     Progress progress();
+    // Draws the bar at percent, with count beside it.
+    void show(qint64 count, int percent);
     // Ends the bar's line, if one was drawn.
     void finish();
 
     bool shown() const { return m_enabled; }
 
 private:
-    void draw(qint64 done, qint64 total);
-
     QString m_label;
     QString m_unit;
     bool m_enabled = false;
     bool m_drawn = false;
-    int m_lastPermille = -1;
+    int m_lastPercent = -1;
+    qint64 m_lastCount = -1;
 };

@@ -16,9 +16,9 @@ const QString kExtension = QStringLiteral(".raw");
 // Only the files this archive writes are ever removed.
 const QRegularExpression kArchivedName(QStringLiteral("^\\d{8}-\\d{6}(-[A-Za-z0-9_-]+)?\\.raw$"));
 
-// The machine ID as a safe part of a file name: letters, digits, "-" and "_" only, since it
-// comes from the scanner.
-QString idPart(const QByteArray &stream)
+} // namespace
+
+QString machineIdForFileName(const QByteArray &stream)
 {
     if (stream.size() <= kMachineIdLength || stream.front() != frames::STX)
         return {};
@@ -29,8 +29,6 @@ QString idPart(const QByteArray &stream)
     }
     return id;
 }
-
-} // namespace
 
 QString UploadArchive::defaultFolder()
 {
@@ -65,7 +63,7 @@ bool UploadArchive::keep(const QByteArray &stream, const QDateTime &now, QString
 QString UploadArchive::freeName(const QByteArray &stream, const QDateTime &now) const
 {
     QString base = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString id = idPart(stream);
+    const QString id = machineIdForFileName(stream);
     if (!id.isEmpty())
         base += QLatin1Char('-') + id;
     const QDir dir(m_folder);

@@ -7,6 +7,10 @@
 
 class QDateTime;
 
+// The stream's machine ID as a safe part of a file name: letters, digits, "-" and "_" only,
+// since it comes from the scanner; empty when the stream has no header.
+QString machineIdForFileName(const QByteArray &stream);
+
 class UploadArchive
 {
 public:

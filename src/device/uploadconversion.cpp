@@ -42,11 +42,16 @@ constexpr std::array<int, kStampLength> kHighestValues{0, 12, 31, 24, 60, 60};
 class StampText
 {
 public:
-    void clear() { m_length = 0; }
-    void assign(QByteArrayView text)
+    void clear()
+    {
+        m_length = 0;
+        m_placeholder = false;
+    }
+    void assignPlaceholder()
     {
         clear();
-        append(text);
+        append(kPlaceholder);
+        m_placeholder = true;
     }
     void append(QByteArrayView text)
     {
@@ -66,11 +71,13 @@ public:
         m_text[m_length++] = char('0' + value % 10);
     }
     QByteArrayView view() const { return {m_text.data(), m_length}; }
+    bool placeholder() const { return m_placeholder; }
 
 private:
     // "20", then six fields of at most three characters and five separators.
     std::array<char, 32> m_text{};
     qsizetype m_length = 0;
+    bool m_placeholder = false;
 };
 
 // The year "20" followed by the field's digits stands for.
@@ -87,10 +94,12 @@ int code(char c)
 class Converter
 {
 public:
-    Converter(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress)
+    Converter(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
+              const UploadRecordSink &records)
         : m_stream(stream)
         , m_options(options)
         , m_bar(progress)
+        , m_records(records)
     {
     }
 
@@ -110,6 +119,7 @@ private:
     QByteArrayView m_stream;
     const UploadTextOptions &m_options;
     BarCycle m_bar;
+    const UploadRecordSink &m_records;
     Conversion m_result;
     qsizetype m_pos = 0;
     StampText m_stamp;
@@ -205,7 +215,7 @@ bool Converter::readFirstStamp()
             // ignored anyway.
             while (m_pos < m_stream.size() && m_stream[m_pos] == kBlank)
                 ++m_pos;
-            m_stamp.assign(kPlaceholder);
+            m_stamp.assignPlaceholder();
             return true;
         }
     }
@@ -245,7 +255,7 @@ void Converter::readLaterStamp()
     const QByteArrayView chars = m_stream.sliced(m_pos, kStampLength);
     for (qsizetype field = 1; field < kStampLength; ++field) {
         if (code(chars[field]) > kHighestValues[field] + kCodeOffset) {
-            m_stamp.assign(kPlaceholder);
+            m_stamp.assignPlaceholder();
             return;
         }
     }
@@ -265,6 +275,8 @@ void Converter::addLine(QByteArrayView data)
     m_text.append(data);
     m_text.append(kLineBreak);
     ++m_result.lineCount;
+    if (m_records)
+        m_records({m_stamp.view(), m_stamp.placeholder(), data, m_result.machineId});
 }
 
 qsizetype Converter::findTerminator(qsizetype from) const
@@ -315,7 +327,8 @@ Conversion Converter::failed(ConversionOutcome outcome, qsizetype at)
 
 } // namespace
 
-Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress)
+Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
+                         const UploadRecordSink &records)
 {
-    return Converter(stream, options, progress).run();
+    return Converter(stream, options, progress, records).run();
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 
 // The stream: STX, the machine ID (8 characters), the record count (5 digits); then for every
 // record six timestamp characters (year in the century, month, day, hour, minute, second, each
@@ -39,9 +40,23 @@ struct Conversion
     int lineCount = 0; // records shown
 };
 
+// One normal record as the upload text shows it, for readers other than the text.
+struct UploadRecord
+{
+    // "2012/05/07 09:03:00"; the placeholder "2000/01/01 00:00:00" when the stamp is out of range.
+    QByteArrayView timestamp;
+    bool placeholder = false;
+    QByteArrayView data;
+    // The header's, as the machine-ID line shows it.
+    QByteArrayView machineId;
+};
+// Called for every line of the text, in order; the views last until it returns.
+using UploadRecordSink = std::function<void(const UploadRecord &record)>;
+
 // A pure function of its arguments. The stream is read in place, never copied or cut into
 // pieces, so a record converts the same wherever it lies and the stream can be converted again.
 // Faults before the first record end the conversion; after it, a record with nothing in it is
 // left out and the conversion goes on. The progress goes round 0 to 100, a step and a serve for
 // every record.
-Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress = {});
+Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress = {},
+                         const UploadRecordSink &records = {});

@@ -76,7 +76,10 @@ bool UploadExchange::receive(QByteArray &stream)
             return false;
         }
         if (waiting > kBlockThreshold) {
-            block += m_port.readAll();
+            const QByteArray taken = m_port.readAll();
+            block += taken;
+            if (onBlock)
+                onBlock(taken);
             if (block.size() > kBlockBufferSize) {
                 stream += block;
                 block.clear();
@@ -96,6 +99,9 @@ bool UploadExchange::receive(QByteArray &stream)
         m_clock.pollStep();
     }
     stream += block;
-    stream += m_port.readAll();
+    const QByteArray rest = m_port.readAll();
+    stream += rest;
+    if (onBlock && !rest.isEmpty())
+        onBlock(rest);
     return true;
 }

@@ -43,6 +43,8 @@ public:
     std::function<void()> onReceiving;
     // Goes round 0 to 100, one step a block; served after each block.
     Progress progress;
+    // Every block as it is taken from the line, for a caller that counts what has come.
+    std::function<void(QByteArrayView bytes)> onBlock;
 
     UploadResult run(int portNumber, const QByteArray &password);
 

@@ -1,0 +1,63 @@
+// orvixctl convert: a raw data file, as the upload page saves it, into the upload text or CSV.
+#include "cliio.h"
+#include "commands.h"
+#include "rawdatafile.h"
+#include "uploadoptions.h"
+#include "uploadoutputs.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("Usage: orvixctl convert [--rtc|--no-rtc] [--mid|--no-mid] [--csv] [-o FILE] RAWFILE\n"
+                   "Converts RAWFILE, a raw data file as the utility's raw upload saves it (or - for\n"
+                   "standard input), into the upload text exactly as the utility's text viewer saves it,\n"
+                   "or into CSV.\n"
+                   "\n")
+    + kTextOptionsHelp
+    + QStringLiteral("  --csv                 CSV: date,time,data (machine_id first with the machine ID)\n"
+                     "  -o FILE               write to FILE rather than to standard output\n");
+
+std::optional<QByteArray> readRawFile(const QString &path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        cliio::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        cliio::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+ExitStatus runConvert(const QStringList &arguments, UserStore &store)
+{
+    CommandLine line(QStringLiteral("convert"), kHelp);
+    const TextOptions textOptions;
+    textOptions.addTo(line);
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
+    line.add(csv);
+    line.add(output);
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 1, 1))
+        return *early;
+    ExitStatus status = ExitStatus::Done;
+    const std::optional<UploadTextOptions> options = textOptions.resolve(line, store, &status);
+    if (!options)
+        return status;
+
+    const std::optional<QByteArray> file = readRawFile(line.positional().first());
+    if (!file)
+        return ExitStatus::Usage;
+    const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
+    return writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, streamOfRawDataFile(*file), *options,
+                           path);
+}

@@ -1,0 +1,26 @@
+// What the upload text shows, as orvixctl's convert and upload are told: --rtc/--no-rtc and
+// --mid/--no-mid, else the per-user store's settings, as in the utility.
+#pragma once
+
+#include "commandline.h"
+#include "uploadconversion.h"
+
+class UserStore;
+
+inline const QString kTextOptionsHelp =
+    QStringLiteral("  --rtc, --no-rtc       show the records' dates and times, or not (default: as the utility's\n"
+                   "                        real-time clock setting)\n"
+                   "  --mid, --no-mid       begin with the scanner's machine ID, or not (default: as the utility's\n"
+                   "                        machine-ID setting)\n");
+
+class TextOptions
+{
+public:
+    void addTo(CommandLine &line) const;
+    // Nothing, with the usage error printed, when both forms of a flag were given.
+    std::optional<UploadTextOptions> resolve(const CommandLine &line, const UserStore &store, ExitStatus *status) const;
+
+private:
+    FlagOption m_rtc{QStringLiteral("rtc")};
+    FlagOption m_mid{QStringLiteral("mid")};
+};

@@ -1,0 +1,47 @@
+#include "uploadoutputs.h"
+
+#include "cliio.h"
+#include "rawdatafile.h"
+#include "safewrite.h"
+#include "uploadcsv.h"
+#include "uploadmessages.h"
+
+std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
+                                     QString *error)
+{
+    if (form == UploadForm::Raw)
+        return rawDataFile(stream);
+    Conversion conversion;
+    QByteArray bytes;
+    if (form == UploadForm::Csv) {
+        bytes = uploadCsv(stream, options, &conversion);
+    } else {
+        conversion = convertUpload(stream, options);
+        bytes = conversion.text + "\r\n";
+    }
+    if (conversion.outcome != ConversionOutcome::Converted) {
+        *error = conversionFailure(conversion).text;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
+                           const QString &path)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = uploadForm(form, stream, options, &error);
+    if (!bytes) {
+        cliio::error(error);
+        return ExitStatus::Usage;
+    }
+    if (path == QLatin1String("-")) {
+        cliio::out(*bytes);
+        return ExitStatus::Done;
+    }
+    if (!safeWrite(path, *bytes, &error)) {
+        cliio::error(QStringLiteral("%1 could not be written: %2").arg(path, error));
+        return ExitStatus::Usage;
+    }
+    return ExitStatus::Done;
+}

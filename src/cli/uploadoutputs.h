@@ -1,0 +1,24 @@
+// What orvixctl makes of an upload stream: the raw data file, the upload text, the CSV.
+#pragma once
+
+#include "exitstatus.h"
+#include "uploadconversion.h"
+
+#include <QByteArray>
+#include <QString>
+
+enum class UploadForm {
+    Raw,  // the stream and CR LF, as the upload page saves it
+    Text, // the upload text and CR LF, as the text viewer saves it
+    Csv,
+};
+
+// The bytes of one form; nothing when the stream cannot be converted, with the reason (what
+// was wrong and where) in error.
+std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
+                                     QString *error);
+
+// Writes one form to path through the safe writer, or to standard output when path is "-".
+// Done, or the message printed and Usage.
+ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
+                           const QString &path);

@@ -1,0 +1,58 @@
+#include "uploadcsv.h"
+
+namespace {
+
+const QByteArrayView kRowEnd("\r\n");
+constexpr qsizetype kDateLength = 10; // YYYY/MM/DD, then a blank, then the time
+
+void appendRow(QByteArray &csv, std::initializer_list<QByteArrayView> fields)
+{
+    bool first = true;
+    for (QByteArrayView field : fields) {
+        if (!first)
+            csv += ',';
+        csv += csvField(field);
+        first = false;
+    }
+    csv += kRowEnd;
+}
+
+} // namespace
+
+QByteArray csvField(QByteArrayView field)
+{
+    const bool quoted = field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n');
+    if (!quoted)
+        return field.toByteArray();
+    QByteArray text = field.toByteArray();
+    text.replace('"', "\"\"");
+    return '"' + text + '"';
+}
+
+QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion)
+{
+    const bool withMachineId = options.machineIdLine;
+    QByteArray csv;
+    if (withMachineId)
+        appendRow(csv, {"machine_id", "date", "time", "data"});
+    else
+        appendRow(csv, {"date", "time", "data"});
+    const UploadRecordSink addRow = [&](const UploadRecord &record) {
+        QByteArray date;
+        QByteArray time;
+        if (options.realTimeClock && !record.placeholder) {
+            date = record.timestamp.first(kDateLength).toByteArray().replace('/', '-');
+            time = record.timestamp.sliced(kDateLength + 1).toByteArray();
+        }
+        if (withMachineId)
+            appendRow(csv, {record.machineId, date, time, record.data});
+        else
+            appendRow(csv, {date, time, record.data});
+    };
+    Conversion result = convertUpload(stream, options, {}, addRow);
+    if (result.outcome != ConversionOutcome::Converted)
+        csv.clear();
+    if (conversion)
+        *conversion = std::move(result);
+    return csv;
+}
