@@ -1,0 +1,212 @@
+// orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses.
+#include "orvixctlprocess.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kEnd(",\r");
+
+QByteArray stamp(int year, int month, int day, int hour, int minute, int second)
+{
+    const char chars[] = {char(year + 16), char(month + 16),  char(day + 16),
+                          char(hour + 16), char(minute + 16), char(second + 16)};
+    return QByteArray(chars, sizeof chars);
+}
+
+// A raw data file as the upload page saves it: the stream, then CR LF. One marker record, one
+// record holding a comma and a quote.
+const QByteArray kRawFile = "\x02"
+                            "AB123456"
+                            "00003"
+                            + stamp(12, 5, 7, 9, 3, 0) + "AABC-12" + kEnd + stamp(12, 5, 7, 9, 3, 5)
+                            + QByteArray("%\0", 2) + kEnd + stamp(12, 5, 8, 10, 0, 0) + "A7 \"BOX\",2" + kEnd + "\r\n";
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
+
+} // namespace
+
+class TestOrvixctl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void convert_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("text, both flags") << QStringList{"--rtc", "--mid"}
+                                          << QByteArray("Machine ID: AB123456\r\n\r\n"
+                                                        "2 record(s) received\r\n \r\n"
+                                                        "2012/05/07 09:03:00,ABC-12\r\n"
+                                                        "2012/05/08 10:00:00,7 \"BOX\",2\r\n\r\n");
+        QTest::newRow("text, neither flag") << QStringList{"--no-rtc", "--no-mid"}
+                                            << QByteArray("2 record(s) received\r\n \r\n"
+                                                          "ABC-12\r\n7 \"BOX\",2\r\n\r\n");
+        QTest::newRow("csv") << QStringList{"--rtc", "--no-mid", "--csv"}
+                             << QByteArray("date,time,data\r\n"
+                                           "2012-05-07,09:03:00,ABC-12\r\n"
+                                           "2012-05-08,10:00:00,\"7 \"\"BOX\"\",2\"\r\n");
+    }
+    void convert()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, output);
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("scans.raw");
+        putFile(raw, kRawFile);
+        Orvixctl orvixctl;
+
+        OrvixctlRun run = orvixctl.run(QStringList{"convert"} + options + QStringList{raw});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, output);
+
+        // From standard input, into a file.
+        const QString out = dir.filePath("out");
+        run = orvixctl.run(QStringList{"convert"} + options + QStringList{"-o", out, "-"}, kRawFile);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(fileBytes(out), output);
+    }
+
+    // Without --rtc or --mid the per-user store decides, as in the utility.
+    void convertFollowsTheStore()
+    {
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("scans.raw");
+        putFile(raw, kRawFile);
+        Orvixctl orvixctl;
+        QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+        putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Data]\nRTC=True\nMID=true\n");
+        const OrvixctlRun run = orvixctl.run({"convert", raw});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("2 record(s) received\r\n \r\n2012/05/07 09:03:00,ABC-12\r\n"));
+    }
+
+    void convertRefusesWhatCannotBeConverted()
+    {
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("bad.raw");
+        putFile(raw, "\x02"
+                     "AB123456"
+                     "00001"
+                         + QByteArray(1, '\x05') + "AAAAAAX" + kEnd + "\r\n");
+        const OrvixctlRun run = Orvixctl().run({"convert", raw});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains("byte 14"), run.err.constData());
+
+        QCOMPARE(Orvixctl().run({"convert", dir.filePath("missing.raw")}).exitCode, 2);
+    }
+
+    void settingsShow()
+    {
+        const OrvixctlRun text = Orvixctl().run({"settings", "show", kDefaults});
+        QCOMPARE(text.exitCode, 0);
+        for (const char *line :
+             {"Barcode / Code 39 / Code 32\n  Code 39 / Enable: on\n", "Barcode / Interleaved 2 of 5\n  Enable: off\n",
+              "  Uset Define Length Setting: 043000\n",
+              "General Parameter\n  Buzzer Pitch: 22\n  Buzzer Duration: 30\n",
+              "Scan Mode\n  Scan Mode: Mode 0 (byte 93 = 0)\n", "Bytes no page owns\n  Byte 0: 00\n"})
+            QVERIFY2(text.out.contains(line), line);
+
+        const OrvixctlRun json = Orvixctl().run({"settings", "show", "--json", kDefaults});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject all = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(all.value("Barcode").toObject().value("Code 128").toObject().value("Enable"), QJsonValue(true));
+        QCOMPARE(all.value("General Parameter").toObject().value("Buzzer Pitch"), QJsonValue(22));
+        QCOMPARE(all.value("Bytes no page owns").toObject().value("Byte 127"), QJsonValue("00"));
+        // The same settings in both forms.
+        int lines = 0;
+        for (const QByteArray &line : text.out.split('\n'))
+            lines += line.startsWith("  ") ? 1 : 0;
+        int values = 0;
+        for (const QJsonValue &page : all) {
+            for (const QJsonValue &entry : page.toObject())
+                values += entry.isObject() ? int(entry.toObject().size()) : 1;
+        }
+        QCOMPARE(values, lines);
+    }
+
+    void settingsDiff()
+    {
+        QTemporaryDir dir;
+        QByteArray changed = fileBytes(kDefaults);
+        // Byte 2 (Code 39 and Interleaved 2 of 5 enables) and byte 57 (the buzzer pitch).
+        changed.replace(1 + 3 * 2, 2, "F2");
+        changed.replace(51 * 3 + 1 + 3 * 9, 2, "10");
+        putFile(dir.filePath("changed.msr"), changed);
+
+        OrvixctlRun run = Orvixctl().run({"settings", "diff", kDefaults, dir.filePath("changed.msr")});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray("Barcode / Code 39 / Code 32 / Code 39 / Enable: on -> off\n"
+                                     "Barcode / Interleaved 2 of 5 / Enable: off -> on\n"
+                                     "General Parameter / Buzzer Pitch: 22 -> 16\n"));
+        run = Orvixctl().run({"settings", "diff", kDefaults, kDefaults});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+    }
+
+    void badFilesAndUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("wrong-length settings file") << QStringList{"settings", "show", "@short"} << QByteArray("408");
+        QTest::newRow("diff of one file")
+            << QStringList{"settings", "diff", "@short"} << QByteArray("missing argument");
+        QTest::newRow("transmit of a wrong-length file")
+            << QStringList{"transmit", "@short", "--port", "1"} << QByteArray("408");
+        QTest::newRow("unknown command") << QStringList{"fly"} << QByteArray("unknown command");
+        QTest::newRow("COM number out of range") << QStringList{"upload", "--port", "17"} << QByteArray("1 to 16");
+        QTest::newRow("several ports without a folder")
+            << QStringList{"upload", "--port", "1", "--port", "2"} << QByteArray("--out-dir");
+        QTest::newRow("both forms of a flag")
+            << QStringList{"convert", "--rtc", "--no-rtc", "x"} << QByteArray("exclude each other");
+        // A password on the command line can be read by every user of the machine.
+        QTest::newRow("no password option")
+            << QStringList{"upload", "--port", "1", "--password", "secret"} << QByteArray("Unknown option 'password'");
+    }
+    void badFilesAndUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        putFile(dir.filePath("short.msr"), QByteArray(407, '0'));
+        arguments.replaceInStrings("@short", dir.filePath("short.msr"));
+        const OrvixctlRun run = Orvixctl().run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+
+    void helpAndVersion()
+    {
+        for (const char *command : {"convert", "settings", "transmit", "upload"}) {
+            const OrvixctlRun run = Orvixctl().run({command, "--help"});
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.out.startsWith("Usage: orvixctl " + QByteArray(command)), command);
+        }
+        const OrvixctlRun version = Orvixctl().run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith("orvixctl 1."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrvixctl)
+#include "tst_orvixctl.moc"

@@ -1,0 +1,160 @@
+// orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
+// with one scanner and with several at once. Real, short waits.
+#include "orvixctlprocess.h"
+#include "rawdatafile.h"
+#include "settingsfile.h"
+#include "simprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
+const QByteArray kPassword = "ab12";
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestOrvixctlE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void transmit()
+    {
+        QTemporaryDir dir;
+        const QString received = dir.filePath("received.msr");
+        SimProcess sim({"--password", kPassword, "--full-speed", "--save-settings", received});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const OrvixctlRun run = Orvixctl().run({"transmit", kDefaults, "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("settings transmitted"));
+        QCOMPARE(fileBytes(received), fileBytes(kDefaults));
+    }
+
+    void refusedAndUnanswered_data()
+    {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("transmit, scanner refuses")
+            << QStringList{"--fault", "nak"} << QStringList{"transmit", kDefaults} << 1 << QByteArray("refused");
+        QTest::newRow("transmit, wrong password")
+            << QStringList{"--password", "other"} << QStringList{"transmit", kDefaults} << 1 << QByteArray("refused");
+        QTest::newRow("upload, scanner silent")
+            << QStringList{"--fault", "silent"} << QStringList{"upload"} << 3 << QByteArray("no answer");
+    }
+    void refusedAndUnanswered()
+    {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QStringList, command);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        SimProcess sim(simOptions + QStringList{"--full-speed"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const OrvixctlRun run = Orvixctl().run(command + QStringList{"--port", sim.devicePath()}, "\n");
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+
+    void portThatCannotBeOpened()
+    {
+        const OrvixctlRun run = Orvixctl().run({"upload", "--port", "/nonexistent/ttyX"}, "\n");
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.err.contains("cannot open /nonexistent/ttyX: no such device"), run.err.constData());
+    }
+
+    // Through the COM number, as the utility maps it, into the three forms and the archive.
+    void upload()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "500", "--machine-id", "E2E00001"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Orvixctl orvixctl;
+        QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+        putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Ports]\nCOM2=" + sim.devicePath().toUtf8() + "\n");
+        const QString passwordFile = dir.filePath("password");
+        putFile(passwordFile, kPassword + "\n");
+
+        const OrvixctlRun run =
+            orvixctl.run({"upload", "--port", "2", "--password-file", passwordFile, "--raw", dir.filePath("a.raw"),
+                          "--text", dir.filePath("a.txt"), "--csv", dir.filePath("a.csv"), "--rtc", "--mid"});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray raw = fileBytes(dir.filePath("a.raw"));
+        QVERIFY(raw.startsWith("\x02"
+                               "E2E0000100500"));
+        QVERIFY(raw.endsWith(",\r\r\n"));
+        QCOMPARE(QByteArray(raw).count(",\r"), 500);
+        QVERIFY(fileBytes(dir.filePath("a.txt")).startsWith("Machine ID: E2E00001\r\n\r\n500 record(s) received\r\n"));
+        QVERIFY(fileBytes(dir.filePath("a.csv")).startsWith("machine_id,date,time,data\r\nE2E00001,"));
+        QCOMPARE(QByteArray(fileBytes(dir.filePath("a.csv"))).count("\r\n"), 501);
+
+        // The archive keeps the same raw data file.
+        const QStringList kept = QDir(orvixctl.archive()).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().endsWith("-E2E00001.raw"));
+        QCOMPARE(fileBytes(QDir(orvixctl.archive()).filePath(kept.first())), raw);
+    }
+
+    // Several scanners at once, one of them silent: the others' files, and the worst status.
+    void uploadFromThreeAtOnce()
+    {
+        QTemporaryDir dir;
+        SimProcess first({"--password", kPassword, "--generate", "40", "--machine-id", "FIRST001"});
+        SimProcess silent({"--password", kPassword, "--fault", "silent"});
+        SimProcess third({"--password", kPassword, "--generate", "60", "--machine-id", "THIRD001"});
+        for (const SimProcess *sim : {&first, &silent, &third})
+            QVERIFY(!sim->devicePath().isEmpty());
+
+        const OrvixctlRun run =
+            Orvixctl().run({"upload", "--port", first.devicePath(), "--port", silent.devicePath(), "--port",
+                            third.devicePath(), "--out-dir", dir.path(), "--csv", "--rtc"},
+                           kPassword + "\n");
+        QCOMPARE(run.exitCode, 3);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 4);
+        QCOMPARE(files.filter(QRegularExpression("-FIRST001-\\d{8}-\\d{6}\\.(raw|csv)$")).size(), 2);
+        QCOMPARE(files.filter(QRegularExpression("-THIRD001-\\d{8}-\\d{6}\\.(raw|csv)$")).size(), 2);
+        const QList<QByteArray> summary = run.out.trimmed().split('\n');
+        QCOMPARE(summary.size(), 3);
+        QVERIFY(summary.at(0).contains("40 records"));
+        QVERIFY(summary.at(1).contains("not uploaded"));
+        QVERIFY(summary.at(2).contains("60 records"));
+    }
+
+    // The password goes in on standard input and never shows among the process's arguments.
+    void passwordNotInTheArguments()
+    {
+        SimProcess sim({"--password", "Zq9sec", "--generate", "5"});
+        QVERIFY(!sim.devicePath().isEmpty());
+        QProcess process;
+        process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), {"upload", "--port", sim.devicePath()});
+        QVERIFY(process.waitForStarted());
+        const QByteArray arguments = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));
+        process.write("Zq9sec\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(Orvixctl::kTimeoutMs));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(arguments.contains("upload"));
+        QVERIFY(!arguments.contains("Zq9sec"));
+        QVERIFY(process.readAllStandardOutput().contains("5 record(s) received"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrvixctlE2e)
+#include "tst_orvixctl_e2e.moc"

@@ -1,0 +1,97 @@
+// The upload as CSV: the columns, the timestamps, and RFC 4180 quoting.
+#include "uploadcsv.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray kEnd(",\r");
+const QByteArray kMarker("%\0", 2);
+
+QByteArray stamp(int year, int month, int day, int hour, int minute, int second)
+{
+    const char chars[] = {char(year + 16), char(month + 16),  char(day + 16),
+                          char(hour + 16), char(minute + 16), char(second + 16)};
+    return QByteArray(chars, sizeof chars);
+}
+
+// A marker, a record with a comma and a quote, one whose timestamp is out of range, a plain one.
+const QByteArray kStream = "\x02"
+                           "AB123456"
+                           "00004"
+                           + stamp(12, 5, 7, 9, 3, 0) + kMarker + kEnd + stamp(12, 5, 7, 9, 3, 5) + "AQTY,5 \"BOX\""
+                           + kEnd + stamp(12, 13, 1, 0, 0, 0) + "ABAD-MONTH" + kEnd + stamp(24, 12, 31, 23, 59, 59)
+                           + "F4006381333931" + kEnd;
+
+} // namespace
+
+class TestUploadCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rows_data()
+    {
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<bool>("machineId");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("dates and times") << true << false
+                                         << QByteArray("date,time,data\r\n"
+                                                       "2012-05-07,09:03:05,\"QTY,5 \"\"BOX\"\"\"\r\n"
+                                                       ",,BAD-MONTH\r\n"
+                                                       "2024-12-31,23:59:59,4006381333931\r\n");
+        QTest::newRow("machine ID first") << true << true
+                                          << QByteArray("machine_id,date,time,data\r\n"
+                                                        "AB123456,2012-05-07,09:03:05,\"QTY,5 \"\"BOX\"\"\"\r\n"
+                                                        "AB123456,,,BAD-MONTH\r\n"
+                                                        "AB123456,2024-12-31,23:59:59,4006381333931\r\n");
+        QTest::newRow("timestamps left out") << false << false
+                                             << QByteArray("date,time,data\r\n"
+                                                           ",,\"QTY,5 \"\"BOX\"\"\"\r\n"
+                                                           ",,BAD-MONTH\r\n"
+                                                           ",,4006381333931\r\n");
+    }
+    void rows()
+    {
+        QFETCH(bool, clock);
+        QFETCH(bool, machineId);
+        QFETCH(QByteArray, csv);
+        Conversion conversion;
+        QCOMPARE(uploadCsv(kStream, {clock, machineId, 2026}, &conversion), csv);
+        QCOMPARE(conversion.outcome, ConversionOutcome::Converted);
+        QCOMPARE(conversion.lineCount, 3);
+    }
+
+    void quoting_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain") << QByteArray("ABC-12") << QByteArray("ABC-12");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("comma") << QByteArray("a,b") << QByteArray("\"a,b\"");
+        QTest::newRow("quote") << QByteArray("say \"hi\"") << QByteArray("\"say \"\"hi\"\"\"");
+        QTest::newRow("line feed") << QByteArray("a\nb") << QByteArray("\"a\nb\"");
+        QTest::newRow("carriage return") << QByteArray("a\rb") << QByteArray("\"a\rb\"");
+        QTest::newRow("8-bit kept") << QByteArray("caf\xE9") << QByteArray("caf\xE9");
+    }
+    void quoting()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, written);
+        QCOMPARE(csvField(field), written);
+    }
+
+    void unconvertibleStreamGivesNoCsv()
+    {
+        Conversion conversion;
+        const QByteArray stream = "\x02"
+                                  "AB123456"
+                                  "00001"
+                                  + QByteArray(1, '\x05') + "AAAAA" + "AX" + kEnd;
+        QCOMPARE(uploadCsv(stream, {true, false, 2026}, &conversion), QByteArray());
+        QCOMPARE(conversion.outcome, ConversionOutcome::BadFirstTimestamp);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUploadCsv)
+#include "tst_uploadcsv.moc"
