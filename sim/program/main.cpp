@@ -42,6 +42,7 @@ bool setUp(const SimOptions &options, ScannerModel &model)
     model.setPassword(options.password);
     model.setMachineId(options.machineId);
     model.setFullSpeed(options.fullSpeed);
+    model.setClockOffsetSecs(options.clockOffsetSecs);
     model.faults() = options.faults;
     if (!options.recordsPath.isEmpty()) {
         QList<ScannerRecord> records;

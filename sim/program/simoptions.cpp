@@ -23,11 +23,16 @@ const QString kHelp = QStringLiteral(
     "                         timestamps over the last year\n"
     "  --full-speed           answer as fast as possible; by default answers run at the 19200-baud line rate,\n"
     "                         1920 bytes a second\n"
+    "  --clock-offset SECONDS the scanner's clock runs this many seconds ahead of the PC's, behind when\n"
+    "                         negative (default 0); a time-set frame sets it\n"
     "  --fault NAME[=N]       silent, nak, garbage, extra-byte, slow-first-byte=SECONDS, stall=SECONDS or\n"
     "                         cut=BYTES; may be given more than once\n"
     "  --save-settings FILE   write each accepted settings image as a settings file\n"
     "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
     "  --help                 this text\n");
+
+// Ten years either way: beyond that the scanner's two-digit year would not tell.
+constexpr qint64 kMaxClockOffsetSecs = 10LL * 366 * 24 * 3600;
 
 bool printable(const QByteArray &text)
 {
@@ -95,11 +100,13 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     const QCommandLineOption records(QStringLiteral("records"), {}, QStringLiteral("FILE"));
     const QCommandLineOption generate(QStringLiteral("generate"), {}, QStringLiteral("N"));
     const QCommandLineOption fullSpeed(QStringLiteral("full-speed"));
+    const QCommandLineOption clockOffset(QStringLiteral("clock-offset"), {}, QStringLiteral("SECONDS"));
     const QCommandLineOption fault(QStringLiteral("fault"), {}, QStringLiteral("NAME"));
     const QCommandLineOption saveSettings(QStringLiteral("save-settings"), {}, QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption help(QStringLiteral("help"));
-    parser.addOptions({link, password, machineId, records, generate, fullSpeed, fault, saveSettings, verbose, help});
+    parser.addOptions(
+        {link, password, machineId, records, generate, fullSpeed, clockOffset, fault, saveSettings, verbose, help});
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -123,6 +130,12 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
             return fail(QStringLiteral("--generate takes a number from 0 to %1.").arg(ScannerModel::kMaxRecords));
     }
     options.fullSpeed = parser.isSet(fullSpeed);
+    if (parser.isSet(clockOffset)) {
+        bool ok = false;
+        options.clockOffsetSecs = parser.value(clockOffset).toLongLong(&ok);
+        if (!ok || qAbs(options.clockOffsetSecs) > kMaxClockOffsetSecs)
+            return fail(QStringLiteral("--clock-offset takes whole seconds from -%1 to %1.").arg(kMaxClockOffsetSecs));
+    }
     for (const QString &given : parser.values(fault)) {
         if (!addFault(given, options.faults))
             return fail(QStringLiteral("Unknown fault '%1'.").arg(given));

@@ -15,6 +15,8 @@ struct SimOptions
     QString recordsPath;
     int generateCount = -1;
     bool fullSpeed = false;
+    // The scanner's clock runs this many seconds ahead of the PC's (behind when negative).
+    qint64 clockOffsetSecs = 0;
     ScannerFaults faults;
     QString saveSettingsPath;
     bool verbose = false;

@@ -14,3 +14,6 @@ inline const QString kFlagClear = QStringLiteral("False");
 
 // Only the exact value "True" sets a flag; a missing value or any other text clears it.
 void readUploadFlags(AppState &state, const UserStore &store);
+// Each sets its flag and stores "True" or "False", also when the flag is unchanged.
+void writeRealTimeClock(AppState &state, UserStore &store, bool on);
+void writeMachineId(AppState &state, UserStore &store, bool on);

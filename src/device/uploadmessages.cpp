@@ -29,9 +29,14 @@ UploadMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int 
     case UploadOutcome::LineLost:
         return {lineLost(bytesReceived), MsgIcon::Information, kUploadTitle};
     case UploadOutcome::PortError:
-        return {portFailure(portNumber, portError), MsgIcon::Information, kAppTitle};
+        return portErrorMessage(portNumber, portError);
     }
     return {};
+}
+
+UploadMessage portErrorMessage(int portNumber, const QString &portError)
+{
+    return {portFailure(portNumber, portError), MsgIcon::Information, kAppTitle};
 }
 
 UploadMessage linkCheckFailure(LinkCheckFor action)

@@ -36,6 +36,8 @@ struct UploadMessage
 // After an upload; Received goes on without a message. A port that cannot be opened is named
 // with the reason its errorString() gives.
 UploadMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError);
+// A port that cannot be opened, for every device action of the upload page and its dialogs.
+UploadMessage portErrorMessage(int portNumber, const QString &portError);
 
 // The device actions whose link check fails with a message of their own.
 enum class LinkCheckFor {

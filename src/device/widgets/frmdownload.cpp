@@ -5,8 +5,14 @@
 #include "busyguard.h"
 #include "clock.h"
 #include "data.h"
+#include "erasemessages.h"
 #include "filecommands.h"
 #include "filedialogs.h"
+#include "formcontrols.h"
+#include "frmchangepwd.h"
+#include "frmenadismid.h"
+#include "frmenadisrtc.h"
+#include "linkcheck.h"
 #include "messageboxes.h"
 #include "rawdatafile.h"
 #include "safewrite.h"
@@ -45,14 +51,6 @@ constexpr int kOkWidthTwips = 1215;
 constexpr int kOkHeightTwips = 435;
 constexpr int kStatusWidthTwips = 3000;
 
-// The fonts the page was drawn with, then stand-ins of about their width where they are missing,
-// so the long option captions keep clear of the status frame.
-const QStringList kSansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                             QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                             QStringLiteral("DejaVu Sans Condensed")};
-const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                         QStringLiteral("DejaVu Sans Condensed")};
-
 const QString kTitle = QStringLiteral("Upload Data From Orvix");
 const QString kStatusFrame = QStringLiteral("Upload Data Status");
 const QString kRealTimeClock = QStringLiteral("Real Time Clock");
@@ -71,26 +69,9 @@ int px(int twips)
     return windowlayout::pixels(twips);
 }
 
-QFont fontOf(const QStringList &families, qreal points, bool bold)
-{
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-template <class T>
-T *placed(T *widget, const QString &name, int leftTwips, int topTwips)
-{
-    widget->setObjectName(name);
-    widget->adjustSize();
-    widget->move(px(leftTwips), px(topTwips));
-    return widget;
-}
-
 } // namespace
+
+using formcontrols::placed;
 
 frmDownLoad::frmDownLoad(AppState &state, const Seams &seams, QWidget *parent)
     : SettingPage(state, seams, parent)
@@ -108,13 +89,13 @@ frmDownLoad::~frmDownLoad() = default;
 void frmDownLoad::buildControls()
 {
     m_label1 = new QLabel(kTitle, this);
-    m_label1->setFont(fontOf(kSansSerif, 13.5, true));
+    m_label1->setFont(formcontrols::sansSerif(13.5, true));
     placed(m_label1, QStringLiteral("Label1"), 390, 240);
 
     // Disabled, so that its boxes only show the flags.
     m_frame1 = new QGroupBox(kStatusFrame, this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setFont(fontOf(kSansSerif, 8.25, true));
+    m_frame1->setFont(formcontrols::sansSerif(8.25, true));
     m_frame1->setGeometry(px(5640), px(240), px(kFrameWidthTwips), px(kFrameHeightTwips));
     m_frame1->setEnabled(false);
     m_check1 = new QCheckBox(kRealTimeClock, m_frame1);
@@ -127,7 +108,7 @@ void frmDownLoad::buildControls()
     placed(m_check1, QStringLiteral("Check1"), 300, 360);
     placed(m_check2, QStringLiteral("Check2"), 300, 750);
 
-    const QFont optionFont = fontOf(kArial, 11.25, false);
+    const QFont optionFont = formcontrols::arial(11.25, false);
     auto option = [&](const QString &name, const QString &caption, int topTwips) {
         auto *button = new QRadioButton(caption, this);
         button->setFont(optionFont);
@@ -162,13 +143,13 @@ void frmDownLoad::buildControls()
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setFont(fontOf(kArial, 9.75, true));
+    m_cmdOK->setFont(formcontrols::arial(9.75, true));
     m_cmdOK->setDefault(true);
     m_cmdOK->setGeometry(px(5940), px(4920), px(kOkWidthTwips), px(kOkHeightTwips));
 
     m_lbd = new QLabel(this);
     m_lbd->setObjectName(QStringLiteral("LBD"));
-    m_lbd->setFont(fontOf(kSansSerif, 9.75, false));
+    m_lbd->setFont(formcontrols::sansSerif(9.75, false));
     m_lbd->setAlignment(Qt::AlignCenter);
     m_lbd->setGeometry(px(2310), px(5460), px(kStatusWidthTwips), QFontMetrics(m_lbd->font()).height() + 4);
     m_lbd->hide();
@@ -228,7 +209,7 @@ void frmDownLoad::okPressed()
     else if (m_optCRD->isChecked())
         bar = convertHeldStream();
     else if (m_optEDiR->isChecked())
-        eraseData();
+        bar = eraseData();
     else if (m_optCP->isChecked())
         changePassword();
     else if (m_optEDRTC->isChecked())
@@ -318,17 +299,74 @@ void frmDownLoad::showUploadText(const QByteArray &text)
     viewer.exec();
 }
 
-void frmDownLoad::eraseData() {}
+frmDownLoad::Bar frmDownLoad::eraseData()
+{
+    if (m_boxes.show(kEraseQuestion, MsgButtons::YesNo, MsgIcon::Information, kEraseQuestionTitle) != MsgAnswer::Yes)
+        return Bar::Kept;
+    EraseExchange exchange(*m_port, m_clock);
+    // The ten seconds serve nothing, so the bar paints itself.
+    exchange.progress.onStep = [this](qint64 done, qint64 total) {
+        m_progressBarM->setMaximum(int(total));
+        m_progressBarM->setValue(int(done));
+        m_progressBarM->repaint();
+    };
+    const EraseResult result = exchange.run(m_state.portNumber, m_state.loginPassword);
+    tell(eraseMessage(result.outcome, m_state.portNumber, m_port->errorString()));
+    return Bar::Empty;
+}
 
-void frmDownLoad::changePassword() {}
+void frmDownLoad::changePassword()
+{
+    if (!linkCheckPassed(LinkCheckFor::ChangePassword))
+        return;
+    frmChangePwd dialog(m_state, m_seams, this);
+    showDialog(dialog);
+}
 
-void frmDownLoad::switchRealTimeClock() {}
+void frmDownLoad::switchRealTimeClock()
+{
+    if (!linkCheckPassed(LinkCheckFor::RealTimeClock))
+        return;
+    frmEnaDisRTC dialog(m_state, m_seams, this);
+    // Ticked before the dialog's message shows.
+    connect(&dialog, &frmEnaDisRTC::realTimeClockEnabled, this, &frmDownLoad::showFlags);
+    showDialog(dialog);
+}
 
-void frmDownLoad::switchMachineId() {}
+void frmDownLoad::switchMachineId()
+{
+    // Only a setting on this side: nothing goes to the scanner.
+    frmEnaDisMID dialog(m_state, m_seams, this);
+    showDialog(dialog);
+}
+
+bool frmDownLoad::linkCheckPassed(LinkCheckFor action)
+{
+    const LinkCheckResult link =
+        LinkCheck(*m_port, m_clock)
+            .run(m_state.portNumber, m_state.loginPassword, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::Close);
+    switch (link.outcome) {
+    case LinkCheckOutcome::Passed:
+        return true;
+    case LinkCheckOutcome::NoReply:
+        tell(linkCheckFailure(action));
+        break;
+    case LinkCheckOutcome::PortError:
+        tell(portErrorMessage(m_state.portNumber, m_port->errorString()));
+        break;
+    }
+    return false;
+}
+
+void frmDownLoad::showDialog(QDialog &dialog)
+{
+    dialog.exec();
+}
 
 void frmDownLoad::returnToIdle(Bar bar)
 {
-    m_progressBarM->setValue(bar == Bar::Full ? m_progressBarM->maximum() : 0);
+    if (bar != Bar::Kept)
+        m_progressBarM->setValue(bar == Bar::Full ? m_progressBarM->maximum() : 0);
     m_cmdOK->setEnabled(true);
     m_lbd->hide();
     showFlags();

@@ -9,6 +9,7 @@
 class Clock;
 class MessageBoxes;
 class QCheckBox;
+class QDialog;
 class QColor;
 class QGroupBox;
 class QLabel;
@@ -18,6 +19,7 @@ class QRadioButton;
 class SerialPort;
 struct Progress;
 struct UploadMessage;
+enum class LinkCheckFor;
 
 class frmDownLoad : public SettingPage
 {
@@ -35,12 +37,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // The text viewer, shown modally with the upload text.
     virtual void showUploadText(const QByteArray &text);
+    // A maintenance dialog, shown modally.
+    virtual void showDialog(QDialog &dialog);
 
 private:
     // Where the bar stands once a press is over.
     enum class Bar {
         Empty,
-        Full
+        Full,
+        Kept, // as it stood before the press
     };
 
     void buildControls();
@@ -55,11 +60,13 @@ private:
     void saveRawData();
     void keepInArchive();
 
-    // The maintenance actions: each one's dialog or command plugs in here.
-    void eraseData();
+    // The maintenance actions.
+    Bar eraseData();
     void changePassword();
     void switchRealTimeClock();
     void switchMachineId();
+    // The link check before a dialog that talks to the scanner; false when it told a failure.
+    bool linkCheckPassed(LinkCheckFor action);
 
     void returnToIdle(Bar bar);
     void showFlags();

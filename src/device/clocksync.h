@@ -1,0 +1,58 @@
+// Setting the scanner's clock to the PC's time and reading it back to confirm.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+
+class Clock;
+class SerialPort;
+
+enum class ClockSyncOutcome {
+    Confirmed,    // the scanner took the time and read back the date it was given with a time in range
+    NotConfirmed, // the time-set frame got no ACK, or the read-back did not match (the time was sent again)
+    NoAnswer,     // fewer than two characters came back to the time-set frame
+    NoReadBack,   // fewer than ten bytes came back to the read-back frame within 3 s
+    PortError,    // the port could not be opened; the port's errorString() says why
+};
+
+struct ClockSyncResult
+{
+    ClockSyncOutcome outcome = ClockSyncOutcome::PortError;
+    // The answer to the time-set frame; from the read-back on, the read-back answer and what
+    // came back to a second time-set frame after it.
+    QByteArray answer;
+};
+
+// One clock sync over a port and a clock; the port is closed whatever the outcome. The listening
+// after each time-set frame serves the event loop, so callers must keep a second run from
+// starting; the pause before the read-back and the wait for it do not.
+class ClockSync
+{
+public:
+    static constexpr int kListens = 10;
+    static constexpr int kListenMs = 50;
+    static constexpr int kShortestReply = 2;
+    // A little over a second, so that the scanner's clock has ticked at least once.
+    static constexpr float kReadBackPauseSeconds = 1.1f;
+    static constexpr int kReadBackTimeoutMs = 3000;
+    static constexpr int kReadBackLength = 10;
+
+    ClockSync(SerialPort &port, Clock &clock);
+
+    // time: the PC's time when the user asked; both frames carry it.
+    ClockSyncResult run(int portNumber, const QByteArray &password, const QDateTime &time);
+
+private:
+    ClockSyncResult exchange(int portNumber, const QByteArray &password, const QDateTime &time);
+    // false when the port could not be opened.
+    bool sendTimeSet(int portNumber, const QByteArray &frame, QByteArray &answer);
+    bool awaitReadBack();
+
+    SerialPort &m_port;
+    Clock &m_clock;
+};
+
+// Characters 2 to 7 of a read-back answer are the scanner's year, month, day, hour, minute and
+// second, each as the value + 16. They confirm the clock when the date is the one sent (so a
+// read-back past midnight does not) and the hour is at most 24, the minute and the second at most 60.
+bool readBackConfirms(const QByteArray &answer, const QDate &dateSent);

@@ -1,0 +1,222 @@
+#include "frmchangepwd.h"
+
+#include "appstate.h"
+#include "busyguard.h"
+#include "clock.h"
+#include "formcontrols.h"
+#include "frames.h"
+#include "messageboxes.h"
+#include "passwordchange.h"
+#include "passwordchangeform.h"
+#include "seams.h"
+#include "serialport.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Two blanks, as the scanner's users know it.
+const QString kCaption = QStringLiteral("Change  Password");
+constexpr int kWidthTwips = 4860;
+constexpr int kHeightTwips = 2385;
+constexpr int kBoxWidthTwips = 1455;
+constexpr int kBoxHeightTwips = 405;
+constexpr int kButtonWidthTwips = 1215;
+constexpr int kButtonHeightTwips = 375;
+
+QByteArray typed(const QLineEdit *box)
+{
+    // The key filter lets only letters and digits in, so Latin-1 loses nothing.
+    return box->text().toLatin1();
+}
+
+} // namespace
+
+frmChangePwd::frmChangePwd(AppState &state, const Seams &seams, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_state(state)
+    , m_port(seams.newPort())
+    , m_clock(seams.clock)
+    , m_boxes(seams.boxes)
+{
+    setObjectName(QStringLiteral("frmChangePwd"));
+    setWindowTitle(kCaption);
+    setFont(formcontrols::arial(9.75, true));
+    setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
+    buildControls();
+    m_state.busy = false;
+}
+
+frmChangePwd::~frmChangePwd() = default;
+
+void frmChangePwd::buildControls()
+{
+    using formcontrols::placed;
+    const QFont boxFont = formcontrols::arial(15, false);
+    const QSize boxSize(windowlayout::pixels(kBoxWidthTwips), windowlayout::pixels(kBoxHeightTwips));
+    auto row = [&](QLabel *&label, const QString &labelName, const QString &caption, QLineEdit *&box,
+                   const QString &boxName, int topTwips) {
+        label = placed(new QLabel(caption, this), labelName, 600, topTwips);
+        box = new QLineEdit(this);
+        box->setFont(boxFont);
+        box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
+        // Typing is the only way in, so the key filter sees every character.
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+        box->setAcceptDrops(false);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->installEventFilter(this);
+        placed(box, boxName, 3120, topTwips);
+        box->resize(boxSize);
+        label->setBuddy(box);
+    };
+    row(m_label1, QStringLiteral("Label1"), QStringLiteral("Current Password:"), m_txtCurrentPwd,
+        QStringLiteral("txtCurrentPwd"), 210);
+    row(m_label2, QStringLiteral("Label2"), QStringLiteral("New Password:"), m_txtNewPwd, QStringLiteral("txtNewPwd"),
+        690);
+    row(m_label3, QStringLiteral("Label3"), QStringLiteral("Confirm New Password:"), m_txtConfirmNewPwd,
+        QStringLiteral("txtConfirmNewPwd"), 1170);
+    // Opened only once the current password has been found right.
+    m_txtConfirmNewPwd->setEnabled(false);
+
+    const QSize buttonSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
+    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), 720, 1770);
+    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"), 3120, 1770);
+    for (QPushButton *button : {m_cmdOK, m_cmdCancel})
+        button->resize(buttonSize);
+    m_cmdOK->setDefault(true);
+
+    setTabOrder(m_txtCurrentPwd, m_txtNewPwd);
+    setTabOrder(m_txtNewPwd, m_txtConfirmNewPwd);
+    setTabOrder(m_txtConfirmNewPwd, m_cmdOK);
+    setTabOrder(m_cmdOK, m_cmdCancel);
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmChangePwd::okPressed);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmChangePwd::reject);
+}
+
+void frmChangePwd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_state.busy = false;
+    m_txtCurrentPwd->setFocus();
+}
+
+bool frmChangePwd::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box != m_txtCurrentPwd && box != m_txtNewPwd && box != m_txtConfirmNewPwd)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && keyRefused(box, static_cast<QKeyEvent *>(event))) {
+        m_boxes.beep();
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (box == m_txtCurrentPwd)
+            m_txtNewPwd->setEnabled(true);
+        else if (box == m_txtNewPwd)
+            newBoxEntered();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Judges the keys that type a character; moving, Delete and the dialog's own keys pass.
+bool frmChangePwd::keyRefused(const QLineEdit *box, const QKeyEvent *event)
+{
+    int code = -1;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        code = passwordform::kBackspace;
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        if (event->text().isEmpty())
+            return false;
+        if (event->text().size() == 1)
+            code = event->text().at(0).unicode();
+        break;
+    }
+    return !passwordform::keyAccepted(code, box->text().size());
+}
+
+void frmChangePwd::newBoxEntered()
+{
+    if (m_refusing)
+        return;
+    if (passwordform::currentMatches(typed(m_txtCurrentPwd), m_state.loginPassword)) {
+        m_txtNewPwd->setEnabled(true);
+        m_txtConfirmNewPwd->setEnabled(true);
+        return;
+    }
+    m_refusing = true;
+    m_txtNewPwd->setEnabled(false);
+    m_txtConfirmNewPwd->setEnabled(false);
+    m_txtCurrentPwd->clear();
+    // The focus entering the current box opens the new box again, for the next try.
+    m_txtCurrentPwd->setFocus();
+    m_clock.waitMs(passwordform::kWrongCurrentOnFocusWaitMs);
+    tell({kInvalidPassword, MsgIcon::Information, kAppTitle});
+    m_refusing = false;
+}
+
+void frmChangePwd::okPressed()
+{
+    const BusyGuard busy(m_state.busy);
+    if (!busy.acquired())
+        return;
+    const QByteArray current = typed(m_txtCurrentPwd);
+    const QByteArray wanted = typed(m_txtNewPwd);
+    const passwordform::BoxesVerdict boxes =
+        passwordform::judgeBoxes(current, wanted, typed(m_txtConfirmNewPwd), m_state.loginPassword);
+    if (boxes != passwordform::BoxesVerdict::Ready) {
+        follow(passwordform::refusal(boxes));
+        return;
+    }
+    const QByteArray newPassword = frames::filledPassword(wanted);
+    const PasswordChangeResult result =
+        PasswordChangeExchange(*m_port, m_clock).run(m_state.portNumber, frames::filledPassword(current), newPassword);
+    const passwordform::Verdict verdict =
+        passwordform::answered(result.outcome, m_state.portNumber, m_port->errorString());
+    // From here on every frame of the run carries the new password.
+    if (verdict.replacesLoginPassword)
+        m_state.loginPassword = newPassword;
+    follow(verdict);
+}
+
+void frmChangePwd::follow(const passwordform::Verdict &verdict)
+{
+    using Dialog = passwordform::Verdict::Dialog;
+    if (verdict.dialog == Dialog::Close) {
+        done(verdict.replacesLoginPassword ? Accepted : Rejected);
+        tell(verdict.message);
+        return;
+    }
+    if (verdict.waitMs > 0)
+        m_clock.waitMs(verdict.waitMs);
+    tell(verdict.message);
+    if (verdict.dialog == Dialog::StayCleared)
+        clearBoxes();
+}
+
+void frmChangePwd::clearBoxes()
+{
+    m_txtCurrentPwd->clear();
+    m_txtNewPwd->clear();
+    m_txtConfirmNewPwd->clear();
+    m_txtCurrentPwd->setFocus();
+}
+
+void frmChangePwd::tell(const UploadMessage &message)
+{
+    if (!message.text.isEmpty())
+        m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);
+}

@@ -1,0 +1,147 @@
+#include "frmenadisrtc.h"
+
+#include "appstate.h"
+#include "busyguard.h"
+#include "clock.h"
+#include "clocksync.h"
+#include "clocksyncmessages.h"
+#include "formcontrols.h"
+#include "messageboxes.h"
+#include "seams.h"
+#include "serialport.h"
+#include "uploadflags.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("     Orvix Utility: Enable/Disable RTC");
+constexpr int kWidthTwips = 4905;
+constexpr int kHeightTwips = 2340;
+constexpr int kButtonWidthTwips = 1215;
+constexpr int kButtonHeightTwips = 375;
+// Before the flag is switched without a word to the scanner.
+constexpr int kSwitchWaitMs = 400;
+
+} // namespace
+
+frmEnaDisRTC::frmEnaDisRTC(AppState &state, const Seams &seams, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_state(state)
+    , m_port(seams.newPort())
+    , m_clock(seams.clock)
+    , m_boxes(seams.boxes)
+    , m_store(seams.store)
+{
+    setObjectName(QStringLiteral("frmEnaDisRTC"));
+    setWindowTitle(kCaption);
+    setFont(formcontrols::arial(9.75, true));
+    setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
+    buildControls();
+    m_state.busy = false;
+}
+
+frmEnaDisRTC::~frmEnaDisRTC() = default;
+
+void frmEnaDisRTC::buildControls()
+{
+    using formcontrols::placed;
+    m_optEnable = placed(new QRadioButton(QStringLiteral("Enable"), this), QStringLiteral("optEnable"), 360, 240);
+    m_chkSyncUpHostTime = placed(new QCheckBox(QStringLiteral("Sync Up with Host Time"), this),
+                                 QStringLiteral("chkSyncUpHostTime"), 960, 600);
+    m_chkSyncUpHostTime->setEnabled(false);
+    m_optDisable = placed(new QRadioButton(QStringLiteral("Disable"), this), QStringLiteral("optDisable"), 360, 1080);
+
+    const QSize buttonSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
+    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), 750, 1560);
+    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"), 3000, 1560);
+    for (QPushButton *button : {m_cmdOK, m_cmdCancel})
+        button->resize(buttonSize);
+    m_cmdOK->setDefault(true);
+
+    // Only an enabled clock can be synced.
+    connect(m_optEnable, &QRadioButton::toggled, m_chkSyncUpHostTime, &QCheckBox::setEnabled);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmEnaDisRTC::okPressed);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmEnaDisRTC::reject);
+}
+
+void frmEnaDisRTC::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The upload page holds the marker while it shows this dialog.
+    m_state.busy = false;
+    if (m_state.realTimeClock) {
+        m_optEnable->setChecked(true);
+        m_chkSyncUpHostTime->setChecked(m_state.hostTimeChoice);
+    } else {
+        m_optDisable->setChecked(true);
+        m_chkSyncUpHostTime->setChecked(false);
+    }
+}
+
+void frmEnaDisRTC::okPressed()
+{
+    const BusyGuard busy(m_state.busy);
+    if (!busy.acquired())
+        return;
+    if (m_optDisable->isChecked()) {
+        disableClock();
+        return;
+    }
+    const bool sync = m_chkSyncUpHostTime->isChecked();
+    if (sync) {
+        const ClockSyncOutcome outcome = syncClock();
+        if (!clockSyncEnables(outcome))
+            return;
+        // A confirmed clock is switched on at once; one that was not, as if no sync had been asked.
+        if (outcome == ClockSyncOutcome::Confirmed) {
+            enableClock(true);
+            return;
+        }
+    }
+    m_clock.waitMs(kSwitchWaitMs);
+    enableClock(sync);
+}
+
+void frmEnaDisRTC::disableClock()
+{
+    m_clock.waitMs(kSwitchWaitMs);
+    accept();
+    // The message comes while the flag is still set.
+    tell({kRecordNotTimestamped, MsgIcon::Information, kTimestampTitle});
+    writeRealTimeClock(m_state, m_store, false);
+    m_state.hostTimeChoice = false;
+}
+
+ClockSyncOutcome frmEnaDisRTC::syncClock()
+{
+    const QDateTime pressedAt = m_clock.now();
+    const ClockSyncResult result =
+        ClockSync(*m_port, m_clock).run(m_state.portNumber, m_state.loginPassword, pressedAt);
+    if (clockSyncEnables(result.outcome))
+        return result.outcome;
+    // A read-back that never came leaves the dialog open for another try.
+    if (result.outcome != ClockSyncOutcome::NoReadBack)
+        reject();
+    tell(clockSyncFailure(result.outcome, m_state.portNumber, m_port->errorString()));
+    return result.outcome;
+}
+
+void frmEnaDisRTC::enableClock(bool hostTime)
+{
+    writeRealTimeClock(m_state, m_store, true);
+    accept();
+    emit realTimeClockEnabled();
+    QCoreApplication::processEvents();
+    tell({kRecordTimestamped, MsgIcon::Information, kTimestampTitle});
+    m_state.hostTimeChoice = hostTime;
+}
+
+void frmEnaDisRTC::tell(const UploadMessage &message)
+{
+    if (!message.text.isEmpty())
+        m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);
+}
