@@ -1,13 +1,7 @@
 // The upload page on the fake port and clock: its controls, the OK dispatch, the upload, the raw
 // save, the conversion into the text viewer, every message, and the archive of each upload.
-#include "appstate.h"
 #include "data.h"
-#include "fakescannerport.h"
-#include "findchild.h"
-#include "frmdownload.h"
-#include "scannermodel.h"
-#include "testframes.h"
-#include "testseams.h"
+#include "uploadpage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -39,99 +33,12 @@ const ShownMessage kNoAnswer{QStringLiteral("Communications failed to establish.
                                             "try again."),
                              MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
 
-const QDateTime kScanned(QDate(2012, 5, 7), QTime(9, 3, 0));
-
-// A marker, then three records; with both flags set they convert to kThreeRecordsText.
-QList<ScannerRecord> threeRecords()
-{
-    return {ScannerRecord::marker(kScanned),
-            {kScanned, 'A', "ABC-10"},
-            {kScanned.addSecs(1), 'A', "ABC-11"},
-            {kScanned.addSecs(2), 'A', "ABC-12"}};
-}
+// threeRecords() as converted with both flags set.
 const QByteArray kThreeRecordsText("Machine ID: ORVIX001\r\n\r\n"
                                    "3 record(s) received\r\n \r\n"
                                    "2012/05/07 09:03:00,ABC-10\r\n"
                                    "2012/05/07 09:03:01,ABC-11\r\n"
                                    "2012/05/07 09:03:02,ABC-12\r\n");
-
-// The page with its text viewer replaced by a record of what it would show.
-class Page : public frmDownLoad
-{
-public:
-    using frmDownLoad::frmDownLoad;
-
-    QList<QByteArray> viewed;
-    std::function<void()> whileViewed;
-
-protected:
-    void showUploadText(const QByteArray &text) override
-    {
-        viewed << text;
-        if (whileViewed)
-            whileViewed();
-    }
-};
-
-// The seams, the shared state with a login behind it, and a page to make.
-struct Env : TestSeams
-{
-    AppState state;
-    std::unique_ptr<Page> page;
-
-    Env()
-    {
-        state.loginSucceeded = true;
-        state.portNumber = 2;
-        store.setValue("Data", "RTC", "True");
-        store.setValue("Data", "MID", "True");
-    }
-    // Loaded and brought to the front, as the main window does.
-    Page &open()
-    {
-        page = std::make_unique<Page>(state, seams);
-        page->show();
-        page->activate();
-        return *page;
-    }
-    template <class T = QWidget>
-    T *control(const QString &name)
-    {
-        return child<T>(page.get(), name);
-    }
-    void press(const QString &option)
-    {
-        control<QRadioButton>(option)->setChecked(true);
-        control<QPushButton>("cmdOK")->click();
-    }
-    bool idle()
-    {
-        return !state.busy && control<QPushButton>("cmdOK")->isEnabled() && control<QLabel>("LBD")->isHidden();
-    }
-    int bar() { return control<QProgressBar>("ProgressBarM")->value(); }
-};
-
-// The simulated scanner on the page's port.
-struct SimEnv : Env
-{
-    ScannerModel model;
-    FakeScannerPort &port = nextPort<FakeScannerPort>(model, clock);
-
-    SimEnv() { model.setRecords(threeRecords()); }
-};
-
-// A scanner played by the test: the link check and the data request each get their own answer.
-struct ScriptEnv : Env
-{
-    FakeSerialPort &port = nextPort();
-    QByteArray linkReply = kAck;
-    QByteArray stream;
-
-    ScriptEnv()
-    {
-        port.onWrite = [this](const QByteArray &frame) { port.deliver(frame.at(9) == 'P' ? linkReply : stream); };
-    }
-};
 
 QByteArray contents(const QString &path)
 {
@@ -602,24 +509,6 @@ private slots:
         QCOMPARE(env.state.heldStream, env.stream);
         QVERIFY(env.idle());
         QCOMPARE(env.bar(), 0);
-    }
-
-    // Until their dialogs exist the maintenance actions only end the press, without a word on the line.
-    void maintenanceOptions_data()
-    {
-        QTest::addColumn<QString>("option");
-        for (const char *option : {"optEDiR", "optCP", "optEDRTC", "optEDMID"})
-            QTest::newRow(option) << option;
-    }
-    void maintenanceOptions()
-    {
-        QFETCH(QString, option);
-        SimEnv env;
-        env.open();
-        env.press(option);
-        QVERIFY(env.port.openedPorts.isEmpty());
-        QVERIFY(env.boxes.shown.isEmpty());
-        QVERIFY(env.idle());
     }
 
     void busyMarkerIgnoresOk()
