@@ -2,13 +2,34 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "portopen.h"
 #include "serialport.h"
+
+#include <array>
 
 namespace {
 
 constexpr int kLatestHour = 24;
 constexpr int kLatestMinute = 60;
 constexpr int kLatestSecond = 60;
+constexpr int kFirstField = 1; // after the STX
+constexpr int kFieldCount = 6;
+constexpr int kCodeOffset = 16;
+constexpr int kCentury = 2000;
+constexpr int kLatestYearInCentury = 99;
+
+using Fields = std::array<int, kFieldCount>;
+
+// Year in the century, month, day, hour, minute and second; nothing when the answer is too short.
+std::optional<Fields> readBackFields(const QByteArray &answer)
+{
+    if (answer.size() < kFirstField + kFieldCount)
+        return std::nullopt;
+    Fields value{};
+    for (int n = 0; n < kFieldCount; ++n)
+        value[n] = quint8(answer.at(kFirstField + n)) - kCodeOffset;
+    return value;
+}
 
 } // namespace
 
@@ -52,6 +73,22 @@ ClockSyncResult ClockSync::exchange(int portNumber, const QByteArray &password, 
     return {ClockSyncOutcome::NotConfirmed, readBack};
 }
 
+ClockReading ClockSync::readClock(int portNumber, const QByteArray &password, const QDateTime &pcTime)
+{
+    if (!openPort(m_port, portNumber))
+        return {ClockReadOutcome::PortError, {}, {}};
+    m_port.write(frames::timeReadBackFrame(password, frames::timeChars(pcTime)));
+    const bool answered = awaitReadBack();
+    const QByteArray answer = m_port.readAll();
+    m_port.close();
+    if (!answered)
+        return {ClockReadOutcome::NoReadBack, {}, answer};
+    const std::optional<QDateTime> time = readBackTime(answer);
+    if (!time)
+        return {ClockReadOutcome::NotATime, {}, answer};
+    return {ClockReadOutcome::Read, *time, answer};
+}
+
 bool ClockSync::sendTimeSet(int portNumber, const QByteArray &frame, QByteArray &answer)
 {
     if (m_port.isOpen())
@@ -79,14 +116,26 @@ bool ClockSync::awaitReadBack()
 
 bool readBackConfirms(const QByteArray &answer, const QDate &dateSent)
 {
-    constexpr int kFirst = 1; // after the STX
-    constexpr int kFields = 6;
-    if (answer.size() < kFirst + kFields)
+    const std::optional<Fields> fields = readBackFields(answer);
+    if (!fields)
         return false;
-    int value[kFields];
-    for (int n = 0; n < kFields; ++n)
-        value[n] = quint8(answer.at(kFirst + n)) - 16;
+    const Fields &value = *fields;
     const bool sameDate =
-        value[0] + 2000 == dateSent.year() && value[1] == dateSent.month() && value[2] == dateSent.day();
+        value[0] + kCentury == dateSent.year() && value[1] == dateSent.month() && value[2] == dateSent.day();
     return sameDate && value[3] <= kLatestHour && value[4] <= kLatestMinute && value[5] <= kLatestSecond;
+}
+
+std::optional<QDateTime> readBackTime(const QByteArray &answer)
+{
+    const std::optional<Fields> fields = readBackFields(answer);
+    if (!fields)
+        return std::nullopt;
+    const Fields &value = *fields;
+    if (value[0] < 0 || value[0] > kLatestYearInCentury)
+        return std::nullopt;
+    const QDate date(kCentury + value[0], value[1], value[2]);
+    const QTime time(value[3], value[4], value[5]);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
 }

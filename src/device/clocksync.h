@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <optional>
 
 class Clock;
 class SerialPort;
@@ -20,6 +21,20 @@ struct ClockSyncResult
     ClockSyncOutcome outcome = ClockSyncOutcome::PortError;
     // The answer to the time-set frame; from the read-back on, the read-back answer and what
     // came back to a second time-set frame after it.
+    QByteArray answer;
+};
+
+enum class ClockReadOutcome {
+    Read,       // the answer holds the scanner's date and time
+    NoReadBack, // fewer than ten bytes came back to the read-back frame within 3 s
+    NotATime,   // the answer's fields make no valid date and time
+    PortError,  // the port could not be opened; the port's errorString() says why
+};
+
+struct ClockReading
+{
+    ClockReadOutcome outcome = ClockReadOutcome::PortError;
+    QDateTime time; // the scanner's, when read
     QByteArray answer;
 };
 
@@ -41,6 +56,10 @@ public:
 
     // time: the PC's time when the user asked; both frames carry it.
     ClockSyncResult run(int portNumber, const QByteArray &password, const QDateTime &time);
+    // The scanner's clock as it stands, from the read-back frame alone; nothing is set. pcTime:
+    // the PC's time, which the frame carries. The port is closed afterwards; the wait does not
+    // serve the event loop.
+    ClockReading readClock(int portNumber, const QByteArray &password, const QDateTime &pcTime);
 
 private:
     ClockSyncResult exchange(int portNumber, const QByteArray &password, const QDateTime &time);
@@ -56,3 +75,7 @@ private:
 // second, each as the value + 16. They confirm the clock when the date is the one sent (so a
 // read-back past midnight does not) and the hour is at most 24, the minute and the second at most 60.
 bool readBackConfirms(const QByteArray &answer, const QDate &dateSent);
+
+// The scanner's date and time in a read-back answer, the year counted from 2000; nothing when the
+// answer is too short or its fields make no valid date and time.
+std::optional<QDateTime> readBackTime(const QByteArray &answer);
