@@ -23,6 +23,11 @@ QByteArray passwordBody(const QByteArray &password, char letter)
 
 } // namespace
 
+bool isPasswordCharacter(int code)
+{
+    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
 QByteArray filledPassword(const QByteArray &password)
 {
     if (password.size() >= kPasswordLength)

@@ -19,6 +19,8 @@ constexpr int kSettingsFrameLength = 269;
 
 // The password filled with blanks to 8 characters; a longer one unchanged, an empty one eight blanks.
 QByteArray filledPassword(const QByteArray &password);
+// Letters and digits: all that a password may hold.
+bool isPasswordCharacter(int code);
 // The sum of the filled password's codes, modulo 128.
 int passwordSum(const QByteArray &password);
 

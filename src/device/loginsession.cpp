@@ -2,20 +2,11 @@
 
 #include "frames.h"
 
-namespace {
-
-bool isPasswordCharacter(int code)
-{
-    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
-}
-
-} // namespace
-
 bool LoginSession::keyAccepted(int code, qsizetype boxLength)
 {
     if (code == kBackspace)
         return true;
-    if (!isPasswordCharacter(code))
+    if (!frames::isPasswordCharacter(code))
         return false;
     if (boxLength < frames::kPasswordLength)
         return true;

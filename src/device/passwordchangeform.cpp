@@ -10,11 +10,6 @@ constexpr int kWrongCurrentWaitMs = 400;
 constexpr int kNewDiffersWaitMs = 500;
 constexpr int kRefusedWaitMs = 300;
 
-bool isPasswordCharacter(int code)
-{
-    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
-}
-
 UploadMessage invalidPassword()
 {
     return {kInvalidPassword, MsgIcon::Information, kAppTitle};
@@ -26,7 +21,7 @@ bool keyAccepted(int code, qsizetype boxLength)
 {
     if (code == kBackspace)
         return true;
-    return isPasswordCharacter(code) && boxLength < frames::kPasswordLength;
+    return frames::isPasswordCharacter(code) && boxLength < frames::kPasswordLength;
 }
 
 bool currentMatches(const QByteArray &typed, const QByteArray &loginPassword)

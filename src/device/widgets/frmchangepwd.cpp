@@ -24,8 +24,6 @@ constexpr int kWidthTwips = 4860;
 constexpr int kHeightTwips = 2385;
 constexpr int kBoxWidthTwips = 1455;
 constexpr int kBoxHeightTwips = 405;
-constexpr int kButtonWidthTwips = 1215;
-constexpr int kButtonHeightTwips = 375;
 
 QByteArray typed(const QLineEdit *box)
 {
@@ -36,16 +34,13 @@ QByteArray typed(const QLineEdit *box)
 } // namespace
 
 frmChangePwd::frmChangePwd(AppState &state, const Seams &seams, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, formcontrols::kFixedDialog)
     , m_state(state)
     , m_port(seams.newPort())
     , m_clock(seams.clock)
     , m_boxes(seams.boxes)
 {
-    setObjectName(QStringLiteral("frmChangePwd"));
-    setWindowTitle(kCaption);
-    setFont(formcontrols::arial(9.75, true));
-    setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
+    formcontrols::setUpFixedDialog(*this, QStringLiteral("frmChangePwd"), kCaption, kWidthTwips, kHeightTwips);
     buildControls();
     m_state.busy = false;
 }
@@ -82,12 +77,9 @@ void frmChangePwd::buildControls()
     // Opened only once the current password has been found right.
     m_txtConfirmNewPwd->setEnabled(false);
 
-    const QSize buttonSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
-    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), 720, 1770);
-    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"), 3120, 1770);
-    for (QPushButton *button : {m_cmdOK, m_cmdCancel})
-        button->resize(buttonSize);
-    m_cmdOK->setDefault(true);
+    const formcontrols::OkCancel buttons = formcontrols::addOkCancel(*this, {720, 1770}, {3120, 1770});
+    m_cmdOK = buttons.ok;
+    m_cmdCancel = buttons.cancel;
 
     setTabOrder(m_txtCurrentPwd, m_txtNewPwd);
     setTabOrder(m_txtNewPwd, m_txtConfirmNewPwd);
@@ -95,7 +87,6 @@ void frmChangePwd::buildControls()
     setTabOrder(m_cmdOK, m_cmdCancel);
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmChangePwd::okPressed);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmChangePwd::reject);
 }
 
 void frmChangePwd::showEvent(QShowEvent *event)
@@ -123,29 +114,10 @@ bool frmChangePwd::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Judges the keys that type a character; moving, Delete and the dialog's own keys pass.
 bool frmChangePwd::keyRefused(const QLineEdit *box, const QKeyEvent *event)
 {
-    int code = -1;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        code = passwordform::kBackspace;
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        if (event->text().isEmpty())
-            return false;
-        if (event->text().size() == 1)
-            code = event->text().at(0).unicode();
-        break;
-    }
-    return !passwordform::keyAccepted(code, box->text().size());
+    const std::optional<int> code = formcontrols::typedCode(*event);
+    return code && !passwordform::keyAccepted(*code, box->text().size());
 }
 
 void frmChangePwd::newBoxEntered()

@@ -35,6 +35,7 @@ protected:
 
 private:
     void buildControls();
+    // A character key that the boxes do not take.
     bool keyRefused(const QLineEdit *box, const QKeyEvent *event);
     void newBoxEntered();
     void okPressed();

@@ -13,20 +13,15 @@ namespace {
 const QString kCaption = QStringLiteral("     Orvix Utility: Enable/Disable Download Data With Machine ID");
 constexpr int kWidthTwips = 5655;
 constexpr int kHeightTwips = 2610;
-constexpr int kButtonWidthTwips = 1215;
-constexpr int kButtonHeightTwips = 375;
 
 } // namespace
 
 frmEnaDisMID::frmEnaDisMID(AppState &state, const Seams &seams, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, formcontrols::kFixedDialog)
     , m_state(state)
     , m_store(seams.store)
 {
-    setObjectName(QStringLiteral("frmEnaDisMID"));
-    setWindowTitle(kCaption);
-    setFont(formcontrols::arial(9.75, true));
-    setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
+    formcontrols::setUpFixedDialog(*this, QStringLiteral("frmEnaDisMID"), kCaption, kWidthTwips, kHeightTwips);
     buildControls();
 }
 
@@ -36,15 +31,11 @@ void frmEnaDisMID::buildControls()
     m_optEnable = placed(new QRadioButton(QStringLiteral("Enable"), this), QStringLiteral("optEnable"), 2010, 330);
     m_optDisable = placed(new QRadioButton(QStringLiteral("Disable"), this), QStringLiteral("optDisable"), 2010, 990);
 
-    const QSize buttonSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
-    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), 1290, 1740);
-    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"), 3540, 1770);
-    for (QPushButton *button : {m_cmdOK, m_cmdCancel})
-        button->resize(buttonSize);
-    m_cmdOK->setDefault(true);
+    const formcontrols::OkCancel buttons = formcontrols::addOkCancel(*this, {1290, 1740}, {3540, 1770});
+    m_cmdOK = buttons.ok;
+    m_cmdCancel = buttons.cancel;
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmEnaDisMID::okPressed);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmEnaDisMID::reject);
 }
 
 void frmEnaDisMID::showEvent(QShowEvent *event)

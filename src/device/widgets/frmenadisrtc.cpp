@@ -21,25 +21,20 @@ namespace {
 const QString kCaption = QStringLiteral("     Orvix Utility: Enable/Disable RTC");
 constexpr int kWidthTwips = 4905;
 constexpr int kHeightTwips = 2340;
-constexpr int kButtonWidthTwips = 1215;
-constexpr int kButtonHeightTwips = 375;
 // Before the flag is switched without a word to the scanner.
 constexpr int kSwitchWaitMs = 400;
 
 } // namespace
 
 frmEnaDisRTC::frmEnaDisRTC(AppState &state, const Seams &seams, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, formcontrols::kFixedDialog)
     , m_state(state)
     , m_port(seams.newPort())
     , m_clock(seams.clock)
     , m_boxes(seams.boxes)
     , m_store(seams.store)
 {
-    setObjectName(QStringLiteral("frmEnaDisRTC"));
-    setWindowTitle(kCaption);
-    setFont(formcontrols::arial(9.75, true));
-    setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
+    formcontrols::setUpFixedDialog(*this, QStringLiteral("frmEnaDisRTC"), kCaption, kWidthTwips, kHeightTwips);
     buildControls();
     m_state.busy = false;
 }
@@ -55,17 +50,13 @@ void frmEnaDisRTC::buildControls()
     m_chkSyncUpHostTime->setEnabled(false);
     m_optDisable = placed(new QRadioButton(QStringLiteral("Disable"), this), QStringLiteral("optDisable"), 360, 1080);
 
-    const QSize buttonSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
-    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), 750, 1560);
-    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"), 3000, 1560);
-    for (QPushButton *button : {m_cmdOK, m_cmdCancel})
-        button->resize(buttonSize);
-    m_cmdOK->setDefault(true);
+    const formcontrols::OkCancel buttons = formcontrols::addOkCancel(*this, {750, 1560}, {3000, 1560});
+    m_cmdOK = buttons.ok;
+    m_cmdCancel = buttons.cancel;
 
     // Only an enabled clock can be synced.
     connect(m_optEnable, &QRadioButton::toggled, m_chkSyncUpHostTime, &QCheckBox::setEnabled);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmEnaDisRTC::okPressed);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmEnaDisRTC::reject);
 }
 
 void frmEnaDisRTC::showEvent(QShowEvent *event)

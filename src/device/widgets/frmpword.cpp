@@ -1,6 +1,7 @@
 #include "frmpword.h"
 
 #include "appstate.h"
+#include "formcontrols.h"
 #include "frames.h"
 #include "messageboxes.h"
 #include "screencentre.h"
@@ -137,26 +138,8 @@ bool frmPword::eventFilter(QObject *watched, QEvent *event)
 // Judges the keys that type a character; moving, Delete and the dialog's own keys pass.
 bool frmPword::passwordKey(QKeyEvent *event)
 {
-    int code = -1;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        code = LoginSession::kBackspace;
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        if (event->text().isEmpty())
-            return false;
-        if (event->text().size() == 1)
-            code = event->text().at(0).unicode();
-        break;
-    }
-    if (m_session.keyAccepted(code, m_txtUserName->text().size()))
+    const std::optional<int> code = formcontrols::typedCode(*event);
+    if (!code || m_session.keyAccepted(*code, m_txtUserName->text().size()))
         return false;
     m_boxes.beep();
     return true;
