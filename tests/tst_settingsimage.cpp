@@ -39,15 +39,17 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVIX_OUTSIDE_CELL"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
+        // The test library reports the failed assertion on either channel.
+        child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("cellOutsideTheImage")});
         QVERIFY(child.waitForFinished(10000));
 #ifdef QT_NO_DEBUG
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY(child.readAllStandardOutput().contains("read 0"));
+        QVERIFY(child.readAll().contains("read 0"));
 #else
         QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
-        QVERIFY(child.readAllStandardError().contains("cell index outside 0 to 129"));
+        QVERIFY(child.readAll().contains("cell index outside 0 to 129"));
 #endif
     }
 
