@@ -28,6 +28,26 @@ void outLine(const QString &text)
     out(text.toLocal8Bit() + '\n');
 }
 
+std::optional<QByteArray> readLine()
+{
+    QByteArray line;
+    for (;;) {
+        const int c = std::fgetc(stdin);
+        if (c == EOF)
+            return line.isEmpty() ? std::nullopt : std::optional<QByteArray>(withoutLineEnd(line));
+        if (c == '\n')
+            return withoutLineEnd(line);
+        line += char(c);
+    }
+}
+
+QByteArray withoutLineEnd(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
 bool stdinIsTerminal()
 {
     return ::isatty(STDIN_FILENO) == 1;

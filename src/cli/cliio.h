@@ -1,8 +1,10 @@
-// Writing orvixctl's results and messages: results on standard output, messages on standard error.
+// orvixctl's standard streams: results on standard output, messages on standard error, answers
+// from standard input.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace cliio {
 
@@ -14,6 +16,11 @@ void note(const QString &text);
 void out(const QByteArray &bytes);
 // A line on standard output.
 void outLine(const QString &text);
+
+// One line of standard input without its line end, read byte by byte so that nothing after it is
+// taken; nothing at the end of the input.
+std::optional<QByteArray> readLine();
+QByteArray withoutLineEnd(QByteArray line);
 
 bool stdinIsTerminal();
 bool stderrIsTerminal();

@@ -8,31 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
-QByteArray withoutLineEnd(QByteArray line)
-{
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-// One line of standard input, read byte by byte so that nothing after it is taken.
-std::optional<QByteArray> readLine()
-{
-    QByteArray line;
-    for (;;) {
-        const int c = std::fgetc(stdin);
-        if (c == EOF)
-            return line.isEmpty() ? std::nullopt : std::optional<QByteArray>(line);
-        if (c == '\n')
-            return withoutLineEnd(line);
-        line += char(c);
-    }
-}
-
-} // namespace
-
 PasswordInput::PasswordInput(const QString &passwordFile)
     : m_passwordFile(passwordFile)
 {
@@ -56,7 +31,7 @@ std::optional<QByteArray> PasswordInput::fromFile(QString *error)
         *error = m_passwordFile + QStringLiteral(": ") + file.errorString();
         return std::nullopt;
     }
-    return withoutLineEnd(file.readLine());
+    return cliio::withoutLineEnd(file.readLine());
 }
 
 std::optional<QByteArray> PasswordInput::fromTerminal(const QString &prompt, QString *error)
@@ -71,7 +46,7 @@ std::optional<QByteArray> PasswordInput::fromTerminal(const QString &prompt, QSt
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    std::optional<QByteArray> line = readLine();
+    std::optional<QByteArray> line = cliio::readLine();
     if (canHide)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     if (!line)
@@ -81,7 +56,7 @@ std::optional<QByteArray> PasswordInput::fromTerminal(const QString &prompt, QSt
 
 std::optional<QByteArray> PasswordInput::fromStandardInput(QString *error)
 {
-    std::optional<QByteArray> line = readLine();
+    std::optional<QByteArray> line = cliio::readLine();
     if (!line)
         *error = QStringLiteral("no password on standard input");
     return line;

@@ -22,16 +22,27 @@ std::optional<PortTarget> onePort(const CommandLine &line, const ScannerOptions 
     return target;
 }
 
-ExitStatus openScannerLine(const PortTarget &target, PasswordInput &passwords, ScannerLine &line)
+std::optional<QByteArray> askScannerPassword(PasswordInput &passwords)
 {
     QString error;
-    const std::optional<QByteArray> password = passwords.ask(QStringLiteral("Scanner password: "), &error);
-    if (!password) {
+    std::optional<QByteArray> password = passwords.ask(QStringLiteral("Scanner password: "), &error);
+    if (!password)
         cliio::error(error);
-        return ExitStatus::Usage;
-    }
+    return password;
+}
+
+ExitStatus openScannerLine(const PortTarget &target, const QByteArray &password, ScannerLine &line)
+{
     line.target = target;
-    line.password = frames::filledPassword(*password);
+    line.password = frames::filledPassword(password);
     line.port = portFor(target);
     return logIn(*line.port, line.clock, target, line.password);
+}
+
+ExitStatus openScannerLine(const PortTarget &target, PasswordInput &passwords, ScannerLine &line)
+{
+    const std::optional<QByteArray> password = askScannerPassword(passwords);
+    if (!password)
+        return ExitStatus::Usage;
+    return openScannerLine(target, *password, line);
 }

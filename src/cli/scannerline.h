@@ -46,5 +46,10 @@ struct ScannerLine
 std::optional<PortTarget> onePort(const CommandLine &line, const ScannerOptions &options, const UserStore &store,
                                   ExitStatus *status);
 
-// Asks the password and logs in on the target; Done when the scanner took it.
+// Asks the scanner's password; nothing, with the reason printed, when none was given.
+std::optional<QByteArray> askScannerPassword(PasswordInput &passwords);
+
+// Logs in on the target with the password as typed; Done when the scanner took it.
+ExitStatus openScannerLine(const PortTarget &target, const QByteArray &password, ScannerLine &line);
+// Asks the password and logs in on the target.
 ExitStatus openScannerLine(const PortTarget &target, PasswordInput &passwords, ScannerLine &line);

@@ -255,12 +255,9 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     }
 
     PasswordInput passwords(line.value(scanner.passwordFile));
-    QString error;
-    const std::optional<QByteArray> password = passwords.ask(QStringLiteral("Scanner password: "), &error);
-    if (!password) {
-        cliio::error(error);
+    const std::optional<QByteArray> password = askScannerPassword(passwords);
+    if (!password)
         return ExitStatus::Usage;
-    }
     shared.password = frames::filledPassword(*password);
 
     if (runs.size() == 1) {
