@@ -57,12 +57,17 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // clang-format off
     const Entry commands[] = {
         {"convert", runConvert},
         {"settings", runSettings},
         {"transmit", runTransmit},
         {"upload", runUpload},
+        {"erase", runErase},
+        {"clock", runClock},
+        {"passwd", runPasswd},
     };
+    // clang-format on
     QtUserStore store;
     for (const Entry &entry : commands) {
         if (arguments.first() == QLatin1String(entry.name))

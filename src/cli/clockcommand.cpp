@@ -1,0 +1,107 @@
+// orvixctl clock: the scanner's clock read, then set to this computer's and read back, as the
+// real-time clock dialog's sync does it.
+#include "commands.h"
+
+#include "cliio.h"
+#include "clocksync.h"
+#include "passwordinput.h"
+#include "scannerline.h"
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("Usage: orvixctl clock --port P [--password-file FILE]\n"
+                   "Reads the scanner's clock, sets it to this computer's time and reads it back. Prints the\n"
+                   "scanner's time before the setting, this computer's time, and the drift between them.\n"
+                   "\n")
+    + kScannerOptionsHelp;
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString drift(qint64 seconds)
+{
+    if (seconds == 0)
+        return QStringLiteral("0 s");
+    if (seconds > 0)
+        return QStringLiteral("+%1 s (scanner ahead)").arg(seconds);
+    return QStringLiteral("%1 s (scanner behind)").arg(seconds);
+}
+
+// Prints the scanner's time against the PC's; Done when the scanner told its time.
+ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, const ScannerLine &line)
+{
+    const QString port = line.target.given;
+    switch (reading.outcome) {
+    case ClockReadOutcome::Read: {
+        // The scanner counts whole seconds.
+        const QDateTime pcSecond = pcTime.addMSecs(-pcTime.time().msec());
+        cliio::outLine(QStringLiteral("scanner time: ") + reading.time.toString(kTimeFormat));
+        cliio::outLine(QStringLiteral("PC time:      ") + pcSecond.toString(kTimeFormat));
+        cliio::outLine(QStringLiteral("drift:        ") + drift(pcSecond.secsTo(reading.time)));
+        return ExitStatus::Done;
+    }
+    case ClockReadOutcome::NoReadBack:
+        cliio::error(port + QStringLiteral(": no answer to the clock read-back within 3 s; the clock was not set"));
+        return ExitStatus::NoAnswer;
+    case ClockReadOutcome::NotATime:
+        cliio::error(port
+                     + QStringLiteral(": the scanner's clock read-back holds no valid time; the clock was not set"));
+        return ExitStatus::Refused;
+    case ClockReadOutcome::PortError:
+        break;
+    }
+    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
+    return ExitStatus::PortError;
+}
+
+ExitStatus report(ClockSyncOutcome outcome, const ScannerLine &line)
+{
+    const QString port = line.target.given;
+    switch (outcome) {
+    case ClockSyncOutcome::Confirmed:
+        cliio::outLine(QStringLiteral("clock set and confirmed"));
+        return ExitStatus::Done;
+    case ClockSyncOutcome::NotConfirmed:
+        cliio::outLine(QStringLiteral("clock set, not confirmed"));
+        cliio::error(port + QStringLiteral(": the scanner did not acknowledge the time, or read back another"));
+        return ExitStatus::Refused;
+    case ClockSyncOutcome::NoAnswer:
+        cliio::error(port + QStringLiteral(": no answer to the time setting"));
+        return ExitStatus::NoAnswer;
+    case ClockSyncOutcome::NoReadBack:
+        cliio::error(port + QStringLiteral(": the time was sent, but no read-back came within 3 s"));
+        return ExitStatus::NoAnswer;
+    case ClockSyncOutcome::PortError:
+        break;
+    }
+    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
+    return ExitStatus::PortError;
+}
+
+} // namespace
+
+ExitStatus runClock(const QStringList &arguments, UserStore &store)
+{
+    CommandLine line(QStringLiteral("clock"), kHelp);
+    const ScannerOptions options;
+    options.addTo(line);
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
+        return *early;
+    ExitStatus status = ExitStatus::Done;
+    const std::optional<PortTarget> target = onePort(line, options, store, &status);
+    if (!target)
+        return status;
+
+    PasswordInput passwords(line.value(options.passwordFile));
+    ScannerLine scanner;
+    status = openScannerLine(*target, passwords, scanner);
+    if (status != ExitStatus::Done)
+        return status;
+
+    ClockSync sync(*scanner.port, scanner.clock);
+    const QDateTime before = scanner.clock.now();
+    status = showReading(sync.readClock(1, scanner.password, before), before, scanner);
+    if (status != ExitStatus::Done)
+        return status;
+    return report(sync.run(1, scanner.password, scanner.clock.now()).outcome, scanner);
+}

@@ -1,0 +1,97 @@
+// orvixctl erase: the scanner's stored records erased, as the upload page's erase does it.
+#include "commands.h"
+
+#include "cliio.h"
+#include "eraseexchange.h"
+#include "passwordinput.h"
+#include "scannerline.h"
+#include "scannerlogin.h"
+#include "terminalprogress.h"
+
+#include <cstdio>
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("Usage: orvixctl erase --port P [--yes] [--password-file FILE]\n"
+                   "Erases the records stored in the scanner. The scanner takes about ten seconds for it.\n"
+                   "\n")
+    + kScannerOptionsHelp
+    + QStringLiteral("  --yes                 erase without asking first; required when standard input is not\n"
+                     "                        a terminal\n");
+
+// Asks on the terminal; only "y" or "yes" goes on.
+bool confirmed(const PortTarget &target)
+{
+    std::fprintf(stderr, "Erase all records stored in the scanner on %s? [y/N] ",
+                 describe(target).toLocal8Bit().constData());
+    std::fflush(stderr);
+    const QByteArray answer = cliio::readLine().value_or(QByteArray()).trimmed().toLower();
+    return answer == "y" || answer == "yes";
+}
+
+ExitStatus report(EraseOutcome outcome, const ScannerLine &line)
+{
+    const QString port = line.target.given;
+    switch (outcome) {
+    case EraseOutcome::Erased:
+        cliio::note(port + QStringLiteral(": stored records erased"));
+        return ExitStatus::Done;
+    case EraseOutcome::NoLink:
+        cliio::error(port + QStringLiteral(": no answer to the link check"));
+        return ExitStatus::NoAnswer;
+    case EraseOutcome::NoAnswer:
+        cliio::error(port + QStringLiteral(": no answer to the erase command within 10 s"));
+        return ExitStatus::NoAnswer;
+    case EraseOutcome::OtherAnswer:
+        cliio::error(port
+                     + QStringLiteral(": the scanner did not acknowledge the erase; the records may still be there"));
+        return ExitStatus::Refused;
+    case EraseOutcome::PortError:
+        break;
+    }
+    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
+    return ExitStatus::PortError;
+}
+
+} // namespace
+
+ExitStatus runErase(const QStringList &arguments, UserStore &store)
+{
+    CommandLine line(QStringLiteral("erase"), kHelp);
+    const ScannerOptions options;
+    options.addTo(line);
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    line.add(yes);
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
+        return *early;
+    ExitStatus status = ExitStatus::Done;
+    const std::optional<PortTarget> target = onePort(line, options, store, &status);
+    if (!target)
+        return status;
+
+    if (!line.isSet(yes)) {
+        if (!cliio::stdinIsTerminal())
+            return line.usageError(QStringLiteral("standard input is not a terminal to ask on; give --yes to erase"));
+        if (!confirmed(*target)) {
+            cliio::note(target->given + QStringLiteral(": nothing erased"));
+            return ExitStatus::Done;
+        }
+    }
+
+    PasswordInput passwords(line.value(options.passwordFile));
+    ScannerLine scanner;
+    status = openScannerLine(*target, passwords, scanner);
+    if (status != ExitStatus::Done)
+        return status;
+
+    // The erase counts tenths of a second; the bar shows whole seconds.
+    TerminalProgress bar(QStringLiteral("erase"), QStringLiteral("s"));
+    EraseExchange exchange(*scanner.port, scanner.clock);
+    exchange.progress.onStep = [&bar](qint64 done, qint64 total) {
+        bar.show(qint64(float(done) * EraseExchange::kStepSeconds), int(done * 100 / total));
+    };
+    const EraseOutcome outcome = exchange.run(1, scanner.password).outcome;
+    bar.finish();
+    return report(outcome, scanner);
+}
