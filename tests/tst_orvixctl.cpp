@@ -195,9 +195,45 @@ private slots:
         QVERIFY2(run.err.contains(message), run.err.constData());
     }
 
+    // Refused before the port is opened: the nonexistent port would give 4.
+    void refusedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("erase without --yes, not on a terminal")
+            << QStringList{"erase"} << QByteArray("ab12\n") << QByteArray("give --yes to erase");
+        QTest::newRow("new passwords differ in case")
+            << QStringList{"passwd"} << QByteArray("ab12\nNew9\nnew9\n") << QByteArray("the new passwords differ");
+        QTest::newRow("new password of nine characters")
+            << QStringList{"passwd"} << QByteArray("ab12\nabcd12345\nabcd12345\n") << QByteArray("up to 8 letters");
+        QTest::newRow("new password with a blank")
+            << QStringList{"passwd"} << QByteArray("ab12\nab 12\nab 12\n") << QByteArray("up to 8 letters");
+        QTest::newRow("new password asked once only")
+            << QStringList{"passwd"} << QByteArray("ab12\nNew9\n") << QByteArray("no password on standard input");
+    }
+    void refusedBeforeAnythingIsSent()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, message);
+        const OrvixctlRun run = Orvixctl().run(arguments + QStringList{"--port", "/nonexistent/ttyX"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        QVERIFY(!run.err.contains("cannot open"));
+        // No password shows.
+        for (const QByteArray &password : input.split('\n'))
+            QVERIFY(password.isEmpty() || !run.err.contains(password));
+    }
+
     void helpAndVersion()
     {
-        for (const char *command : {"convert", "settings", "transmit", "upload"}) {
+        const OrvixctlRun help = Orvixctl().run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *command :
+             {"convert", "settings show", "settings diff", "transmit", "upload", "erase", "clock", "passwd"})
+            QVERIFY2(help.out.contains("\n  " + QByteArray(command) + " "), command);
+        for (const char *command : {"convert", "settings", "transmit", "upload", "erase", "clock", "passwd"}) {
             const OrvixctlRun run = Orvixctl().run({command, "--help"});
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(run.out.startsWith("Usage: orvixctl " + QByteArray(command)), command);

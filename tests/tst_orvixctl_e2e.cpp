@@ -1,5 +1,5 @@
 // orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
-// with one scanner and with several at once. Real, short waits.
+// with one scanner and with several at once; erase, clock and passwd. Real, short waits.
 #include "orvixctlprocess.h"
 #include "rawdatafile.h"
 #include "settingsfile.h"
@@ -58,6 +58,10 @@ private slots:
             << QStringList{"--password", "other"} << QStringList{"transmit", kDefaults} << 1 << QByteArray("refused");
         QTest::newRow("upload, scanner silent")
             << QStringList{"--fault", "silent"} << QStringList{"upload"} << 3 << QByteArray("no answer");
+        QTest::newRow("erase, scanner refuses")
+            << QStringList{"--fault", "nak"} << QStringList{"erase", "--yes"} << 1 << QByteArray("refused");
+        QTest::newRow("clock, scanner silent")
+            << QStringList{"--fault", "silent"} << QStringList{"clock"} << 3 << QByteArray("no answer");
     }
     void refusedAndUnanswered()
     {
@@ -135,6 +139,62 @@ private slots:
         QVERIFY(summary.at(0).contains("40 records"));
         QVERIFY(summary.at(1).contains("not uploaded"));
         QVERIFY(summary.at(2).contains("60 records"));
+    }
+
+    // The erase takes its full ten seconds; the upload after it finds nothing.
+    void eraseThenUpload()
+    {
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const OrvixctlRun erase = orvixctl.run({"erase", "--yes", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(erase.exitCode, 0);
+        QVERIFY2(erase.err.contains(": stored records erased"), erase.err.constData());
+        const OrvixctlRun upload = orvixctl.run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(upload.exitCode, 0);
+        QVERIFY(upload.out.startsWith("0 record(s) received"));
+    }
+
+    // A scanner an hour ahead: its time, the PC's and the drift, then the setting.
+    void clock()
+    {
+        SimProcess sim({"--password", kPassword, "--full-speed", "--clock-offset", "3600"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QDateTime started = QDateTime::currentDateTime();
+        const OrvixctlRun run = Orvixctl().run({"clock", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 0);
+        const QList<QByteArray> lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 5);
+        const QDateTime scanner =
+            QDateTime::fromString(QString::fromLatin1(lines.at(0)), "'scanner time: 'yyyy-MM-dd HH:mm:ss");
+        const QDateTime pc =
+            QDateTime::fromString(QString::fromLatin1(lines.at(1)), "'PC time:      'yyyy-MM-dd HH:mm:ss");
+        QVERIFY2(scanner.isValid() && pc.isValid(), run.out.constData());
+        QVERIFY(qAbs(started.secsTo(pc)) <= 5);
+        QVERIFY(qAbs(pc.secsTo(scanner) - 3600) <= 2);
+        const QRegularExpressionMatch drift = QRegularExpression("^drift:        \\+(\\d+) s \\(scanner ahead\\)$")
+                                                  .match(QString::fromLatin1(lines.at(2)));
+        QVERIFY2(drift.hasMatch(), lines.at(2).constData());
+        QCOMPARE(drift.captured(1).toLongLong(), pc.secsTo(scanner));
+        QCOMPARE(lines.at(3), QByteArray("clock set and confirmed"));
+    }
+
+    // After the change the old password is refused and the new one taken; neither is shown.
+    void passwd()
+    {
+        SimProcess sim({"--password", kPassword, "--full-speed"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const QStringList port{"--port", sim.devicePath()};
+        OrvixctlRun run = orvixctl.run(QStringList{"passwd"} + port, kPassword + "\nNew9pass\nNew9pass\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(": password changed"), run.err.constData());
+        QVERIFY(!run.out.contains("New9pass") && !run.err.contains("New9pass"));
+
+        run = orvixctl.run(QStringList{"clock"} + port, kPassword + "\n");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("refused the password"));
+        QCOMPARE(orvixctl.run(QStringList{"clock"} + port, "New9pass\n").exitCode, 0);
     }
 
     // The password goes in on standard input and never shows among the process's arguments.
