@@ -4,9 +4,10 @@
 #include "cliio.h"
 #include "frames.h"
 #include "passwordchange.h"
-#include "passwordchangeform.h"
 #include "passwordinput.h"
 #include "scannerline.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,15 +20,12 @@ const QString kHelp =
                    "\n")
     + kScannerOptionsHelp;
 
-// As the dialog's boxes take it, key by key.
+// What the dialog's boxes let be typed.
 bool typeable(const QByteArray &password)
 {
-    for (qsizetype n = 0; n < password.size(); ++n) {
-        const int code = quint8(password.at(n));
-        if (code == passwordform::kBackspace || !passwordform::keyAccepted(code, n))
-            return false;
-    }
-    return true;
+    return password.size() <= frames::kPasswordLength && std::all_of(password.begin(), password.end(), [](char c) {
+               return frames::isPasswordCharacter(quint8(c));
+           });
 }
 
 // The new password, asked twice; nothing, with the usage error printed, when it will not do.
