@@ -9,21 +9,12 @@
 
 namespace {
 
-// The scanner's clock as its read-back answer gives it, read on a port of its own.
-QDateTime scannerClock(SerialPort &port, Clock &clock)
+// Seconds the scanner's clock runs ahead of the PC's, read without setting it.
+qint64 scannerAheadSecs(SerialPort &port, Clock &clock)
 {
-    if (!port.open(1))
-        return {};
-    port.write(frames::timeReadBackFrame(frames::filledPassword({}), frames::timeChars(clock.now())));
-    const qint64 start = clock.msecs();
-    while (port.bytesWaiting() < ClockSync::kReadBackLength && clock.msecs() - start < 3000)
-        clock.pollStep();
-    const QByteArray answer = port.readAll();
-    port.close();
-    if (answer.size() < ClockSync::kReadBackLength)
-        return {};
-    auto field = [&](int n) { return quint8(answer.at(1 + n)) - 16; };
-    return {QDate(2000 + field(0), field(1), field(2)), QTime(field(3), field(4), field(5))};
+    const QDateTime pcTime = clock.now();
+    const ClockReading reading = ClockSync(port, clock).readClock(1, frames::filledPassword({}), pcTime);
+    return reading.outcome == ClockReadOutcome::Read ? pcTime.secsTo(reading.time) : -99999;
 }
 
 } // namespace
@@ -41,7 +32,7 @@ private slots:
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
         SystemClock clock;
 
-        const qint64 before = clock.now().secsTo(scannerClock(port, clock));
+        const qint64 before = scannerAheadSecs(port, clock);
         QVERIFY2(qAbs(before - 3600) <= 2, qPrintable(QString::number(before)));
 
         // Just before midnight the date the scanner reads back may no longer be the one sent.
@@ -52,7 +43,7 @@ private slots:
         QCOMPARE(result.outcome, ClockSyncOutcome::Confirmed);
         QVERIFY(!port.isOpen());
 
-        const qint64 after = clock.now().secsTo(scannerClock(port, clock));
+        const qint64 after = scannerAheadSecs(port, clock);
         QVERIFY2(qAbs(after) <= 2, qPrintable(QString::number(after)));
         QCOMPARE(sim.stop(), 0);
     }
