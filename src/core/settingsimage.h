@@ -33,7 +33,13 @@ public:
 
     bool sameData(const SettingsImage &other) const;
 
-    static bool isCell(int n);
+    // Inline, so that the compiler sees the guard before every access.
+    static bool isCell(int n)
+    {
+        const bool inside = n >= 0 && n < kCells;
+        Q_ASSERT_X(inside, "SettingsImage", "cell index outside 0 to 129");
+        return inside;
+    }
 
 private:
     std::array<quint8, kCells> m_cells{};
