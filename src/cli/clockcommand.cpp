@@ -6,6 +6,7 @@
 #include "clocksync.h"
 #include "passwordinput.h"
 #include "scannerline.h"
+#include "scannerlogin.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, con
     case ClockReadOutcome::PortError:
         break;
     }
-    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
-    return ExitStatus::PortError;
+    return portCannotOpen(line.target, *line.port);
 }
 
 ExitStatus report(ClockSyncOutcome outcome, const ScannerLine &line)
@@ -74,8 +74,7 @@ ExitStatus report(ClockSyncOutcome outcome, const ScannerLine &line)
     case ClockSyncOutcome::PortError:
         break;
     }
-    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
-    return ExitStatus::PortError;
+    return portCannotOpen(line.target, *line.port);
 }
 
 } // namespace

@@ -50,8 +50,7 @@ ExitStatus report(EraseOutcome outcome, const ScannerLine &line)
     case EraseOutcome::PortError:
         break;
     }
-    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
-    return ExitStatus::PortError;
+    return portCannotOpen(line.target, *line.port);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "passwordchange.h"
 #include "passwordinput.h"
 #include "scannerline.h"
+#include "scannerlogin.h"
 
 #include <algorithm>
 
@@ -71,8 +72,7 @@ ExitStatus report(PasswordChangeOutcome outcome, const ScannerLine &line)
     case PasswordChangeOutcome::PortError:
         break;
     }
-    cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
-    return ExitStatus::PortError;
+    return portCannotOpen(line.target, *line.port);
 }
 
 } // namespace

@@ -13,12 +13,16 @@ QString describe(const PortTarget &target)
     return target.device;
 }
 
+ExitStatus portCannotOpen(const PortTarget &target, const SerialPort &port)
+{
+    cliio::error(QStringLiteral("cannot open %1: %2").arg(describe(target), port.errorString()));
+    return ExitStatus::PortError;
+}
+
 ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const QByteArray &password)
 {
-    if (!openPort(port, 1)) {
-        cliio::error(QStringLiteral("cannot open %1: %2").arg(describe(target), port.errorString()));
-        return ExitStatus::PortError;
-    }
+    if (!openPort(port, 1))
+        return portCannotOpen(target, port);
     port.close();
     const LoginReply reply = LoginExchange(port, clock).run(1, password);
     switch (reply.outcome) {

@@ -16,3 +16,6 @@ ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const
 
 // "COM3 (/dev/ttyS2)" or "/tmp/scanner": how the messages name a port.
 QString describe(const PortTarget &target);
+
+// Says that the target's port could not be opened, with the serial layer's reason.
+ExitStatus portCannotOpen(const PortTarget &target, const SerialPort &port);

@@ -4,6 +4,7 @@
 #include "cliio.h"
 #include "passwordinput.h"
 #include "scannerline.h"
+#include "scannerlogin.h"
 #include "settingsfile.h"
 #include "terminalprogress.h"
 #include "transmitexchange.h"
@@ -26,8 +27,7 @@ ExitStatus report(TransmitOutcome outcome, const ScannerLine &line)
         cliio::note(port + QStringLiteral(": settings transmitted"));
         return ExitStatus::Done;
     case TransmitOutcome::PortError:
-        cliio::error(QStringLiteral("cannot open %1: %2").arg(port, line.port->errorString()));
-        return ExitStatus::PortError;
+        return portCannotOpen(line.target, *line.port);
     case TransmitOutcome::NoEraseAnswer:
         cliio::error(port + QStringLiteral(": no answer to the erase command within 10 s"));
         return ExitStatus::NoAnswer;

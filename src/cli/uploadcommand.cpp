@@ -71,8 +71,7 @@ ExitStatus uploadFailure(UploadOutcome outcome, const PortTarget &port, SerialPo
     const QString name = describe(port);
     switch (outcome) {
     case UploadOutcome::PortError:
-        cliio::error(QStringLiteral("cannot open %1: %2").arg(name, line.errorString()));
-        return ExitStatus::PortError;
+        return portCannotOpen(port, line);
     case UploadOutcome::NoLink:
         cliio::error(name + QStringLiteral(": no answer to the link check"));
         return ExitStatus::NoAnswer;
