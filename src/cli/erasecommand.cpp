@@ -62,10 +62,8 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     options.addTo(line);
     const QCommandLineOption yes(QStringLiteral("yes"));
     line.add(yes);
-    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
-        return *early;
     ExitStatus status = ExitStatus::Done;
-    const std::optional<PortTarget> target = onePort(line, options, store, &status);
+    const std::optional<PortTarget> target = parseOnePort(line, options, arguments, 0, store, &status);
     if (!target)
         return status;
 

@@ -82,10 +82,8 @@ ExitStatus runPasswd(const QStringList &arguments, UserStore &store)
     CommandLine line(QStringLiteral("passwd"), kHelp);
     const ScannerOptions options;
     options.addTo(line);
-    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
-        return *early;
     ExitStatus status = ExitStatus::Done;
-    const std::optional<PortTarget> target = onePort(line, options, store, &status);
+    const std::optional<PortTarget> target = parseOnePort(line, options, arguments, 0, store, &status);
     if (!target)
         return status;
 

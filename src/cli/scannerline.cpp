@@ -6,9 +6,13 @@
 #include "scannerlogin.h"
 #include "serialport.h"
 
-std::optional<PortTarget> onePort(const CommandLine &line, const ScannerOptions &options, const UserStore &store,
-                                  ExitStatus *status)
+std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &options, const QStringList &arguments,
+                                       int positionals, const UserStore &store, ExitStatus *status)
 {
+    if (const std::optional<ExitStatus> early = line.parse(arguments, positionals, positionals)) {
+        *status = *early;
+        return std::nullopt;
+    }
     const QStringList given = line.values(options.port);
     if (given.size() != 1) {
         *status = line.usageError(given.isEmpty() ? QStringLiteral("--port is required")

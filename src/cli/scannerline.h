@@ -42,9 +42,11 @@ struct ScannerLine
     QByteArray password;
 };
 
-// The port named by the one --port, resolved; a usage error (printed) when it is missing or bad.
-std::optional<PortTarget> onePort(const CommandLine &line, const ScannerOptions &options, const UserStore &store,
-                                  ExitStatus *status);
+// Parses a subcommand's arguments (exactly `positionals` of them besides the options) and resolves
+// the port named by its one --port. Nothing, with the status to end with in status, after --help
+// or a usage error (printed), among them a --port that is missing or bad.
+std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &options, const QStringList &arguments,
+                                       int positionals, const UserStore &store, ExitStatus *status);
 
 // Asks the scanner's password; nothing, with the reason printed, when none was given.
 std::optional<QByteArray> askScannerPassword(PasswordInput &passwords);

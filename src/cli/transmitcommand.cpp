@@ -51,10 +51,8 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     CommandLine line(QStringLiteral("transmit"), kHelp);
     const ScannerOptions options;
     options.addTo(line);
-    if (const std::optional<ExitStatus> early = line.parse(arguments, 1, 1))
-        return *early;
     ExitStatus status = ExitStatus::Done;
-    const std::optional<PortTarget> target = onePort(line, options, store, &status);
+    const std::optional<PortTarget> target = parseOnePort(line, options, arguments, 1, store, &status);
     if (!target)
         return status;
 
