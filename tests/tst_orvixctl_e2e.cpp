@@ -62,6 +62,8 @@ private slots:
             << QStringList{"--fault", "nak"} << QStringList{"erase", "--yes"} << 1 << QByteArray("refused");
         QTest::newRow("clock, scanner silent")
             << QStringList{"--fault", "silent"} << QStringList{"clock"} << 3 << QByteArray("no answer");
+        QTest::newRow("passwd, scanner silent")
+            << QStringList{"--fault", "silent"} << QStringList{"passwd"} << 3 << QByteArray("no answer");
     }
     void refusedAndUnanswered()
     {
@@ -71,7 +73,8 @@ private slots:
         QFETCH(QByteArray, message);
         SimProcess sim(simOptions + QStringList{"--full-speed"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        const OrvixctlRun run = Orvixctl().run(command + QStringList{"--port", sim.devicePath()}, "\n");
+        // The scanner's password, then for passwd the new one twice.
+        const OrvixctlRun run = Orvixctl().run(command + QStringList{"--port", sim.devicePath()}, "\nNew1\nNew1\n");
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), run.err.constData());
     }
