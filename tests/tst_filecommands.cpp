@@ -3,6 +3,7 @@
 #include "filecommands.h"
 #include "proposedfilename.h"
 #include "settingsfile.h"
+#include "testfiles.h"
 #include "testseams.h"
 
 #include <QDir>
@@ -20,18 +21,6 @@ QString describe(const ShownMessage &m)
            + QLatin1String(icons[int(m.icon)]) + QLatin1Char('|') + m.title;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 const QString kAskToSave = QStringLiteral("Do you want to save your setting ? (Y/N) |YesNoCancel|Information|Orvix850");
 const QString kSavedOk = QStringLiteral("O.K.|Ok|None|Save");
 const QString kNotSavedError = QStringLiteral("Data not saved ! |Ok|Error|Save");
@@ -44,7 +33,7 @@ struct Env : TestSeams
     {
         QFile::copy(QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag"),
                     programDir.filePath(QStringLiteral("Default.mag")));
-        putFile(filePath(QStringLiteral("old.msr")), kOldFile);
+        QVERIFY(putFile(filePath(QStringLiteral("old.msr")), kOldFile));
         settingsfile::read(programDir.filePath(QStringLiteral("Default.mag")), defaults);
         // An image that differs from the factory values in every byte that matters.
         for (int n = 0; n < SettingsImage::kDataBytes; ++n)

@@ -1,5 +1,6 @@
 // orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses.
 #include "orvixctlprocess.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -25,19 +26,6 @@ const QByteArray kRawFile = "\x02"
                             "00003"
                             + stamp(12, 5, 7, 9, 3, 0) + "AABC-12" + kEnd + stamp(12, 5, 7, 9, 3, 5)
                             + QByteArray("%\0", 2) + kEnd + stamp(12, 5, 8, 10, 0, 0) + "A7 \"BOX\",2" + kEnd + "\r\n";
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
 
@@ -71,7 +59,7 @@ private slots:
         QFETCH(QByteArray, output);
         QTemporaryDir dir;
         const QString raw = dir.filePath("scans.raw");
-        putFile(raw, kRawFile);
+        QVERIFY(putFile(raw, kRawFile));
         Orvixctl orvixctl;
 
         OrvixctlRun run = orvixctl.run(QStringList{"convert"} + options + QStringList{raw});
@@ -91,10 +79,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath("scans.raw");
-        putFile(raw, kRawFile);
+        QVERIFY(putFile(raw, kRawFile));
         Orvixctl orvixctl;
         QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
-        putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Data]\nRTC=True\nMID=true\n");
+        QVERIFY(putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Data]\nRTC=True\nMID=true\n"));
         const OrvixctlRun run = orvixctl.run({"convert", raw});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("2 record(s) received\r\n \r\n2012/05/07 09:03:00,ABC-12\r\n"));
@@ -104,10 +92,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString raw = dir.filePath("bad.raw");
-        putFile(raw, "\x02"
-                     "AB123456"
-                     "00001"
-                         + QByteArray(1, '\x05') + "AAAAAAX" + kEnd + "\r\n");
+        QVERIFY(putFile(raw, "\x02"
+                             "AB123456"
+                             "00001"
+                                 + QByteArray(1, '\x05') + "AAAAAAX" + kEnd + "\r\n"));
         const OrvixctlRun run = Orvixctl().run({"convert", raw});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
@@ -152,7 +140,7 @@ private slots:
         // Byte 2 (Code 39 and Interleaved 2 of 5 enables) and byte 57 (the buzzer pitch).
         changed.replace(1 + 3 * 2, 2, "F2");
         changed.replace(51 * 3 + 1 + 3 * 9, 2, "10");
-        putFile(dir.filePath("changed.msr"), changed);
+        QVERIFY(putFile(dir.filePath("changed.msr"), changed));
 
         OrvixctlRun run = Orvixctl().run({"settings", "diff", kDefaults, dir.filePath("changed.msr")});
         QCOMPARE(run.exitCode, 1);
@@ -188,7 +176,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, message);
         QTemporaryDir dir;
-        putFile(dir.filePath("short.msr"), QByteArray(407, '0'));
+        QVERIFY(putFile(dir.filePath("short.msr"), QByteArray(407, '0')));
         arguments.replaceInStrings("@short", dir.filePath("short.msr"));
         const OrvixctlRun run = Orvixctl().run(arguments);
         QCOMPARE(run.exitCode, 2);

@@ -4,6 +4,7 @@
 #include "rawdatafile.h"
 #include "settingsfile.h"
 #include "simprocess.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,6 @@ namespace {
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
 const QByteArray kPassword = "ab12";
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -94,9 +82,10 @@ private slots:
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         Orvixctl orvixctl;
         QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
-        putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Ports]\nCOM2=" + sim.devicePath().toUtf8() + "\n");
+        QVERIFY(putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf",
+                        "[Ports]\nCOM2=" + sim.devicePath().toUtf8() + "\n"));
         const QString passwordFile = dir.filePath("password");
-        putFile(passwordFile, kPassword + "\n");
+        QVERIFY(putFile(passwordFile, kPassword + "\n"));
 
         const OrvixctlRun run =
             orvixctl.run({"upload", "--port", "2", "--password-file", passwordFile, "--raw", dir.filePath("a.raw"),

@@ -2,6 +2,7 @@
 #include "appstate.h"
 #include "factorydefaults.h"
 #include "settingsfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +20,6 @@ SettingsImage countingImage()
     for (int n = 0; n < SettingsImage::kDataBytes; ++n)
         image.setByte(n, quint8(n * 2 + 1));
     return image;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace
@@ -90,7 +78,7 @@ private slots:
         const QString path = dir.filePath("bad.msr");
         QByteArray text = settingsfile::toText(countingImage());
         text = length <= text.size() ? text.left(length) : text.leftJustified(length, 'F');
-        putFile(path, text);
+        QVERIFY(putFile(path, text));
 
         SettingsImage image;
         image.setByte(5, 0x55);
@@ -154,7 +142,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("old.msr");
-        putFile(path, "old contents");
+        QVERIFY(putFile(path, "old contents"));
         QVERIFY(settingsfile::save(path, countingImage()));
         QCOMPARE(fileBytes(path), settingsfile::toText(countingImage()));
     }
@@ -162,7 +150,7 @@ private slots:
     void failedCreateReturnsFalse()
     {
         QTemporaryDir dir;
-        putFile(dir.filePath("plain"), "x");
+        QVERIFY(putFile(dir.filePath("plain"), "x"));
         // A path under a regular file cannot be created.
         QVERIFY(!settingsfile::save(dir.filePath("plain/inside.msr"), countingImage()));
     }
@@ -172,7 +160,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("kept.msr");
         const QByteArray earlier = settingsfile::toText(SettingsImage());
-        putFile(path, earlier);
+        QVERIFY(putFile(path, earlier));
 
         // A file size limit stands in for a full disk, for root too.
         rlimit old{};

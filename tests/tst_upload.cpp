@@ -1,6 +1,7 @@
 // The upload page on the fake port and clock: its controls, the OK dispatch, the upload, the raw
 // save, the conversion into the text viewer, every message, and the archive of each upload.
 #include "data.h"
+#include "testfiles.h"
 #include "uploadpage.h"
 
 #include <QCheckBox>
@@ -39,12 +40,6 @@ const QByteArray kThreeRecordsText("Machine ID: ORVIX001\r\n\r\n"
                                    "2012/05/07 09:03:00,ABC-10\r\n"
                                    "2012/05/07 09:03:01,ABC-11\r\n"
                                    "2012/05/07 09:03:02,ABC-12\r\n");
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 int pixels(int twips)
 {
@@ -359,7 +354,7 @@ private slots:
         env.open();
         env.press("optUDR");
         QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
-        QCOMPARE(contents(path), env.model.uploadStream() + "\r\n");
+        QCOMPARE(fileBytes(path), env.model.uploadStream() + "\r\n");
     }
 
     // A write that fails says so, leaves what stood there, and the upload still ends well.
@@ -540,7 +535,7 @@ private slots:
         QCOMPARE(files.size(), 1);
         // The fake clock starts at 2024-05-17 12:34:56; the link check and the silence come first.
         QCOMPARE(files.first(), QStringLiteral("20240517-123459-ORVIX001.raw"));
-        QCOMPARE(contents(archiveFolder() + "/" + files.first()), env.model.uploadStream() + "\r\n");
+        QCOMPARE(fileBytes(archiveFolder() + "/" + files.first()), env.model.uploadStream() + "\r\n");
     }
 
     // An archive that cannot be written is told on standard error only; the upload goes on.

@@ -1,5 +1,6 @@
 // The raw data file and the archive of finished uploads in the per-user data folder.
 #include "rawdatafile.h"
+#include "testfiles.h"
 #include "uploadarchive.h"
 
 #include <QDateTime>
@@ -14,12 +15,6 @@ const QDateTime kNoon(QDate(2024, 5, 17), QTime(12, 34, 56));
 const QByteArray kStream = QByteArray("\x02"
                                       "ORVIX00100001")
                            + "\x1C\x15\x17\x19\x13\x10" + "AABC-12,\r";
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 QStringList filesIn(const QString &folder)
 {
@@ -70,7 +65,7 @@ private slots:
         QVERIFY(archive.keep(stream, kNoon));
         QCOMPARE(filesIn(folder), QStringList{name});
         QCOMPARE(archive.lastKept(), folder + "/" + name);
-        QCOMPARE(contents(archive.lastKept()), stream + "\r\n");
+        QCOMPARE(fileBytes(archive.lastKept()), stream + "\r\n");
     }
 
     void twoInOneSecondBothStay()
@@ -80,8 +75,8 @@ private slots:
         QVERIFY(archive.keep("first", kNoon));
         QVERIFY(archive.keep("second", kNoon));
         QCOMPARE(filesIn(dir.path()), (QStringList{"20240517-123456-2.raw", "20240517-123456.raw"}));
-        QCOMPARE(contents(dir.filePath("20240517-123456.raw")), QByteArray("first\r\n"));
-        QCOMPARE(contents(dir.filePath("20240517-123456-2.raw")), QByteArray("second\r\n"));
+        QCOMPARE(fileBytes(dir.filePath("20240517-123456.raw")), QByteArray("first\r\n"));
+        QCOMPARE(fileBytes(dir.filePath("20240517-123456-2.raw")), QByteArray("second\r\n"));
     }
 
     void theNewestHundredStay()

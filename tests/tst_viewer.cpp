@@ -2,6 +2,7 @@
 #include "data.h"
 #include "findchild.h"
 #include "qtprinting.h"
+#include "testfiles.h"
 #include "testseams.h"
 
 #include <QFile>
@@ -15,12 +16,6 @@
 namespace {
 
 const QByteArray kUploadText("1 record(s) received\r\n \r\n2012/05/07 09:03:00,ABC-12\r\n");
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 QPlainTextEdit *textArea(Data &viewer)
 {
@@ -61,7 +56,7 @@ private:
 
 int pdfPages(const QString &path)
 {
-    return int(QString::fromLatin1(contents(path)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+    return int(QString::fromLatin1(fileBytes(path)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
 }
 
 } // namespace
@@ -138,7 +133,7 @@ private slots:
         viewer.setText(text);
         child<QAction>(&viewer, QStringLiteral("mnuSaveAs"))->trigger();
 
-        QCOMPARE(contents(path), text + "\r\n");
+        QCOMPARE(fileBytes(path), text + "\r\n");
         QVERIFY(env.boxes.shown.isEmpty());
         QCOMPARE(env.files.saveRequests.size(), 1);
         const FileDialogRequest request = env.files.saveRequests.first();
@@ -159,7 +154,7 @@ private slots:
         QTest::keyClicks(textArea(viewer), QStringLiteral("note "));
         textArea(viewer)->insertPlainText(QStringLiteral("\xE9"));
         viewer.saveAs();
-        QCOMPARE(contents(dir.filePath(QStringLiteral("edited.txt"))), kUploadText + "note \xE9\r\n");
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("edited.txt"))), kUploadText + "note \xE9\r\n");
     }
 
     void cancelIsSilentAndAFailedWriteIsTold()
@@ -242,7 +237,7 @@ private slots:
             viewer.setText(text);
             viewer.print();
             QCOMPARE(printing.jobs, 1);
-            QVERIFY(contents(pdf).startsWith("%PDF"));
+            QVERIFY(fileBytes(pdf).startsWith("%PDF"));
             pages[copies] = pdfPages(pdf);
         }
         QVERIFY(pages[1] > 1);
