@@ -1,4 +1,5 @@
 // The symbology tabs' check boxes and option groups against the settings image, without windows.
+#include "barcodetabs.h"
 #include "symbologyoptions.h"
 #include "tabcycle.h"
 
@@ -146,30 +147,10 @@ class TestBarcodeOptions : public QObject
 private slots:
     void tabsAndTheirControls()
     {
-        const QStringList tabCaptions = {
-            "Code 39 / Code 32",
-            "Interleaved 2 of 5",
-            "Industrial 2 of 5 / IATA",
-            "Matrix 2 of 5",
-            "China Postage",
-            "Code 128",
-            "Code 11",
-            "Code 93",
-            "MSI- PLESSEY",
-            "CODABAR / NW7",
-            "CODE 4",
-            "EAN-13/ JAN-13",
-            "UPC-A",
-            "EAN-8 / JAN-8",
-            "UPC-E",
-            "ISBN/ISSN",
-            "Code ID Setting",
-            "RSS-14",
-        };
         QStringList shown;
         for (const TabEntry &entry : tabs())
             shown << entry.caption;
-        QCOMPARE(shown, tabCaptions);
+        QCOMPARE(shown, kBarcodeTabCaptions);
 
         // Check boxes in order, then each group with its options.
         const QMap<QString, QStringList> controls = {

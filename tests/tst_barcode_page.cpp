@@ -1,6 +1,7 @@
 // The barcode page: its tabs and controls, the refresh, Accept and Default cycle, the length and
 // code identifier boxes with their key filter and keypad, and how every tab fits its page.
 #include "appstate.h"
+#include "barcodetabs.h"
 #include "findchild.h"
 #include "frmbarcode.h"
 #include "multirowtabs.h"
@@ -84,36 +85,16 @@ private slots:
     void tabsAndButtons()
     {
         Page p;
-        const QStringList captions = {
-            "Code 39 / Code 32",
-            "Interleaved 2 of 5",
-            "Industrial 2 of 5 / IATA",
-            "Matrix 2 of 5",
-            "China Postage",
-            "Code 128",
-            "Code 11",
-            "Code 93",
-            "MSI- PLESSEY",
-            "CODABAR / NW7",
-            "CODE 4",
-            "EAN-13/ JAN-13",
-            "UPC-A",
-            "EAN-8 / JAN-8",
-            "UPC-E",
-            "ISBN/ISSN",
-            "Code ID Setting",
-            "RSS-14",
-        };
         MultiRowTabs *tabs = p.tabs();
         QCOMPARE(tabs->count(), 18);
         for (int n = 0; n < 18; ++n)
-            QCOMPARE(tabs->tabText(n), captions.at(n));
+            QCOMPARE(tabs->tabText(n), kBarcodeTabCaptions.at(n));
         QCOMPARE(tabs->currentIndex(), 0);
         // 50 twips from the page's left edge, over its whole height.
         QCOMPARE(tabs->geometry(), QRect(3, 0, 548, 434));
 
         for (int n = 0; n < 18; ++n) {
-            p.select(captions.at(n));
+            p.select(kBarcodeTabCaptions.at(n));
             auto *accept = p.control<QPushButton>(QStringLiteral("cmdAccept_%1").arg(n));
             auto *defaults = p.control<QPushButton>(QStringLiteral("cmdDefault_%1").arg(n));
             QCOMPARE(accept->text(), QStringLiteral("Accept"));
