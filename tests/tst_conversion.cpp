@@ -1,4 +1,5 @@
 // Converting the upload stream to the upload text, character for character, against golden files.
+#include "teststreams.h"
 #include "uploadconversion.h"
 #include "uploadmessages.h"
 
@@ -10,16 +11,6 @@ Q_DECLARE_METATYPE(ConversionOutcome)
 namespace {
 
 constexpr int kCurrentYear = 2024;
-const QByteArray kEnd(",\r");
-const QByteArray kMarker("%\0", 2);
-
-// Six timestamp characters: each value + 16.
-QByteArray stamp(int year, int month, int day, int hour, int minute, int second)
-{
-    const char chars[] = {char(year + 16), char(month + 16),  char(day + 16),
-                          char(hour + 16), char(minute + 16), char(second + 16)};
-    return QByteArray(chars, sizeof chars);
-}
 
 QByteArray header(const QByteArray &id, const QByteArray &count)
 {

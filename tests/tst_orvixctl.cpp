@@ -1,6 +1,7 @@
 // orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses.
 #include "orvixctlprocess.h"
 #include "testfiles.h"
+#include "teststreams.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -9,15 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-const QByteArray kEnd(",\r");
-
-QByteArray stamp(int year, int month, int day, int hour, int minute, int second)
-{
-    const char chars[] = {char(year + 16), char(month + 16),  char(day + 16),
-                          char(hour + 16), char(minute + 16), char(second + 16)};
-    return QByteArray(chars, sizeof chars);
-}
 
 // A raw data file as the upload page saves it: the stream, then CR LF. One marker record, one
 // record holding a comma and a quote.

@@ -1,19 +1,10 @@
 // The upload as CSV: the columns, the timestamps, and RFC 4180 quoting.
+#include "teststreams.h"
 #include "uploadcsv.h"
 
 #include <QtTest>
 
 namespace {
-
-const QByteArray kEnd(",\r");
-const QByteArray kMarker("%\0", 2);
-
-QByteArray stamp(int year, int month, int day, int hour, int minute, int second)
-{
-    const char chars[] = {char(year + 16), char(month + 16),  char(day + 16),
-                          char(hour + 16), char(minute + 16), char(second + 16)};
-    return QByteArray(chars, sizeof chars);
-}
 
 // A marker, a record with a comma and a quote, one whose timestamp is out of range, a plain one.
 const QByteArray kStream = "\x02"
