@@ -3,6 +3,9 @@
 #include "appstate.h"
 #include "messageboxes.h"
 #include "seams.h"
+#include "windowlayout.h"
+
+#include <QPushButton>
 
 SettingPage::SettingPage(AppState &state, const Seams &seams, QWidget *parent)
     : QWidget(parent)
@@ -23,4 +26,14 @@ bool SettingPage::confirmDefault(const QString &question)
 void SettingPage::markSettingsChanged()
 {
     m_state.settingsChanged = true;
+}
+
+QPushButton *makeSettingButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    constexpr int kWidthTwips = 1335;
+    constexpr int kHeightTwips = 495;
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFixedSize(windowlayout::pixels(kWidthTwips), windowlayout::pixels(kHeightTwips));
+    return button;
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QPushButton;
 struct AppState;
 struct Seams;
 
@@ -32,3 +33,8 @@ protected:
 };
 
 inline const QString kDefaultQuestionTitle = QStringLiteral("Preamble & Postamble");
+inline const QString kAcceptCaption = QStringLiteral("Accept");
+inline const QString kDefaultCaption = QStringLiteral("Default");
+
+// An "Accept" or "Default" button of a setting page: named, and 1335 by 495 twips on every page.
+QPushButton *makeSettingButton(const QString &caption, const QString &name, QWidget *parent);

@@ -3,7 +3,7 @@
 #include "codeidpanel.h"
 #include "groupcaption.h"
 #include "lengthgroupbox.h"
-#include "windowlayout.h"
+#include "settingpage.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,18 +18,8 @@ using namespace barcode;
 
 namespace {
 
-constexpr int kButtonWidthTwips = 1335;
-constexpr int kButtonHeightTwips = 495;
 // Room kept free between the controls and the buttons below them.
 constexpr int kGapAboveButtons = 4;
-
-QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFixedSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
-    return button;
-}
 
 } // namespace
 
@@ -40,8 +30,8 @@ BarcodeTabPage::BarcodeTabPage(Tab tab, MessageBoxes &boxes, const KeypadAsk &as
     const int index = tabIndex(tab);
     setObjectName(QStringLiteral("tabPage_%1").arg(index));
     m_content = new QWidget(this);
-    m_cmdAccept = makeButton(QStringLiteral("Accept"), QStringLiteral("cmdAccept_%1").arg(index), this);
-    m_cmdDefault = makeButton(QStringLiteral("Default"), QStringLiteral("cmdDefault_%1").arg(index), this);
+    m_cmdAccept = makeSettingButton(kAcceptCaption, QStringLiteral("cmdAccept_%1").arg(index), this);
+    m_cmdDefault = makeSettingButton(kDefaultCaption, QStringLiteral("cmdDefault_%1").arg(index), this);
 
     if (tab == Tab::CodeId) {
         m_codeIds = new CodeIdPanel(boxes, askKeypad, m_content);

@@ -1,5 +1,6 @@
 #include "pageparts.h"
 
+#include "settingpage.h"
 #include "windowlayout.h"
 
 #include <QHBoxLayout>
@@ -10,16 +11,6 @@ namespace {
 
 constexpr int kPageWidthTwips = 8250;
 constexpr int kPageHeightTwips = 6450;
-constexpr int kButtonWidthTwips = 1335;
-constexpr int kButtonHeightTwips = 495;
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFixedSize(windowlayout::pixels(kButtonWidthTwips), windowlayout::pixels(kButtonHeightTwips));
-    return button;
-}
 
 } // namespace
 
@@ -31,8 +22,8 @@ QSize madePageSize()
 AcceptDefaultButtons makeAcceptDefaultButtons(QWidget *page)
 {
     AcceptDefaultButtons buttons;
-    buttons.cmdAccept = button(QStringLiteral("cmdAccept"), kAcceptCaption, page);
-    buttons.cmdDefault = button(QStringLiteral("cmdDefault"), kDefaultCaption, page);
+    buttons.cmdAccept = makeSettingButton(kAcceptCaption, QStringLiteral("cmdAccept"), page);
+    buttons.cmdDefault = makeSettingButton(kDefaultCaption, QStringLiteral("cmdDefault"), page);
     buttons.row = new QHBoxLayout;
     buttons.row->addStretch();
     buttons.row->addWidget(buttons.cmdAccept);

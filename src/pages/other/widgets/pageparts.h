@@ -9,9 +9,6 @@ class QPushButton;
 class QSize;
 class QWidget;
 
-inline const QString kAcceptCaption = QStringLiteral("Accept");
-inline const QString kDefaultCaption = QStringLiteral("Default");
-
 // The size a page is made with, before the main window places it.
 QSize madePageSize();
 
