@@ -9,7 +9,7 @@ namespace {
 // Longer than any frame the utility sends; a runaway frame is dropped rather than grown.
 constexpr int kMaxFrameLength = 300;
 constexpr int kCommandLetterIndex = 8; // in the body: eight password characters, then the letter
-constexpr int kTimeCharCount = 6;
+constexpr int kTimeFieldCount = 6;
 constexpr int kNibbleStart = 10; // STX, password, "Z"
 
 QByteArray ack()
@@ -29,8 +29,8 @@ int nibbleValue(char c)
 
 std::optional<QDateTime> decodeTime(const QByteArray &chars)
 {
-    int v[kTimeCharCount];
-    for (int n = 0; n < kTimeCharCount; ++n)
+    int v[kTimeFieldCount];
+    for (int n = 0; n < kTimeFieldCount; ++n)
         v[n] = quint8(chars.at(n)) - 16;
     const QDate date(2000 + v[0], v[1], v[2]);
     const QTime time(v[3], v[4], v[5]);
@@ -178,7 +178,7 @@ ScannerModel::Answer ScannerModel::answerCommand(const QByteArray &body, const Q
         break;
     case 'T':
     case 'R':
-        paramLength = kTimeCharCount;
+        paramLength = kTimeFieldCount;
         break;
     case 'C':
         paramLength = frames::kPasswordLength;

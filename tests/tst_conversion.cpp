@@ -209,7 +209,7 @@ private slots:
         QFETCH(QString, message);
         const Conversion conversion = convertUpload(stream, {true, true, kCurrentYear});
         QCOMPARE(conversion.outcome, outcome);
-        const UploadMessage shown = conversionFailure(conversion);
+        const DeviceMessage shown = conversionFailure(conversion);
         QCOMPARE(shown.text, message);
         if (outcome == ConversionOutcome::Converted) {
             QCOMPARE(conversion.errorAt, -1);
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Orvix850"));
     }
 
-    // Records that span offsets 17000 and 34000, where the old program cut its pieces.
+    // Records that span offsets 17000 and 34000, where a conversion in pieces of 17000 would cut them.
     void longStreamRecordForRecord()
     {
         QList<Record> records;

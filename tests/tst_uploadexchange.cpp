@@ -368,7 +368,7 @@ private slots:
         QFETCH(UploadOutcome, outcome);
         QFETCH(QString, text);
         QFETCH(QString, title);
-        const UploadMessage message = uploadMessage(outcome, 4321, 7, QStringLiteral("no such device"));
+        const DeviceMessage message = uploadMessage(outcome, 4321, 7, QStringLiteral("no such device"));
         QCOMPARE(message.text, text);
         QCOMPARE(message.title, title);
         QCOMPARE(message.icon, MsgIcon::Information);
@@ -395,7 +395,7 @@ private slots:
         QFETCH(LinkCheckFor, action);
         QFETCH(QString, text);
         QFETCH(QString, title);
-        const UploadMessage message = linkCheckFailure(action);
+        const DeviceMessage message = linkCheckFailure(action);
         QCOMPARE(message.text, text);
         QCOMPARE(message.title, title);
         QCOMPARE(message.icon, MsgIcon::Information);

@@ -5,7 +5,7 @@ bool clockSyncEnables(ClockSyncOutcome outcome)
     return outcome == ClockSyncOutcome::Confirmed || outcome == ClockSyncOutcome::NotConfirmed;
 }
 
-UploadMessage clockSyncFailure(ClockSyncOutcome outcome, int portNumber, const QString &portError)
+DeviceMessage clockSyncFailure(ClockSyncOutcome outcome, int portNumber, const QString &portError)
 {
     switch (outcome) {
     case ClockSyncOutcome::Confirmed:

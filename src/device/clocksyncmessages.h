@@ -14,4 +14,4 @@ inline const QString kTimestampTitle = QStringLiteral(" Enable RTC Confirmation"
 // The clock is on after a sync whether it was confirmed or not; only the failures leave it as it was.
 bool clockSyncEnables(ClockSyncOutcome outcome);
 // The message of a sync that failed; empty text for the outcomes that enable the clock.
-UploadMessage clockSyncFailure(ClockSyncOutcome outcome, int portNumber, const QString &portError);
+DeviceMessage clockSyncFailure(ClockSyncOutcome outcome, int portNumber, const QString &portError);

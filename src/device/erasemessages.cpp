@@ -1,6 +1,6 @@
 #include "erasemessages.h"
 
-UploadMessage eraseMessage(EraseOutcome outcome, int portNumber, const QString &portError)
+DeviceMessage eraseMessage(EraseOutcome outcome, int portNumber, const QString &portError)
 {
     switch (outcome) {
     case EraseOutcome::Erased:

@@ -15,4 +15,4 @@ inline const QString &kEraseTitle = kEraseNoAnswerTitle;
 inline const QString kErased = QStringLiteral(" No more data stored in reader. ");
 
 // Empty text for an answer that is told nothing: anything but the ACK frame.
-UploadMessage eraseMessage(EraseOutcome outcome, int portNumber, const QString &portError);
+DeviceMessage eraseMessage(EraseOutcome outcome, int portNumber, const QString &portError);

@@ -2,8 +2,6 @@
 
 #include "settingsimage.h"
 
-#include <QDateTime>
-
 namespace frames {
 
 namespace {
@@ -75,17 +73,6 @@ bool isAck(const QByteArray &reply)
 bool isNak(const QByteArray &reply)
 {
     return reply == nakFrame();
-}
-
-QByteArray timeChars(const QDateTime &time)
-{
-    const QDate d = time.date();
-    const QTime t = time.time();
-    const int values[] = {d.year() % 100, d.month(), d.day(), t.hour(), t.minute(), t.second()};
-    QByteArray chars;
-    for (int value : values)
-        chars += char(value + 16);
-    return chars;
 }
 
 char nibbleChar(int value)

@@ -1,19 +1,20 @@
 // The device frames: STX, body, CR, checksum, ETX; the two reply frames; the settings frame.
 #pragma once
 
-#include <QByteArray>
+#include "controlchars.h"
+#include "timechars.h"
 
-class QDateTime;
+#include <QByteArray>
 
 class SettingsImage;
 
 namespace frames {
 
-constexpr char STX = 0x02;
-constexpr char ETX = 0x03;
-constexpr char CR = 0x0D;
-constexpr char ACK = 0x06;
-constexpr char NAK = 0x15;
+using ascii::ACK;
+using ascii::CR;
+using ascii::ETX;
+using ascii::NAK;
+using ascii::STX;
 constexpr int kPasswordLength = 8;
 constexpr int kSettingsFrameLength = 269;
 
@@ -33,9 +34,8 @@ QByteArray nakFrame();
 bool isAck(const QByteArray &reply);
 bool isNak(const QByteArray &reply);
 
-// Year within the century, month, day, hour, minute, second, each as the value + 16:
-// the clock frames and the upload's record timestamps both use it.
-QByteArray timeChars(const QDateTime &time);
+// The clock frames carry the same time characters as the upload's record timestamps.
+using ::timeChars;
 
 // "0" to "9" then ":" to "?" for the values 0 to 15.
 char nibbleChar(int value);

@@ -10,7 +10,7 @@ constexpr int kWrongCurrentWaitMs = 400;
 constexpr int kNewDiffersWaitMs = 500;
 constexpr int kRefusedWaitMs = 300;
 
-UploadMessage invalidPassword()
+DeviceMessage invalidPassword()
 {
     return {kInvalidPassword, MsgIcon::Information, kAppTitle};
 }

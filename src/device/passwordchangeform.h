@@ -43,7 +43,7 @@ struct Verdict
     };
 
     int waitMs = 0;
-    UploadMessage message; // empty text: nothing to tell
+    DeviceMessage message; // empty text: nothing to tell
     Dialog dialog = Dialog::StayAsItIs;
     // The login password becomes the new one, so that the rest of the run uses it.
     bool replacesLoginPassword = false;

@@ -17,7 +17,7 @@ QString lineLost(qsizetype bytes)
 
 } // namespace
 
-UploadMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError)
+DeviceMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError)
 {
     switch (outcome) {
     case UploadOutcome::Received:
@@ -34,12 +34,12 @@ UploadMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int 
     return {};
 }
 
-UploadMessage portErrorMessage(int portNumber, const QString &portError)
+DeviceMessage portErrorMessage(int portNumber, const QString &portError)
 {
     return {portFailure(portNumber, portError), MsgIcon::Information, kAppTitle};
 }
 
-UploadMessage linkCheckFailure(LinkCheckFor action)
+DeviceMessage linkCheckFailure(LinkCheckFor action)
 {
     switch (action) {
     case LinkCheckFor::Upload:
@@ -52,7 +52,7 @@ UploadMessage linkCheckFailure(LinkCheckFor action)
     return {kUploadCommFailed, MsgIcon::Information, kUploadTitle};
 }
 
-UploadMessage conversionFailure(const Conversion &conversion)
+DeviceMessage conversionFailure(const Conversion &conversion)
 {
     QString text;
     switch (conversion.outcome) {

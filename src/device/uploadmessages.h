@@ -1,7 +1,7 @@
 // What the upload page tells the user: the fixed texts and which one each outcome gets.
 #pragma once
 
-#include "messageboxes.h"
+#include "devicemessage.h"
 #include "transmitmessage.h"
 #include "uploadconversion.h"
 #include "uploadexchange.h"
@@ -25,19 +25,11 @@ inline const QString kConvertingData = QStringLiteral("Converting Data...");
 inline const QString kRawSaveQuestion = QStringLiteral("Raw data has been uploded. Save to a file? (Y/N) ");
 inline const QString kUploadOk = QStringLiteral("Upload OK ");
 
-// Every message here has an OK button.
-struct UploadMessage
-{
-    QString text; // empty: nothing to tell
-    MsgIcon icon = MsgIcon::Information;
-    QString title;
-};
-
 // After an upload; Received goes on without a message. A port that cannot be opened is named
 // with the reason its errorString() gives.
-UploadMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError);
+DeviceMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError);
 // A port that cannot be opened, for every device action of the upload page and its dialogs.
-UploadMessage portErrorMessage(int portNumber, const QString &portError);
+DeviceMessage portErrorMessage(int portNumber, const QString &portError);
 
 // The device actions whose link check fails with a message of their own.
 enum class LinkCheckFor {
@@ -45,8 +37,8 @@ enum class LinkCheckFor {
     ChangePassword,
     RealTimeClock,
 };
-UploadMessage linkCheckFailure(LinkCheckFor action);
+DeviceMessage linkCheckFailure(LinkCheckFor action);
 
 // A conversion that ended before its first record: what was wrong and where, in one sentence,
 // with the information icon and the application title.
-UploadMessage conversionFailure(const Conversion &conversion);
+DeviceMessage conversionFailure(const Conversion &conversion);

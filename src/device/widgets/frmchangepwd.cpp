@@ -187,7 +187,7 @@ void frmChangePwd::clearBoxes()
     m_txtCurrentPwd->setFocus();
 }
 
-void frmChangePwd::tell(const UploadMessage &message)
+void frmChangePwd::tell(const DeviceMessage &message)
 {
     if (!message.text.isEmpty())
         m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);

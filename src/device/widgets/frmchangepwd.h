@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class SerialPort;
 struct Seams;
-struct UploadMessage;
+struct DeviceMessage;
 
 namespace passwordform {
 struct Verdict;
@@ -41,7 +41,7 @@ private:
     void okPressed();
     void follow(const passwordform::Verdict &verdict);
     void clearBoxes();
-    void tell(const UploadMessage &message);
+    void tell(const DeviceMessage &message);
 
     AppState &m_state;
     std::unique_ptr<SerialPort> m_port;

@@ -403,7 +403,7 @@ Progress frmDownLoad::barProgress()
     return progress;
 }
 
-void frmDownLoad::tell(const UploadMessage &message)
+void frmDownLoad::tell(const DeviceMessage &message)
 {
     if (!message.text.isEmpty())
         m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);

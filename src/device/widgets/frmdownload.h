@@ -18,7 +18,7 @@ class QPushButton;
 class QRadioButton;
 class SerialPort;
 struct Progress;
-struct UploadMessage;
+struct DeviceMessage;
 enum class LinkCheckFor;
 
 class frmDownLoad : public SettingPage
@@ -72,7 +72,7 @@ private:
     void showFlags();
     void showStatus(const QString &text, const QColor &colour);
     Progress barProgress();
-    void tell(const UploadMessage &message);
+    void tell(const DeviceMessage &message);
 
     std::unique_ptr<SerialPort> m_port;
     Clock &m_clock;

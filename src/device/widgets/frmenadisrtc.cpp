@@ -131,7 +131,7 @@ void frmEnaDisRTC::enableClock(bool hostTime)
     m_state.hostTimeChoice = hostTime;
 }
 
-void frmEnaDisRTC::tell(const UploadMessage &message)
+void frmEnaDisRTC::tell(const DeviceMessage &message)
 {
     if (!message.text.isEmpty())
         m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);

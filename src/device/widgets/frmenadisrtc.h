@@ -15,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class SerialPort;
 struct Seams;
-struct UploadMessage;
+struct DeviceMessage;
 class UserStore;
 
 class frmEnaDisRTC : public QDialog
@@ -42,7 +42,7 @@ private:
     // Tells a failed sync itself; the flag then stays as it was.
     ClockSyncOutcome syncClock();
     void enableClock(bool hostTime);
-    void tell(const UploadMessage &message);
+    void tell(const DeviceMessage &message);
 
     AppState &m_state;
     std::unique_ptr<SerialPort> m_port;

@@ -1,6 +1,6 @@
 #include "uploadarchive.h"
 
-#include "frames.h"
+#include "controlchars.h"
 #include "rawdatafile.h"
 #include "safewrite.h"
 
@@ -20,7 +20,7 @@ const QRegularExpression kArchivedName(QStringLiteral("^\\d{8}-\\d{6}(-[A-Za-z0-
 
 QString machineIdForFileName(const QByteArray &stream)
 {
-    if (stream.size() <= kMachineIdLength || stream.front() != frames::STX)
+    if (stream.size() <= kMachineIdLength || stream.front() != ascii::STX)
         return {};
     QString id;
     for (char c : stream.mid(1, kMachineIdLength)) {

@@ -1,7 +1,8 @@
 #include "uploadconversion.h"
 
 #include "barcycle.h"
-#include "frames.h"
+#include "controlchars.h"
+#include "timechars.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +13,8 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr qsizetype kHeaderLength = 14;
 constexpr qsizetype kMachineIdLength = 8;
-constexpr qsizetype kStampLength = 6;
-constexpr int kCodeOffset = 16;
+constexpr qsizetype kStampLength = kTimeCharCount;
+constexpr int kCodeOffset = kTimeCharOffset;
 // A shorter stream has no room for a record: only the heading is shown.
 constexpr qsizetype kShortestWithRecords = 17;
 // Fewer characters after a record are a tail, not a record.
@@ -58,7 +59,7 @@ public:
         std::memcpy(m_text.data() + m_length, text.data(), size_t(text.size()));
         m_length += text.size();
     }
-    // At least two digits, as the old program's "00" format writes them.
+    // At least two digits, with a leading zero below 10.
     void appendField(int value)
     {
         if (value < 0) {
@@ -162,7 +163,7 @@ Conversion Converter::run()
 
 bool Converter::readHeader()
 {
-    if (m_stream.isEmpty() || m_stream.front() != frames::STX)
+    if (m_stream.isEmpty() || m_stream.front() != ascii::STX)
         return true;
     // Blanks around the header's ID and digits are not part of them.
     qsizetype from = 1;
