@@ -16,6 +16,9 @@ const QByteArray kStream = QByteArray("\x02"
                                       "ORVIX00100001")
                            + "\x1C\x15\x17\x19\x13\x10" + "AABC-12,\r";
 
+const UploadVerdict kComplete{Completeness::Complete, 1, 1};
+const UploadVerdict kPartial{Completeness::Incomplete, 2, 1};
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -62,7 +65,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.filePath("data/uploads");
         UploadArchive archive(folder);
-        QVERIFY(archive.keep(stream, kNoon));
+        QVERIFY(archive.keep(stream, kComplete, kNoon));
         QCOMPARE(filesIn(folder), QStringList{name});
         QCOMPARE(archive.lastKept(), folder + "/" + name);
         QCOMPARE(fileBytes(archive.lastKept()), stream + "\r\n");
@@ -72,11 +75,34 @@ private slots:
     {
         QTemporaryDir dir;
         UploadArchive archive(dir.path());
-        QVERIFY(archive.keep("first", kNoon));
-        QVERIFY(archive.keep("second", kNoon));
+        QVERIFY(archive.keep("first", kComplete, kNoon));
+        QVERIFY(archive.keep("second", kComplete, kNoon));
         QCOMPARE(filesIn(dir.path()), (QStringList{"20240517-123456-2.raw", "20240517-123456.raw"}));
         QCOMPARE(fileBytes(dir.filePath("20240517-123456.raw")), QByteArray("first\r\n"));
         QCOMPARE(fileBytes(dir.filePath("20240517-123456-2.raw")), QByteArray("second\r\n"));
+    }
+
+    void partialUploadsAreNamedSo()
+    {
+        QTemporaryDir dir;
+        UploadArchive archive(dir.path());
+        QVERIFY(archive.keep(kStream, kPartial, kNoon));
+        QVERIFY(archive.keep(kStream, kPartial, kNoon));
+        QVERIFY(archive.keep(kStream, kComplete, kNoon));
+        QCOMPARE(filesIn(dir.path()),
+                 (QStringList{"20240517-123456-ORVIX001-2-partial.raw", "20240517-123456-ORVIX001-partial.raw",
+                              "20240517-123456-ORVIX001.raw"}));
+        QCOMPARE(archive.lastKept(), dir.filePath("20240517-123456-ORVIX001.raw"));
+    }
+
+    void noUploadIsNotKept()
+    {
+        QTemporaryDir dir;
+        UploadArchive archive(dir.filePath("uploads"));
+        QString error;
+        QVERIFY(!archive.keep(QByteArray("\x02\x15\r\x03"), UploadVerdict{}, kNoon, &error));
+        QVERIFY(!QDir(dir.filePath("uploads")).exists());
+        QVERIFY(archive.lastKept().isEmpty());
     }
 
     void theNewestHundredStay()
@@ -88,15 +114,16 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         UploadArchive archive(dir.path());
+        // Partial uploads count as well.
         for (int n = 0; n < 100; ++n)
-            QVERIFY(archive.keep(kStream, kNoon.addSecs(n)));
+            QVERIFY(archive.keep(kStream, n % 2 ? kPartial : kComplete, kNoon.addSecs(n)));
         QCOMPARE(filesIn(dir.path()).size(), 103);
 
-        QVERIFY(archive.keep(kStream, kNoon.addDays(1)));
+        QVERIFY(archive.keep(kStream, kComplete, kNoon.addDays(1)));
         const QStringList files = filesIn(dir.path());
         QCOMPARE(files.size(), 103);
         QVERIFY(!files.contains("20240517-123456-ORVIX001.raw"));
-        QVERIFY(files.contains("20240517-123457-ORVIX001.raw"));
+        QVERIFY(files.contains("20240517-123457-ORVIX001-partial.raw"));
         QVERIFY(files.contains("20240518-123456-ORVIX001.raw"));
         for (const char *foreign : {"notes.txt", "mine.raw", "2024-old.raw"})
             QVERIFY(files.contains(foreign));
@@ -111,9 +138,8 @@ private slots:
 
         QString error;
         UploadArchive underAFile(dir.filePath("file/uploads"));
-        QVERIFY(!underAFile.keep(kStream, kNoon, &error));
-        QCOMPARE(error,
-                 "The upload could not be kept: the folder " + dir.filePath("file/uploads") + " could not be made.");
+        QVERIFY(!underAFile.keep(kStream, kComplete, kNoon, &error));
+        QCOMPARE(error, "the folder " + dir.filePath("file/uploads") + " could not be made");
     }
 
     void fileThatCannotBeWritten()
@@ -125,10 +151,8 @@ private slots:
         if (QFile(dir.filePath("locked/probe")).open(QIODevice::WriteOnly))
             QSKIP("running with rights that ignore folder permissions");
         UploadArchive locked(dir.filePath("locked"));
-        QVERIFY(!locked.keep(kStream, kNoon, &error));
-        QVERIFY2(error.startsWith("The upload could not be kept in "
-                                  + dir.filePath("locked/20240517-123456-ORVIX001.raw") + ": "),
-                 qPrintable(error));
+        QVERIFY(!locked.keep(kStream, kComplete, kNoon, &error));
+        QVERIFY(!error.isEmpty());
         QVERIFY(locked.lastKept().isEmpty());
     }
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr qsizetype kMachineIdLength = 8;
 const QString kExtension = QStringLiteral(".raw");
+const QString kPartial = QStringLiteral("-partial");
 // Only the files this archive writes are ever removed.
 const QRegularExpression kArchivedName(QStringLiteral("^\\d{8}-\\d{6}(-[A-Za-z0-9_-]+)?\\.raw$"));
 
@@ -41,36 +42,38 @@ UploadArchive::UploadArchive(const QString &folder)
 {
 }
 
-bool UploadArchive::keep(const QByteArray &stream, const QDateTime &now, QString *error)
+bool UploadArchive::keep(const QByteArray &stream, const UploadVerdict &verdict, const QDateTime &now, QString *error)
 {
+    if (!verdict.isUpload()) {
+        if (error)
+            *error = QStringLiteral("the data is no upload");
+        return false;
+    }
     if (!QDir().mkpath(m_folder)) {
         if (error)
-            *error = QStringLiteral("The upload could not be kept: the folder %1 could not be made.").arg(m_folder);
+            *error = QStringLiteral("the folder %1 could not be made").arg(m_folder);
         return false;
     }
-    const QString path = QDir(m_folder).filePath(freeName(stream, now));
-    QString why;
-    if (!safeWrite(path, rawDataFile(stream), &why)) {
-        if (error)
-            *error = QStringLiteral("The upload could not be kept in %1: %2").arg(path, why);
+    const QString path = QDir(m_folder).filePath(freeName(stream, !verdict.complete(), now));
+    if (!safeWrite(path, rawDataFile(stream), error))
         return false;
-    }
     m_lastKept = path;
     removeOldest();
     return true;
 }
 
-QString UploadArchive::freeName(const QByteArray &stream, const QDateTime &now) const
+QString UploadArchive::freeName(const QByteArray &stream, bool partial, const QDateTime &now) const
 {
     QString base = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString id = machineIdForFileName(stream);
     if (!id.isEmpty())
         base += QLatin1Char('-') + id;
+    const QString ending = partial ? kPartial + kExtension : kExtension;
     const QDir dir(m_folder);
-    QString name = base + kExtension;
+    QString name = base + ending;
     // Two uploads within one second both stay.
     for (int n = 2; dir.exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n) + kExtension;
+        name = base + QLatin1Char('-') + QString::number(n) + ending;
     return name;
 }
 

@@ -2,6 +2,8 @@
 // that nothing scanned is lost to a cancelled dialog before the scanner is erased.
 #pragma once
 
+#include "uploadverdict.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,16 +24,17 @@ public:
     explicit UploadArchive(const QString &folder = defaultFolder());
 
     // Writes the stream as "yyyyMMdd-HHmmss[-ID].raw", the ID being the stream's machine ID when
-    // it has one, then removes the oldest archived files beyond kKept. On failure error says
-    // what could not be written, and why.
-    bool keep(const QByteArray &stream, const QDateTime &now, QString *error = nullptr);
+    // it has one, or "yyyyMMdd-HHmmss[-ID]-partial.raw" when the verdict is not complete, then
+    // removes the oldest archived files beyond kKept. Keeps nothing that is not an upload. On
+    // failure error says why, in the system's words.
+    bool keep(const QByteArray &stream, const UploadVerdict &verdict, const QDateTime &now, QString *error = nullptr);
 
     QString folder() const { return m_folder; }
     // The file written by the last keep() that succeeded.
     QString lastKept() const { return m_lastKept; }
 
 private:
-    QString freeName(const QByteArray &stream, const QDateTime &now) const;
+    QString freeName(const QByteArray &stream, bool partial, const QDateTime &now) const;
     void removeOldest() const;
 
     QString m_folder;
