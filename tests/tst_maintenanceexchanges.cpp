@@ -211,8 +211,8 @@ private slots:
         QTest::addColumn<ClockSyncOutcome>("outcome");
         QTest::addColumn<int>("framesSent");
         QTest::newRow("silent") << Fault::Silent << ClockSyncOutcome::NoAnswer << 1;
-        QTest::newRow("NAK") << Fault::Nak << ClockSyncOutcome::NotConfirmed << 1;
-        QTest::newRow("ACK and one more") << Fault::ExtraByte << ClockSyncOutcome::NotConfirmed << 1;
+        QTest::newRow("NAK") << Fault::Nak << ClockSyncOutcome::NotAcknowledged << 1;
+        QTest::newRow("ACK and one more") << Fault::ExtraByte << ClockSyncOutcome::NotAcknowledged << 1;
     }
     void clockSyncFailures()
     {

@@ -3,6 +3,7 @@
 #include "data.h"
 #include "testfiles.h"
 #include "uploadpage.h"
+#include "uploadverdict.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -40,6 +41,22 @@ const QByteArray kThreeRecordsText("Machine ID: ORVIX001\r\n\r\n"
                                    "2012/05/07 09:03:00,ABC-10\r\n"
                                    "2012/05/07 09:03:01,ABC-11\r\n"
                                    "2012/05/07 09:03:02,ABC-12\r\n");
+
+// The box that stands in for "Upload OK " when the upload is not all there.
+ShownMessage incompleteBox(const QString &firstLine, const QString &archivedName)
+{
+    return {firstLine + "\r\nWhat came is kept in the archive as " + archivedName
+                + ".\r\nDo not erase the scanner; upload again.",
+            MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+}
+
+QString incompleteLine(const QByteArray &stream)
+{
+    const UploadVerdict verdict = judgeUpload(stream);
+    return QStringLiteral("The upload is incomplete: %1 of %2 records arrived.")
+        .arg(verdict.terminators)
+        .arg(verdict.headerCount);
+}
 
 int pixels(int twips)
 {
@@ -312,12 +329,64 @@ private slots:
             QVERIFY(archived().isEmpty());
             return;
         }
-        QVERIFY(env.boxes.shown.isEmpty());
+        if (lines < 600) {
+            // Told before the viewer, which still shows what came; kept as a partial upload.
+            QCOMPARE(archived().size(), 1);
+            QVERIFY(archived().first().endsWith("-partial.raw"));
+            QVERIFY(judgeUpload(env.state.heldStream).terminators < 600);
+            QCOMPARE(env.boxes.shown,
+                     QList<ShownMessage>{incompleteBox(incompleteLine(env.state.heldStream), archived().first())});
+        } else {
+            QVERIFY(env.boxes.shown.isEmpty());
+            QCOMPARE(archived().size(), 1);
+            QVERIFY(!archived().first().endsWith("-partial.raw"));
+        }
         QCOMPARE(env.page->viewed.size(), 1);
         const QList<QByteArray> viewedLines = env.page->viewed.first().split('\n');
         // Heading of four lines, the records, and the empty rest after the last line break.
         QCOMPARE(viewedLines.size(), 4 + lines + 1);
         QCOMPARE(viewedLines.at(2), QByteArray("600 record(s) received\r"));
+    }
+
+    // A raw upload that is not all there is never called OK: the question is still asked, so
+    // that what came can be saved, and the box stands where "Upload OK " would.
+    void incompleteRawUpload_data()
+    {
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<int>("cutAfterBytes");
+        QTest::newRow("stall of 4 s") << 4000 << -1;
+        QTest::newRow("cut") << 0 << 5000;
+    }
+    void incompleteRawUpload()
+    {
+        QFETCH(int, stallMs);
+        QFETCH(int, cutAfterBytes);
+        SimEnv env;
+        env.model.setRecords(recordsOf(600));
+        env.model.faults().stallMs = stallMs;
+        env.model.faults().cutAfterBytes = cutAfterBytes;
+        env.boxes.answers = {MsgAnswer::No};
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(archived().size(), 1);
+        QVERIFY(archived().first().endsWith("-ORVIX001-partial.raw"));
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, incompleteBox(incompleteLine(env.state.heldStream),
+                                                                                archived().first())}));
+        // What came can still be converted.
+        QVERIFY(env.control("optCRD")->isEnabled());
+        QVERIFY(env.idle());
+    }
+
+    // No upload in answer to the data request: converted as it is, but not kept as an upload.
+    void noUploadIsNotArchived()
+    {
+        ScriptEnv env;
+        env.stream = QByteArray("\x02\x15\x15\x03");
+        env.open();
+        env.press("optDDtH");
+        QVERIFY(archived().isEmpty());
+        QCOMPARE(env.state.heldStream, env.stream);
+        QVERIFY(env.idle());
     }
 
     void rawUploadThenCancel()
@@ -454,7 +523,8 @@ private slots:
         QVERIFY(env.idle());
     }
 
-    // The line goes in mid-upload: said at once, and what came is still offered and kept.
+    // The line goes in mid-upload: what came is still offered and kept as partial, and the lost
+    // line is told where "Upload OK " would be.
     void lineLostInMidUpload()
     {
         ScriptEnv env;
@@ -467,12 +537,12 @@ private slots:
         };
         env.open();
         env.press("optUDR");
-        const ShownMessage lost{
-            QStringLiteral("The connection to the scanner was lost during the upload; 2014 bytes were received."),
-            MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
-        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{lost, kQuestion, kUploadOk}));
-        QCOMPARE(env.state.heldStream, env.stream);
         QCOMPARE(archived().size(), 1);
+        QVERIFY(archived().first().endsWith("-partial.raw"));
+        const ShownMessage lost = incompleteBox(
+            "The connection to the scanner was lost during the upload; 2014 bytes were received.", archived().first());
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, lost}));
+        QCOMPARE(env.state.heldStream, env.stream);
         QVERIFY(env.idle());
     }
 
@@ -538,7 +608,7 @@ private slots:
         QCOMPARE(fileBytes(archiveFolder() + "/" + files.first()), env.model.uploadStream() + "\r\n");
     }
 
-    // An archive that cannot be written is told on standard error only; the upload goes on.
+    // An archive that cannot be written is told once, with the reason; the upload goes on.
     void archiveFailureDoesNotStopTheUpload()
     {
         QTemporaryDir dir;
@@ -550,7 +620,13 @@ private slots:
         env.open();
         env.press("optUDR");
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
-        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QCOMPARE(env.boxes.shown.size(), 3);
+        const ShownMessage failure = env.boxes.shown.first();
+        QVERIFY2(failure.text.startsWith("The upload could not be kept in the archive: "), qPrintable(failure.text));
+        QVERIFY(failure.text.endsWith(" could not be made\r\nSave it before you erase the scanner."));
+        QCOMPARE(failure.icon, MsgIcon::Information);
+        QCOMPARE(failure.title, kUploadTitle);
+        QCOMPARE(env.boxes.shown.mid(1), (QList<ShownMessage>{kQuestion, kUploadOk}));
         QCOMPARE(env.state.heldStream, env.model.uploadStream());
         QVERIFY(env.idle());
     }

@@ -14,6 +14,7 @@ Q_DECLARE_METATYPE(LinkCheck::Waiting)
 Q_DECLARE_METATYPE(LinkCheck::Afterwards)
 Q_DECLARE_METATYPE(LinkCheckOutcome)
 Q_DECLARE_METATYPE(UploadOutcome)
+Q_DECLARE_METATYPE(Completeness)
 Q_DECLARE_METATYPE(LinkCheckFor)
 Q_DECLARE_METATYPE(MsgIcon)
 
@@ -213,18 +214,25 @@ private slots:
         QTest::addColumn<int>("cutAfterBytes");
         QTest::addColumn<UploadOutcome>("outcome");
         QTest::addColumn<QString>("expected"); // "whole", "first half" or "cut"
+        QTest::addColumn<Completeness>("completeness");
+        using C = Completeness;
 
-        QTest::newRow("full speed") << 2000 << true << 0 << 0 << -1 << UploadOutcome::Received << "whole";
-        QTest::newRow("fewer than 1025 bytes") << 30 << false << 0 << 0 << -1 << UploadOutcome::Received << "whole";
+        QTest::newRow("full speed") << 2000 << true << 0 << 0 << -1 << UploadOutcome::Received << "whole"
+                                    << C::Complete;
+        QTest::newRow("fewer than 1025 bytes")
+            << 30 << false << 0 << 0 << -1 << UploadOutcome::Received << "whole" << C::Complete;
         QTest::newRow("first byte after 4 s, small")
-            << 30 << false << 4000 << 0 << -1 << UploadOutcome::Received << "whole";
-        QTest::newRow("first byte after 4 s") << 500 << false << 4000 << 0 << -1 << UploadOutcome::Received << "whole";
+            << 30 << false << 4000 << 0 << -1 << UploadOutcome::Received << "whole" << C::Complete;
+        QTest::newRow("first byte after 4 s")
+            << 500 << false << 4000 << 0 << -1 << UploadOutcome::Received << "whole" << C::Complete;
         QTest::newRow("first byte after 6 s")
-            << 500 << false << 6000 << 0 << -1 << UploadOutcome::NoFirstByte << "none";
-        QTest::newRow("stall of 3 s") << 500 << false << 0 << 3000 << -1 << UploadOutcome::Received << "whole";
+            << 500 << false << 6000 << 0 << -1 << UploadOutcome::NoFirstByte << "none" << C::NotAnUpload;
+        QTest::newRow("stall of 3 s") << 500 << false << 0 << 3000 << -1 << UploadOutcome::Received << "whole"
+                                      << C::Complete;
         QTest::newRow("stall of 4 s ends the upload")
-            << 500 << false << 0 << 4000 << -1 << UploadOutcome::Received << "first half";
-        QTest::newRow("cut after 5000 bytes") << 500 << false << 0 << 0 << 5000 << UploadOutcome::Received << "cut";
+            << 500 << false << 0 << 4000 << -1 << UploadOutcome::Received << "first half" << C::Incomplete;
+        QTest::newRow("cut after 5000 bytes")
+            << 500 << false << 0 << 0 << 5000 << UploadOutcome::Received << "cut" << C::Incomplete;
     }
     void streamFromTheScanner()
     {
@@ -235,6 +243,7 @@ private slots:
         QFETCH(int, cutAfterBytes);
         QFETCH(UploadOutcome, outcome);
         QFETCH(QString, expected);
+        QFETCH(Completeness, completeness);
 
         SimLine line(records);
         line.model.setFullSpeed(fullSpeed);
@@ -253,6 +262,53 @@ private slots:
             QCOMPARE(result.stream, stream.left(cutAfterBytes));
         else
             QVERIFY(result.stream.isEmpty());
+        QCOMPARE(result.verdict.completeness, completeness);
+        if (completeness != Completeness::NotAnUpload)
+            QCOMPARE(result.verdict.headerCount, records);
+    }
+
+    // With quietAfterCompleteMs a complete stream ends after that much quiet, tail and all; one
+    // that is short of its count still waits out the whole silence.
+    void earlyEndOnceComplete_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("endsAfterMs");
+        const QByteArray header("\x02"
+                                "ORVIX00100002");
+        const QByteArray records =
+            QByteArray("\x1C\x15\x17\x19\x13\x10") + "A1,\r" + "\x1C\x15\x17\x19\x13\x10" + "A2,\r";
+        QTest::newRow("complete") << header + records << 300;
+        QTest::newRow("complete with a tail") << header + records + "\x1C\x15" << 300;
+        QTest::newRow("one short") << header + records.left(11) << 3501;
+    }
+    void earlyEndOnceComplete()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, endsAfterMs);
+        ScriptedLine line;
+        line.stream = stream;
+        UploadExchange exchange(line.port, line.clock);
+        exchange.quietAfterCompleteMs = 300;
+        const qint64 start = line.clock.msecs();
+        const UploadResult result = exchange.run(1, {});
+        QCOMPARE(result.outcome, UploadOutcome::Received);
+        QCOMPARE(result.stream, stream);
+        // The link check's 250 ms, then the quiet after the stream that came at once.
+        QCOMPARE(line.clock.msecs() - start, 250 + endsAfterMs);
+    }
+
+    // At the line rate the early end comes only once the last record is in.
+    void earlyEndAtTheLineRate()
+    {
+        SimLine line(500);
+        const QByteArray stream = line.model.uploadStream();
+        UploadExchange exchange(line.port, line.clock);
+        exchange.quietAfterCompleteMs = 300;
+        const UploadResult result = exchange.run(1, {});
+        QCOMPARE(result.stream, stream);
+        QVERIFY(result.verdict.complete());
+        const qint64 lineTimeMs = stream.size() * 1000 / ScannerModel::kLineRateBytesPerSecond;
+        QVERIFY2(line.clock.msecs() <= 250 + lineTimeMs + 300 + 5, qPrintable(QString::number(line.clock.msecs())));
     }
 
     // A full memory at 19200 baud: in the line time and the silence after it, nothing lost.
@@ -311,6 +367,7 @@ private slots:
         const UploadResult result = exchange.run(1, {});
 
         QCOMPARE(result.outcome, UploadOutcome::LineLost);
+        QCOMPARE(result.verdict.completeness, Completeness::Incomplete);
         QVERIFY(result.stream.size() > 3 * 1024);
         QCOMPARE(result.stream, stream.left(result.stream.size()));
         QCOMPARE(line.clock.msecs(), failedAt);
@@ -357,9 +414,7 @@ private slots:
                                           "Check physical connections and  \r\n"
                                           "try again."
                                        << upload;
-        QTest::newRow("line lost")
-            << UploadOutcome::LineLost
-            << "The connection to the scanner was lost during the upload; 4321 bytes were received." << upload;
+        QTest::newRow("line lost") << UploadOutcome::LineLost << QString() << QString();
         QTest::newRow("port error") << UploadOutcome::PortError << "COM7 could not be opened: no such device."
                                     << "Orvix850";
     }
@@ -368,7 +423,7 @@ private slots:
         QFETCH(UploadOutcome, outcome);
         QFETCH(QString, text);
         QFETCH(QString, title);
-        const DeviceMessage message = uploadMessage(outcome, 4321, 7, QStringLiteral("no such device"));
+        const DeviceMessage message = uploadMessage(outcome, 7, QStringLiteral("no such device"));
         QCOMPARE(message.text, text);
         QCOMPARE(message.title, title);
         QCOMPARE(message.icon, MsgIcon::Information);

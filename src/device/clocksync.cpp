@@ -56,7 +56,7 @@ ClockSyncResult ClockSync::exchange(int portNumber, const QByteArray &password, 
     if (answer.size() < kShortestReply)
         return {ClockSyncOutcome::NoAnswer, answer};
     if (!frames::isAck(answer))
-        return {ClockSyncOutcome::NotConfirmed, answer};
+        return {ClockSyncOutcome::NotAcknowledged, answer};
 
     m_clock.waitSeconds(kReadBackPauseSeconds);
     m_port.write(frames::timeReadBackFrame(password, timeChars));

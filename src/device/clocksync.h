@@ -9,11 +9,12 @@ class Clock;
 class SerialPort;
 
 enum class ClockSyncOutcome {
-    Confirmed,    // the scanner took the time and read back the date it was given with a time in range
-    NotConfirmed, // the time-set frame got no ACK, or the read-back did not match (the time was sent again)
-    NoAnswer,     // fewer than two characters came back to the time-set frame
-    NoReadBack,   // fewer than ten bytes came back to the read-back frame within 3 s
-    PortError,    // the port could not be opened; the port's errorString() says why
+    Confirmed,       // the scanner took the time and read back the date it was given with a time in range
+    NotConfirmed,    // the read-back did not match (the time was sent again)
+    NotAcknowledged, // the time-set frame got an answer other than ACK
+    NoAnswer,        // fewer than two characters came back to the time-set frame
+    NoReadBack,      // fewer than ten bytes came back to the read-back frame within 3 s
+    PortError,       // the port could not be opened; the port's errorString() says why
 };
 
 struct ClockSyncResult

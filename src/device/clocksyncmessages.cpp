@@ -2,7 +2,8 @@
 
 bool clockSyncEnables(ClockSyncOutcome outcome)
 {
-    return outcome == ClockSyncOutcome::Confirmed || outcome == ClockSyncOutcome::NotConfirmed;
+    return outcome == ClockSyncOutcome::Confirmed || outcome == ClockSyncOutcome::NotConfirmed
+           || outcome == ClockSyncOutcome::NotAcknowledged;
 }
 
 DeviceMessage clockSyncFailure(ClockSyncOutcome outcome, int portNumber, const QString &portError)
@@ -10,6 +11,7 @@ DeviceMessage clockSyncFailure(ClockSyncOutcome outcome, int portNumber, const Q
     switch (outcome) {
     case ClockSyncOutcome::Confirmed:
     case ClockSyncOutcome::NotConfirmed:
+    case ClockSyncOutcome::NotAcknowledged:
         break;
     case ClockSyncOutcome::NoAnswer:
     case ClockSyncOutcome::NoReadBack:

@@ -25,21 +25,23 @@ UploadResult UploadExchange::exchange(int portNumber, const QByteArray &password
     const LinkCheckResult link =
         LinkCheck(m_port, m_clock).run(portNumber, password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     if (link.outcome == LinkCheckOutcome::PortError)
-        return {UploadOutcome::PortError, {}};
+        return {UploadOutcome::PortError, {}, {}};
     if (link.outcome == LinkCheckOutcome::NoReply)
-        return {UploadOutcome::NoLink, {}};
+        return {UploadOutcome::NoLink, {}, {}};
 
     if (!openPort(m_port, portNumber))
-        return {UploadOutcome::PortError, {}};
+        return {UploadOutcome::PortError, {}, {}};
     m_port.write(frames::dataRequestFrame(password));
     if (!awaitFirstByte())
-        return {UploadOutcome::NoFirstByte, {}};
+        return {UploadOutcome::NoFirstByte, {}, {}};
 
     if (onReceiving)
         onReceiving();
     QByteArray stream;
-    const bool lineHeld = receive(stream);
-    return {lineHeld ? UploadOutcome::Received : UploadOutcome::LineLost, stream};
+    UploadTally tally;
+    if (!receive(stream, tally))
+        return {UploadOutcome::LineLost, stream, atBestIncomplete(tally.verdict())};
+    return {UploadOutcome::Received, stream, tally.verdict()};
 }
 
 bool UploadExchange::awaitFirstByte()
@@ -58,16 +60,24 @@ bool UploadExchange::awaitFirstByte()
     }
 }
 
-bool UploadExchange::receive(QByteArray &stream)
+bool UploadExchange::receive(QByteArray &stream, UploadTally &tally)
 {
     BarCycle bar(progress);
     bar.set(0);
     QByteArray block;
     block.reserve(kBlockBufferSize + 2 * kBlockThreshold);
+    auto take = [&] {
+        const QByteArray taken = m_port.readAll();
+        block += taken;
+        tally.add(taken);
+        if (onBlock && !taken.isEmpty())
+            onBlock(taken);
+    };
     // The silence is counted from the last byte that came, the first one to begin with: a scanner
     // slow to start, or pausing between two blocks, is not cut off while it is still sending.
     qint64 lastByteMs = m_clock.msecs();
     qint64 waitingBefore = 0;
+    bool lookedWhileQuiet = false;
     for (;;) {
         // Looked at after the count, which is where a failing port closes itself.
         const qint64 waiting = m_port.bytesWaiting();
@@ -76,10 +86,7 @@ bool UploadExchange::receive(QByteArray &stream)
             return false;
         }
         if (waiting > kBlockThreshold) {
-            const QByteArray taken = m_port.readAll();
-            block += taken;
-            if (onBlock)
-                onBlock(taken);
+            take();
             if (block.size() > kBlockBufferSize) {
                 stream += block;
                 block.clear();
@@ -87,21 +94,28 @@ bool UploadExchange::receive(QByteArray &stream)
             bar.advance();
             lastByteMs = m_clock.msecs();
             waitingBefore = 0;
+            lookedWhileQuiet = false;
             bar.serve();
             continue;
         }
+        const qint64 quietMs = m_clock.msecs() - lastByteMs;
         if (waiting != waitingBefore) {
             waitingBefore = waiting;
             lastByteMs = m_clock.msecs();
-        } else if (m_clock.msecs() - lastByteMs > kSilenceMs) {
+            lookedWhileQuiet = false;
+        } else if (quietMs > kSilenceMs) {
             break;
+        } else if (quietAfterCompleteMs > 0 && quietMs >= quietAfterCompleteMs && !lookedWhileQuiet) {
+            // Taken without counting as a byte that came: the silence runs on from the last one.
+            take();
+            waitingBefore = 0;
+            lookedWhileQuiet = true;
+            if (tally.verdict().complete())
+                break;
         }
         m_clock.pollStep();
     }
+    take();
     stream += block;
-    const QByteArray rest = m_port.readAll();
-    stream += rest;
-    if (onBlock && !rest.isEmpty())
-        onBlock(rest);
     return true;
 }

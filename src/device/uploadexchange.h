@@ -2,6 +2,7 @@
 #pragma once
 
 #include "progress.h"
+#include "uploadverdict.h"
 
 #include <QByteArray>
 #include <functional>
@@ -22,6 +23,8 @@ struct UploadResult
     UploadOutcome outcome = UploadOutcome::PortError;
     // Every byte received, in order; empty unless the outcome is Received or LineLost.
     QByteArray stream;
+    // Whether the stream is all there by its header's count; never complete after a lost line.
+    UploadVerdict verdict;
 };
 
 // One upload over a port and a clock; the port is closed whatever the outcome. The link check
@@ -45,6 +48,9 @@ public:
     Progress progress;
     // Every block as it is taken from the line, for a caller that counts what has come.
     std::function<void(QByteArrayView bytes)> onBlock;
+    // When above 0, the receive also ends once the line has been quiet this long and the stream
+    // is complete by its count, instead of waiting out the whole silence.
+    int quietAfterCompleteMs = 0;
 
     UploadResult run(int portNumber, const QByteArray &password);
 
@@ -52,7 +58,7 @@ private:
     UploadResult exchange(int portNumber, const QByteArray &password);
     bool awaitFirstByte();
     // false when the port failed on the way.
-    bool receive(QByteArray &stream);
+    bool receive(QByteArray &stream, UploadTally &tally);
 
     SerialPort &m_port;
     Clock &m_clock;

@@ -15,19 +15,49 @@ QString lineLost(qsizetype bytes)
         .arg(bytes);
 }
 
+// What follows the first line of an incomplete upload's notice.
+QString incompleteTail(const QString &archivedName)
+{
+    QString tail;
+    if (!archivedName.isEmpty())
+        tail += QStringLiteral("\r\nWhat came is kept in the archive as %1.").arg(archivedName);
+    return tail + QStringLiteral("\r\nDo not erase the scanner; upload again.");
+}
+
 } // namespace
 
-DeviceMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError)
+DeviceMessage uploadNotice(UploadOutcome outcome, const UploadVerdict &verdict, qsizetype bytesReceived,
+                           const QString &archivedName)
+{
+    QString first;
+    if (outcome == UploadOutcome::LineLost)
+        first = lineLost(bytesReceived);
+    else if (verdict.completeness == Completeness::Incomplete)
+        first = QStringLiteral("The upload is incomplete: %1 of %2 records arrived.")
+                    .arg(verdict.terminators)
+                    .arg(verdict.headerCount);
+    else
+        return {};
+    return {first + incompleteTail(archivedName), MsgIcon::Information, kUploadTitle};
+}
+
+DeviceMessage archiveFailure(const QString &reason)
+{
+    return {QStringLiteral("The upload could not be kept in the archive: %1\r\nSave it before you erase the scanner.")
+                .arg(reason),
+            MsgIcon::Information, kUploadTitle};
+}
+
+DeviceMessage uploadMessage(UploadOutcome outcome, int portNumber, const QString &portError)
 {
     switch (outcome) {
     case UploadOutcome::Received:
+    case UploadOutcome::LineLost:
         break;
     case UploadOutcome::NoLink:
         return linkCheckFailure(LinkCheckFor::Upload);
     case UploadOutcome::NoFirstByte:
         return {kUploadNoAnswer, MsgIcon::Information, kUploadTitle};
-    case UploadOutcome::LineLost:
-        return {lineLost(bytesReceived), MsgIcon::Information, kUploadTitle};
     case UploadOutcome::PortError:
         return portErrorMessage(portNumber, portError);
     }

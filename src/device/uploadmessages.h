@@ -25,9 +25,18 @@ inline const QString kConvertingData = QStringLiteral("Converting Data...");
 inline const QString kRawSaveQuestion = QStringLiteral("Raw data has been uploded. Save to a file? (Y/N) ");
 inline const QString kUploadOk = QStringLiteral("Upload OK ");
 
-// After an upload; Received goes on without a message. A port that cannot be opened is named
-// with the reason its errorString() gives.
-DeviceMessage uploadMessage(UploadOutcome outcome, qsizetype bytesReceived, int portNumber, const QString &portError);
+// After an upload that brought nothing; Received and LineLost go on without a message here (see
+// uploadNotice). A port that cannot be opened is named with the reason its errorString() gives.
+DeviceMessage uploadMessage(UploadOutcome outcome, int portNumber, const QString &portError);
+
+// After an upload that brought bytes: nothing when it is complete by its count or no upload at
+// all; otherwise how much came, where it is kept (archivedName, the archive file's name; empty
+// when it is not there) and not to erase the scanner. A lost line says so first.
+DeviceMessage uploadNotice(UploadOutcome outcome, const UploadVerdict &verdict, qsizetype bytesReceived,
+                           const QString &archivedName);
+
+// An archive that could not be written, with the system's reason.
+DeviceMessage archiveFailure(const QString &reason);
 // A port that cannot be opened, for every device action of the upload page and its dialogs.
 DeviceMessage portErrorMessage(int portNumber, const QString &portError);
 

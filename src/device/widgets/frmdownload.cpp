@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -36,8 +37,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cstdio>
 
 namespace {
 
@@ -231,6 +230,7 @@ frmDownLoad::Bar frmDownLoad::uploadText()
 {
     if (!upload())
         return Bar::Empty;
+    tell(m_uploadNotice);
     return convertHeldStream();
 }
 
@@ -246,14 +246,14 @@ bool frmDownLoad::upload()
     UploadResult result = exchange.run(m_state.portNumber, m_state.loginPassword);
 
     // The held stream keeps its last content until something has come.
-    const bool received = result.outcome == UploadOutcome::Received || result.outcome == UploadOutcome::LineLost;
-    if (received) {
-        m_state.heldStream = std::move(result.stream);
-        keepInArchive();
+    if (result.outcome != UploadOutcome::Received && result.outcome != UploadOutcome::LineLost) {
+        tell(uploadMessage(result.outcome, m_state.portNumber, m_port->errorString()));
+        return false;
     }
-    const qsizetype bytes = received ? m_state.heldStream.size() : 0;
-    tell(uploadMessage(result.outcome, bytes, m_state.portNumber, m_port->errorString()));
-    return received;
+    m_state.heldStream = std::move(result.stream);
+    const QString archivedName = keepInArchive(result.verdict);
+    m_uploadNotice = uploadNotice(result.outcome, result.verdict, m_state.heldStream.size(), archivedName);
+    return true;
 }
 
 void frmDownLoad::saveRawData()
@@ -267,15 +267,25 @@ void frmDownLoad::saveRawData()
     }
     m_optCRD->setEnabled(true);
     m_lbd->hide();
-    m_boxes.show(kUploadOk, MsgButtons::Ok, MsgIcon::None, kAppTitle);
+    // An upload that is not all there is never called OK.
+    if (!m_uploadNotice.text.isEmpty())
+        tell(m_uploadNotice);
+    else
+        m_boxes.show(kUploadOk, MsgButtons::Ok, MsgIcon::None, kAppTitle);
 }
 
-void frmDownLoad::keepInArchive()
+QString frmDownLoad::keepInArchive(const UploadVerdict &verdict)
 {
-    // Kept before any question is asked; a failure must not stop the upload.
-    QString error;
-    if (!UploadArchive().keep(m_state.heldStream, m_clock.now(), &error))
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    // Kept before any question is asked; a failure must not stop the upload, but is told.
+    if (!verdict.isUpload())
+        return {};
+    UploadArchive archive;
+    QString why;
+    if (!archive.keep(m_state.heldStream, verdict, m_clock.now(), &why)) {
+        tell(archiveFailure(why));
+        return {};
+    }
+    return QFileInfo(archive.lastKept()).fileName();
 }
 
 frmDownLoad::Bar frmDownLoad::convertHeldStream()

@@ -2,7 +2,9 @@
 // the maintenance actions, each started with OK.
 #pragma once
 
+#include "devicemessage.h"
 #include "settingpage.h"
+#include "uploadexchange.h"
 
 #include <memory>
 
@@ -18,7 +20,6 @@ class QPushButton;
 class QRadioButton;
 class SerialPort;
 struct Progress;
-struct DeviceMessage;
 enum class LinkCheckFor;
 
 class frmDownLoad : public SettingPage
@@ -58,7 +59,8 @@ private:
     // false when nothing came, and the press ends.
     bool upload();
     void saveRawData();
-    void keepInArchive();
+    // The archive file's name without its folder; empty when nothing was kept.
+    QString keepInArchive(const UploadVerdict &verdict);
 
     // The maintenance actions.
     Bar eraseData();
@@ -97,4 +99,6 @@ private:
     QLabel *m_lbd = nullptr;
 
     bool m_loaded = false;
+    // What the last upload that brought bytes came to, for its notice.
+    DeviceMessage m_uploadNotice;
 };
