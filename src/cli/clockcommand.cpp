@@ -19,6 +19,11 @@ const QString kHelp =
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+QDateTime wholeSecond(const QDateTime &time)
+{
+    return time.addMSecs(-time.time().msec());
+}
+
 QString drift(qint64 seconds)
 {
     if (seconds == 0)
@@ -35,7 +40,7 @@ ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, con
     switch (reading.outcome) {
     case ClockReadOutcome::Read: {
         // The scanner counts whole seconds.
-        const QDateTime pcSecond = pcTime.addMSecs(-pcTime.time().msec());
+        const QDateTime pcSecond = wholeSecond(pcTime);
         cliio::outLine(QStringLiteral("scanner time: ") + reading.time.toString(kTimeFormat));
         cliio::outLine(QStringLiteral("PC time:      ") + pcSecond.toString(kTimeFormat));
         cliio::outLine(QStringLiteral("drift:        ") + drift(pcSecond.secsTo(reading.time)));
@@ -45,9 +50,10 @@ ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, con
         cliio::error(port + QStringLiteral(": no answer to the clock read-back within 3 s; the clock was not set"));
         return ExitStatus::NoAnswer;
     case ClockReadOutcome::NotATime:
-        cliio::error(port
-                     + QStringLiteral(": the scanner's clock read-back holds no valid time; the clock was not set"));
-        return ExitStatus::Refused;
+        // That scanner needs its clock set most of all.
+        cliio::outLine(QStringLiteral("scanner time: not valid"));
+        cliio::outLine(QStringLiteral("PC time:      ") + wholeSecond(pcTime).toString(kTimeFormat));
+        return ExitStatus::Done;
     case ClockReadOutcome::PortError:
         break;
     }
@@ -63,7 +69,10 @@ ExitStatus report(ClockSyncOutcome outcome, const ScannerLine &line)
         return ExitStatus::Done;
     case ClockSyncOutcome::NotConfirmed:
         cliio::outLine(QStringLiteral("clock set, not confirmed"));
-        cliio::error(port + QStringLiteral(": the scanner did not acknowledge the time, or read back another"));
+        cliio::error(port + QStringLiteral(": the scanner read back another time"));
+        return ExitStatus::Refused;
+    case ClockSyncOutcome::NotAcknowledged:
+        cliio::error(port + QStringLiteral(": the scanner did not acknowledge the time; the clock was not set"));
         return ExitStatus::Refused;
     case ClockSyncOutcome::NoAnswer:
         cliio::error(port + QStringLiteral(": no answer to the time setting"));

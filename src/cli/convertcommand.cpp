@@ -4,6 +4,7 @@
 #include "rawdatafile.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
+#include "uploadverdict.h"
 
 #include <QFile>
 
@@ -58,6 +59,19 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
     if (!file)
         return ExitStatus::Usage;
     const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
-    return writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, streamOfRawDataFile(*file), *options,
-                           path);
+    const QByteArray stream = streamOfRawDataFile(*file);
+    const ExitStatus written =
+        writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options, path);
+    if (written != ExitStatus::Done)
+        return written;
+    // What there is is converted, but a file short of its count is not passed as whole.
+    const UploadVerdict verdict = judgeUpload(stream);
+    if (verdict.completeness != Completeness::Incomplete)
+        return ExitStatus::Done;
+    cliio::error(QStringLiteral("%1: incomplete: %2 of %3 records; what came is in %4")
+                     .arg(line.positional().first())
+                     .arg(verdict.terminators)
+                     .arg(verdict.headerCount)
+                     .arg(path == QLatin1String("-") ? QStringLiteral("standard output") : path));
+    return ExitStatus::Incomplete;
 }

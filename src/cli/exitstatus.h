@@ -13,6 +13,8 @@ enum class ExitStatus {
     NoAnswer = 3,
     // The port could not be opened.
     PortError = 4,
+    // The upload is not all there by its header's count; what came is written where asked.
+    Incomplete = 5,
 };
 
 // The worse of two outcomes, for a run over several ports.

@@ -2,8 +2,8 @@
 
 #include "cliio.h"
 #include "loginexchange.h"
-#include "portopen.h"
 #include "portoption.h"
+#include "quietline.h"
 #include "serialport.h"
 
 QString describe(const PortTarget &target)
@@ -21,9 +21,8 @@ ExitStatus portCannotOpen(const PortTarget &target, const SerialPort &port)
 
 ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const QByteArray &password)
 {
-    if (!openPort(port, 1))
+    if (!quietline::waitForQuietLine(port, clock))
         return portCannotOpen(target, port);
-    port.close();
     const LoginReply reply = LoginExchange(port, clock).run(1, password);
     switch (reply.outcome) {
     case LoginOutcome::Accepted:

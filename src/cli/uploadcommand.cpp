@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "frames.h"
 #include "passwordinput.h"
+#include "quietline.h"
 #include "scannerline.h"
 #include "scannerlogin.h"
 #include "terminalprogress.h"
@@ -11,6 +12,7 @@
 #include "uploadmeter.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
+#include "uploadtries.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +23,10 @@
 
 namespace {
 
+// A complete upload ends once the line has been quiet this long, not after the whole silence.
+constexpr int kQuietAfterCompleteMs = 300;
+constexpr int kMostRetries = 99;
+
 const QString kHelp =
     QStringLiteral("Usage: orvixctl upload --port P [--raw FILE] [--text FILE] [--csv FILE] [options]\n"
                    "       orvixctl upload --port P1 --port P2 ... --out-dir DIR [--text] [--csv] [options]\n"
@@ -30,11 +36,14 @@ const QString kHelp =
                    "read at the same time and gets DIR/PORT-MACHINEID-DATE-TIME.raw, and .txt and .csv when\n"
                    "--text and --csv are given; one summary line per port is printed, and the exit status is\n"
                    "the worst of them all. All the scanners share the one password. Every upload is also kept\n"
-                   "in the upload archive.\n"
+                   "in the upload archive. An upload that is short of the record count in its header ends with\n"
+                   "exit status 5: what came is still written, and --out-dir names end in -partial.\n"
                    "\n")
     + kScannerOptionsHelp + kTextOptionsHelp
     + QStringLiteral("  --raw FILE, --text FILE, --csv FILE   what to write, and where (one port)\n"
-                     "  --out-dir DIR         the folder for several ports' files\n");
+                     "  --out-dir DIR         the folder for several ports' files\n"
+                     "  --retries N           ask again up to N times, 2 s apart, while the upload is incomplete,\n"
+                     "                        the line is lost or the data request goes unanswered (default 0)\n");
 
 // With --out-dir the three forms are switches; the parser sees them under names of their own.
 const QString kRawSwitch = QStringLiteral("raw-in-dir");
@@ -62,14 +71,16 @@ struct Shared
     UploadTextOptions options;
     QString outDir;
     QList<UploadForm> dirForms;
+    int retries = 0;
     // The archive and the files of one port are written one port at a time.
     std::mutex writing;
 };
 
-ExitStatus uploadFailure(UploadOutcome outcome, const PortTarget &port, SerialPort &line)
+// Says what became of an upload that brought no upload stream; Done when it did bring one.
+ExitStatus uploadFailure(const UploadResult &result, const PortTarget &port, SerialPort &line)
 {
     const QString name = describe(port);
-    switch (outcome) {
+    switch (result.outcome) {
     case UploadOutcome::PortError:
         return portCannotOpen(port, line);
     case UploadOutcome::NoLink:
@@ -79,14 +90,36 @@ ExitStatus uploadFailure(UploadOutcome outcome, const PortTarget &port, SerialPo
         cliio::error(name + QStringLiteral(": no data came within 5 s of the data request"));
         return ExitStatus::NoAnswer;
     case UploadOutcome::LineLost:
-        cliio::error(
-            name
-            + QStringLiteral(": the line was lost during the upload (%1); what came is kept").arg(line.errorString()));
-        return ExitStatus::NoAnswer;
+        cliio::error(name + QStringLiteral(": the line was lost during the upload (%1)").arg(line.errorString()));
+        return result.verdict.isUpload() ? ExitStatus::Done : ExitStatus::NoAnswer;
     case UploadOutcome::Received:
         break;
     }
-    return ExitStatus::Done;
+    if (result.verdict.isUpload())
+        return ExitStatus::Done;
+    if (result.stream == frames::nakFrame())
+        cliio::error(name + QStringLiteral(": the scanner answered the data request with a NAK frame"));
+    else
+        cliio::error(name
+                     + QStringLiteral(": the scanner answered the data request with %1 bytes that are no upload")
+                           .arg(result.stream.size()));
+    return ExitStatus::Refused;
+}
+
+// Why a try is asked for again, for the note between two tries.
+QString whatWentWrong(const UploadResult &result)
+{
+    switch (result.outcome) {
+    case UploadOutcome::NoFirstByte:
+        return QStringLiteral("got no answer to the data request");
+    case UploadOutcome::LineLost:
+        return QStringLiteral("lost the line");
+    default:
+        break;
+    }
+    return QStringLiteral("was incomplete (%1 of %2 records)")
+        .arg(result.verdict.terminators)
+        .arg(result.verdict.headerCount);
 }
 
 QString dirFileBase(const PortRun &run, const QByteArray &stream, const QDateTime &now)
@@ -112,35 +145,63 @@ QString extension(UploadForm form)
     return QStringLiteral(".csv");
 }
 
-// Keeps the stream in the archive and writes the files asked for.
-ExitStatus keepAndWrite(PortRun &run, const QByteArray &stream, Shared &shared)
+// Keeps one try's stream in the archive; the file written, or nothing.
+QString keepInArchive(const UploadResult &result, Shared &shared)
 {
     const std::lock_guard<std::mutex> lock(shared.writing);
-    const QDateTime now = QDateTime::currentDateTime();
-    QString why;
     UploadArchive archive;
-    if (!archive.keep(stream, now, &why))
-        cliio::error(why);
+    QString why;
+    if (!archive.keep(result.stream, result.verdict, QDateTime::currentDateTime(), &why)) {
+        cliio::error(QStringLiteral("the upload could not be kept in the archive %1: %2").arg(archive.folder(), why));
+        return {};
+    }
+    return archive.lastKept();
+}
+
+// Writes the files asked for; the summary names them, and an incomplete upload says where it went.
+ExitStatus writeTargets(PortRun &run, const UploadTry &chosen, const QString &archived, Shared &shared)
+{
+    const std::lock_guard<std::mutex> lock(shared.writing);
+    const QByteArray &stream = chosen.result.stream;
+    const UploadVerdict &verdict = chosen.result.verdict;
     QList<Target> targets = run.targets;
     if (!shared.outDir.isEmpty()) {
-        const QString base = QDir(shared.outDir).filePath(dirFileBase(run, stream, now));
+        QString base = QDir(shared.outDir).filePath(dirFileBase(run, stream, QDateTime::currentDateTime()));
+        if (!verdict.complete())
+            base += QStringLiteral("-partial");
         for (UploadForm form : shared.dirForms)
             targets.append({form, base + extension(form)});
     }
     ExitStatus status = ExitStatus::Done;
     QStringList written;
+    QString rawWritten;
     for (const Target &target : targets) {
         const ExitStatus one = writeUploadForm(target.form, stream, shared.options, target.path);
         status = worse(status, one);
-        if (one == ExitStatus::Done && target.path != QLatin1String("-"))
-            written << target.path;
+        if (one != ExitStatus::Done || target.path == QLatin1String("-"))
+            continue;
+        written << target.path;
+        if (target.form == UploadForm::Raw && rawWritten.isEmpty())
+            rawWritten = target.path;
     }
     const Conversion conversion = convertUpload(stream, shared.options);
     run.summary =
         QStringLiteral("%1: %2 bytes, %3 records").arg(run.port.given).arg(stream.size()).arg(conversion.lineCount);
     if (!written.isEmpty())
         run.summary += QStringLiteral(" -> ") + written.join(QStringLiteral(", "));
-    return status;
+    if (shared.retries > 0)
+        run.summary += QStringLiteral(" (on try %1)").arg(chosen.number);
+    if (verdict.complete())
+        return status;
+    const QString where = !rawWritten.isEmpty() ? rawWritten : !written.isEmpty() ? written.first() : archived;
+    QString message = QStringLiteral("%1: incomplete: %2 of %3 records")
+                          .arg(run.port.given)
+                          .arg(verdict.terminators)
+                          .arg(verdict.headerCount);
+    if (!where.isEmpty())
+        message += QStringLiteral("; what came is in ") + where;
+    cliio::error(message);
+    return worse(status, ExitStatus::Incomplete);
 }
 
 void uploadFrom(PortRun &run, Shared &shared, bool showBar)
@@ -155,20 +216,33 @@ void uploadFrom(PortRun &run, Shared &shared, bool showBar)
     TerminalProgress bar(QStringLiteral("upload"), QStringLiteral("bytes"));
     UploadMeter meter;
     UploadExchange exchange(*port, clock);
+    exchange.quietAfterCompleteMs = kQuietAfterCompleteMs;
     if (showBar) {
         exchange.onBlock = [&](QByteArrayView bytes) {
             meter.add(bytes);
             bar.show(meter.bytes(), meter.percent());
         };
     }
-    const UploadResult result = exchange.run(1, shared.password);
-    bar.finish();
-    run.status = uploadFailure(result.outcome, run.port, *port);
-    if (result.stream.isEmpty()) {
+    UploadTries tries(exchange, clock);
+    QList<QString> archivedByTry;
+    tries.onTry = [&](const UploadTry &done) {
+        bar.finish();
+        meter = UploadMeter();
+        archivedByTry.append(done.result.verdict.isUpload() ? keepInArchive(done.result, shared) : QString());
+        if (done.number <= shared.retries && worthRetrying(done.result))
+            cliio::error(QStringLiteral("%1: try %2 %3; trying again")
+                             .arg(describe(run.port))
+                             .arg(done.number)
+                             .arg(whatWentWrong(done.result)));
+    };
+    tries.beforeRetry = [&] { quietline::waitForQuietLine(*port, clock); };
+    const UploadTry chosen = tries.run(shared.password, shared.retries);
+    run.status = uploadFailure(chosen.result, run.port, *port);
+    if (!chosen.result.verdict.isUpload()) {
         run.summary = run.port.given + QStringLiteral(": not uploaded");
         return;
     }
-    run.status = worse(run.status, keepAndWrite(run, result.stream, shared));
+    run.status = worse(run.status, writeTargets(run, chosen, archivedByTry.value(chosen.number - 1), shared));
 }
 
 // "--text" and the others become switches when --out-dir is given.
@@ -203,10 +277,11 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const QCommandLineOption text(QStringLiteral("text"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outDir(QStringLiteral("out-dir"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
     const QCommandLineOption rawSwitch(kRawSwitch);
     const QCommandLineOption textSwitch(kTextSwitch);
     const QCommandLineOption csvSwitch(kCsvSwitch);
-    for (const QCommandLineOption &option : {raw, text, csv, outDir, rawSwitch, textSwitch, csvSwitch})
+    for (const QCommandLineOption &option : {raw, text, csv, outDir, retries, rawSwitch, textSwitch, csvSwitch})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(withDirSwitches(arguments), 0, 0))
         return *early;
@@ -221,6 +296,12 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     Shared shared;
     shared.options = *options;
     shared.outDir = line.value(outDir);
+    if (line.isSet(retries)) {
+        bool number = false;
+        shared.retries = line.value(retries).toInt(&number);
+        if (!number || shared.retries < 0 || shared.retries > kMostRetries)
+            return line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMostRetries));
+    }
     if (ports.size() > 1 && shared.outDir.isEmpty())
         return line.usageError(QStringLiteral("several ports need --out-dir"));
     if (!shared.outDir.isEmpty()) {

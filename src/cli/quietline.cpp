@@ -1,0 +1,46 @@
+#include "quietline.h"
+
+#include "cliio.h"
+#include "clock.h"
+#include "portopen.h"
+#include "serialport.h"
+
+namespace quietline {
+
+namespace {
+
+// Drops what arrives until the line has been quiet for quietMs or the wait has lasted longestMs;
+// true when anything came.
+bool dropUntilQuiet(SerialPort &port, Clock &clock, int quietMs, int longestMs)
+{
+    const qint64 start = clock.msecs();
+    qint64 lastByteMs = start;
+    bool anything = false;
+    for (;;) {
+        const qint64 now = clock.msecs();
+        if (port.bytesWaiting() > 0) {
+            port.readAll();
+            lastByteMs = now;
+            anything = true;
+        }
+        if (!port.isOpen() || now - lastByteMs >= quietMs || now - start >= longestMs)
+            return anything;
+        clock.pollStep();
+    }
+}
+
+} // namespace
+
+bool waitForQuietLine(SerialPort &port, Clock &clock)
+{
+    if (!openPort(port, 1))
+        return false;
+    if (dropUntilQuiet(port, clock, kLookMs, kLookMs)) {
+        cliio::error(QStringLiteral("the scanner is still sending an earlier upload; waiting"));
+        dropUntilQuiet(port, clock, kQuietMs, kLongestWaitMs);
+    }
+    port.close();
+    return true;
+}
+
+} // namespace quietline
