@@ -1,0 +1,129 @@
+// orvixctl upload and convert against orvix-scanner-sim when the upload is not all there: exit
+// status 5, partial names, the early end of a complete upload, and the wait for a line still busy.
+#include "orvixctlprocess.h"
+#include "simprocess.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+const QByteArray kPassword = "ab12";
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestOrvixctlUploadE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A cut line and a stall longer than the silence both end with exit 5; what came is written,
+    // the archive keeps it as partial, and convert says the same of the file.
+    void incompleteUpload_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("cut") << "cut=5000";
+        QTest::newRow("stall of 4 s") << "stall=4";
+    }
+    void incompleteUpload()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "500", "--fault", fault});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const QString raw = dir.filePath("a.raw");
+        const OrvixctlRun run = orvixctl.run(
+            {"upload", "--port", sim.devicePath(), "--raw", raw, "--csv", dir.filePath("a.csv")}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 5);
+        const QRegularExpressionMatch said =
+            QRegularExpression("^orvixctl: \\S+: incomplete: (\\d+) of 500 records; what came is in (.+)$",
+                               QRegularExpression::MultilineOption)
+                .match(QString::fromLocal8Bit(run.err));
+        QVERIFY2(said.hasMatch(), run.err.constData());
+        QVERIFY(said.captured(1).toInt() < 500);
+        QCOMPARE(said.captured(2), raw);
+        QCOMPARE(QByteArray(fileBytes(raw)).count(",\r"), said.captured(1).toInt());
+        QVERIFY(QFile::exists(dir.filePath("a.csv")));
+        const QStringList kept = filesIn(orvixctl.archive());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept.first().endsWith("-partial.raw"), qPrintable(kept.first()));
+
+        const OrvixctlRun convert = orvixctl.run({"convert", "-o", dir.filePath("a.txt"), raw});
+        QCOMPARE(convert.exitCode, 5);
+        QVERIFY2(convert.err.contains(": incomplete: " + said.captured(1).toLatin1() + " of 500 records"),
+                 convert.err.constData());
+        QVERIFY(fileBytes(dir.filePath("a.txt")).contains("500 record(s) received"));
+    }
+
+    // --out-dir names of an incomplete upload end in -partial.
+    void partialNamesInTheFolder()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "200", "--fault", "cut=3000",
+                        "--machine-id", "PART0001"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const OrvixctlRun run =
+            Orvixctl().run({"upload", "--port", sim.devicePath(), "--out-dir", dir.path(), "--text"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 5);
+        const QStringList files = filesIn(dir.path());
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files.filter(QRegularExpression("-PART0001-\\d{8}-\\d{6}-partial\\.(raw|txt)$")).size(), 2);
+    }
+
+    // A complete upload ends once the line has been quiet 0.3 s, not after the 3.5 s silence.
+    void completeUploadEndsEarly()
+    {
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "300"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QElapsedTimer timer;
+        timer.start();
+        const OrvixctlRun run = Orvixctl().run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        const qint64 elapsedMs = timer.elapsed();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("300 record(s) received"));
+        // The login's 0.5 s, the link check's 0.25 s and the transfer come first; the silence
+        // alone would be 3.5 s.
+        QVERIFY2(elapsedMs < 3000, qPrintable(QString::number(elapsedMs)));
+    }
+
+    // An upload stopped halfway leaves the scanner sending; the next command waits for it.
+    void waitsForAnEarlierUploadToEnd()
+    {
+        SimProcess sim({"--password", kPassword, "--generate", "200"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QTemporaryDir home;
+        QProcess stopped;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        stopped.setProcessEnvironment(env);
+        stopped.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), {"upload", "--port", sim.devicePath()});
+        stopped.write(kPassword + "\n");
+        stopped.closeWriteChannel();
+        // The login, the link check, then a second of the stream at the line rate.
+        QTest::qWait(2000);
+        ::kill(pid_t(stopped.processId()), SIGTERM);
+        QVERIFY(stopped.waitForFinished(5000));
+
+        const OrvixctlRun next = Orvixctl().run({"clock", "--port", sim.devicePath()}, kPassword + "\n");
+        QVERIFY2(next.err.contains("orvixctl: the scanner is still sending an earlier upload; waiting\n"),
+                 next.err.constData());
+        QCOMPARE(next.err.count("still sending"), 1);
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY(next.out.contains("clock set and confirmed"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrvixctlUploadE2e)
+#include "tst_orvixctl_upload_e2e.moc"
