@@ -29,7 +29,7 @@ const QString kHelp =
                    "\n"
                    "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
                    "an unreadable or wrong-length file, or a stream that cannot be converted; 3 no answer from the\n"
-                   "scanner; 4 the port could not be opened.\n");
+                   "scanner; 4 the port could not be opened; 5 the upload is incomplete (what came is written).\n");
 
 using Command = std::function<ExitStatus(const QStringList &arguments, UserStore &store)>;
 
