@@ -44,17 +44,19 @@ TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &pas
         onSending();
     m_port.readAll();
 
-    if (!send(frames::settingsFrameHead(password)))
+    const QByteArray frame = frames::settingsFrame(password, image);
+    const qsizetype headLength = frames::settingsFrameHead(password).size();
+    if (!send(frame.first(headLength)))
         return TransmitOutcome::LineFailed;
-    // The scanner takes the cells one character at a time.
+    // The scanner takes the cells one character at a time: two for each cell, then the end marker.
     for (int n = 0; n <= SettingsImage::kChecksumCell; ++n) {
         progress.step(n, kProgressMaximum);
-        const quint8 value = image.cell(n);
-        if (!send(QByteArray(1, frames::nibbleChar(value >> 4))) || !send(QByteArray(1, frames::nibbleChar(value))))
+        const qsizetype at = headLength + 2 * n;
+        if (!send(frame.sliced(at, 1)) || !send(frame.sliced(at + 1, 1)))
             return TransmitOutcome::LineFailed;
     }
     progress.step(SettingsImage::kEndMarkerCell, kProgressMaximum);
-    if (!send(QByteArray(1, char(image.cell(SettingsImage::kEndMarkerCell)))))
+    if (!send(frame.last(1)))
         return TransmitOutcome::LineFailed;
     progress.step(kProgressMaximum, kProgressMaximum);
 
