@@ -180,6 +180,12 @@ private slots:
             << QByteArray("AB12") << QByteArray("x") << QByteArray("x") << V::WrongCurrent;
         QTest::newRow("new differs in case")
             << QByteArray("ab12") << QByteArray("Secret") << QByteArray("secret") << V::NewDiffers;
+        // What no key could type, pasted into both boxes: the one rule orvixctl passwd also keeps.
+        QTest::newRow("pasted blanks") << QByteArray("ab12") << QByteArray("a b") << QByteArray("a b")
+                                       << V::NotAPassword;
+        QTest::newRow("pasted nine") << QByteArray("ab12") << QByteArray("abcdefghi") << QByteArray("abcdefghi")
+                                     << V::NotAPassword;
+        QTest::newRow("eight") << QByteArray("ab12") << QByteArray("abcdEF78") << QByteArray("abcdEF78") << V::Ready;
     }
     void boxes()
     {

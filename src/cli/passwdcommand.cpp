@@ -8,8 +8,6 @@
 #include "scannerline.h"
 #include "scannerlogin.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString kHelp =
@@ -20,14 +18,6 @@ const QString kHelp =
                    "letters and digits; an empty one is eight blanks.\n"
                    "\n")
     + kScannerOptionsHelp;
-
-// What the dialog's boxes let be typed.
-bool typeable(const QByteArray &password)
-{
-    return password.size() <= frames::kPasswordLength && std::all_of(password.begin(), password.end(), [](char c) {
-               return frames::isPasswordCharacter(quint8(c));
-           });
-}
 
 // The new password, asked twice; nothing, with the usage error printed, when it will not do.
 std::optional<QByteArray> newPassword(PasswordInput &passwords)
@@ -44,7 +34,7 @@ std::optional<QByteArray> newPassword(PasswordInput &passwords)
         cliio::error(QStringLiteral("the new passwords differ; nothing changed"));
         return std::nullopt;
     }
-    if (!typeable(*fresh)) {
+    if (!frames::isWholePassword(*fresh)) {
         cliio::error(QStringLiteral("a password has up to 8 letters (A-Z, a-z) and digits; nothing changed"));
         return std::nullopt;
     }

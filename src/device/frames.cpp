@@ -1,5 +1,7 @@
 #include "frames.h"
 
+#include <algorithm>
+
 #include "settingsimage.h"
 
 namespace frames {
@@ -24,6 +26,12 @@ QByteArray passwordBody(const QByteArray &password, char letter)
 bool isPasswordCharacter(int code)
 {
     return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+bool isWholePassword(QByteArrayView password)
+{
+    return password.size() <= kPasswordLength
+           && std::all_of(password.begin(), password.end(), [](char c) { return isPasswordCharacter(quint8(c)); });
 }
 
 QByteArray filledPassword(const QByteArray &password)

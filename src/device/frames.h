@@ -22,6 +22,8 @@ constexpr int kSettingsFrameLength = 269;
 QByteArray filledPassword(const QByteArray &password);
 // Letters and digits: all that a password may hold.
 bool isPasswordCharacter(int code);
+// A password as typed: at most kPasswordLength letters and digits; empty is the blank password.
+bool isWholePassword(QByteArrayView password);
 // The sum of the filled password's codes, modulo 128.
 int passwordSum(const QByteArray &password);
 

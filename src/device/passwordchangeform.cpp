@@ -36,6 +36,8 @@ BoxesVerdict judgeBoxes(const QByteArray &current, const QByteArray &newPassword
         return BoxesVerdict::WrongCurrent;
     if (newPassword != confirmation)
         return BoxesVerdict::NewDiffers;
+    if (!frames::isWholePassword(newPassword))
+        return BoxesVerdict::NotAPassword;
     return BoxesVerdict::Ready;
 }
 
@@ -47,6 +49,7 @@ Verdict refusal(BoxesVerdict verdict)
     case BoxesVerdict::WrongCurrent:
         return {kWrongCurrentWaitMs, invalidPassword(), Verdict::Dialog::StayCleared};
     case BoxesVerdict::NewDiffers:
+    case BoxesVerdict::NotAPassword:
         return {kNewDiffersWaitMs, invalidPassword(), Verdict::Dialog::StayCleared};
     }
     return {};

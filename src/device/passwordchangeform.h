@@ -29,6 +29,7 @@ enum class BoxesVerdict {
     Ready,        // the frame can go out
     WrongCurrent, // the current password differs from the login password
     NewDiffers,   // the new password and its confirmation differ; case counts
+    NotAPassword, // the new password holds what no key could type (pasted)
 };
 BoxesVerdict judgeBoxes(const QByteArray &current, const QByteArray &newPassword, const QByteArray &confirmation,
                         const QByteArray &loginPassword);
