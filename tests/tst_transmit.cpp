@@ -2,6 +2,7 @@
 #include "appstate.h"
 #include "findchild.h"
 #include "frames.h"
+#include "frmdownload.h"
 #include "frmtransmit.h"
 #include "testframes.h"
 #include "testseams.h"
@@ -336,6 +337,43 @@ private slots:
         // 100 polls of the final wait, each seeing 130 of 130.
         QCOMPARE(barDuringFinal, QList<int>(2 * 100, 130));
         QVERIFY(button->isEnabled());
+    }
+
+    // Two pages at once: while the transmit waits for its answer, serving the event loop, the
+    // upload page's OK sends nothing and says that the scanner is busy; the transmit goes on.
+    void secondExchangeFromAnotherPage()
+    {
+        Rig rig;
+        rig.scanner.finalDelay = 1000;
+        FakeSerialPort &uploadPort = rig.nextPort();
+        frmTransmit transmitPage(rig.state, rig.seams);
+        frmDownLoad uploadPage(rig.state, rig.seams);
+        transmitPage.show();
+        uploadPage.show();
+        uploadPage.activate();
+        rig.boxes.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
+
+        bool pressed = false;
+        rig.scanner.afterWait = [&] {
+            if (pressed || rig.port.writes.size() < 261)
+                return;
+            pressed = true;
+            child<QPushButton>(&uploadPage, QStringLiteral("cmdOK"))->click();
+        };
+        transmitButton(transmitPage)->click();
+
+        QVERIFY(pressed);
+        const ShownMessage busy{
+            QStringLiteral("The scanner is busy with another command; try again when it has finished."), MsgButtons::Ok,
+            MsgIcon::Information, QStringLiteral("Orvix850")};
+        QCOMPARE(rig.boxes.shown, (QList<ShownMessage>{question(), busy, rig.boxes.shown.last()}));
+        QCOMPARE(rig.boxes.shown.last().text, QStringLiteral("Transmit O.K. "));
+        QVERIFY(uploadPort.writes.isEmpty());
+        QVERIFY(uploadPort.openedPorts.isEmpty());
+        QCOMPARE(rig.port.writes.size(), 261);
+        // Free again once the transmit is over.
+        QVERIFY(!rig.state.lineLease.held());
+        QVERIFY(!rig.state.busy);
     }
 
     // A line that drops after opening ends at once, the port closed, told as a communication error.

@@ -1,6 +1,7 @@
 // Everything the windows share for the whole run; owned by main().
 #pragma once
 
+#include "linelease.h"
 #include "settingsimage.h"
 
 #include <QByteArray>
@@ -16,6 +17,8 @@ struct AppState
     int portNumber = 1;
     // Keeps the upload page and its dialogs from running twice.
     bool busy = false;
+    // Keeps any two exchanges, from whichever windows, off the line at the same time.
+    LineLease lineLease;
     QByteArray heldStream;
     bool realTimeClock = false;
     bool machineId = false;

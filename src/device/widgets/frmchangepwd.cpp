@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "formcontrols.h"
 #include "frames.h"
+#include "linehold.h"
 #include "messageboxes.h"
 #include "passwordchange.h"
 #include "passwordchangeform.h"
@@ -154,6 +155,9 @@ void frmChangePwd::okPressed()
         return;
     }
     const QByteArray newPassword = frames::filledPassword(wanted);
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
+        return;
     const PasswordChangeResult result =
         PasswordChangeExchange(*m_port, m_clock).run(m_state.portNumber, frames::filledPassword(current), newPassword);
     const passwordform::Verdict verdict =

@@ -12,6 +12,7 @@
 #include "frmchangepwd.h"
 #include "frmenadismid.h"
 #include "frmenadisrtc.h"
+#include "linehold.h"
 #include "linkcheck.h"
 #include "messageboxes.h"
 #include "rawdatafile.h"
@@ -236,6 +237,9 @@ frmDownLoad::Bar frmDownLoad::uploadText()
 
 bool frmDownLoad::upload()
 {
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
+        return false;
     UploadExchange exchange(*m_port, m_clock);
     exchange.onReceiving = [this] {
         showStatus(kUploadingRawData, kUploadingColour);
@@ -313,6 +317,9 @@ frmDownLoad::Bar frmDownLoad::eraseData()
 {
     if (m_boxes.show(kEraseQuestion, MsgButtons::YesNo, MsgIcon::Information, kEraseQuestionTitle) != MsgAnswer::Yes)
         return Bar::Kept;
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
+        return Bar::Empty;
     EraseExchange exchange(*m_port, m_clock);
     // The ten seconds serve nothing, so the bar paints itself.
     exchange.progress.onStep = [this](qint64 done, qint64 total) {
@@ -352,6 +359,9 @@ void frmDownLoad::switchMachineId()
 
 bool frmDownLoad::linkCheckPassed(LinkCheckFor action)
 {
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
+        return false;
     const LinkCheckResult link =
         LinkCheck(*m_port, m_clock)
             .run(m_state.portNumber, m_state.loginPassword, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::Close);

@@ -6,6 +6,7 @@
 #include "clocksync.h"
 #include "clocksyncmessages.h"
 #include "formcontrols.h"
+#include "linehold.h"
 #include "messageboxes.h"
 #include "seams.h"
 #include "serialport.h"
@@ -110,6 +111,9 @@ void frmEnaDisRTC::disableClock()
 ClockSyncOutcome frmEnaDisRTC::syncClock()
 {
     const QDateTime pressedAt = m_clock.now();
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
+        return ClockSyncOutcome::PortError;
     const ClockSyncResult result =
         ClockSync(*m_port, m_clock).run(m_state.portNumber, m_state.loginPassword, pressedAt);
     if (clockSyncEnables(result.outcome))

@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "formcontrols.h"
 #include "frames.h"
+#include "linehold.h"
 #include "messageboxes.h"
 #include "screencentre.h"
 #include "seams.h"
@@ -156,6 +157,9 @@ void frmPword::logIn()
     const std::optional<int> portNumber = LoginSession::portNumberFrom(portText);
     // The key filter lets only letters and digits in, so Latin-1 loses nothing.
     const QByteArray password = m_txtUserName->text().toLatin1();
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
+        return;
     const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(*portNumber, password) : LoginReply{};
     const LoginVerdict verdict = m_session.judge(reply.outcome);
 

@@ -1,6 +1,7 @@
 #include "frmtransmit.h"
 
 #include "appstate.h"
+#include "linehold.h"
 #include "seams.h"
 #include "serialport.h"
 #include "transmitexchange.h"
@@ -189,6 +190,10 @@ void frmTransmit::transmit()
 {
     // The waits below serve the event loop; a second click must not start a second run.
     if (m_transmitting)
+        return;
+    // Another page's exchange may be serving the event loop too.
+    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    if (!line)
         return;
     if (m_boxes.show(kTransmitQuestion, MsgButtons::OkCancel, MsgIcon::Information, kTransmitQuestionTitle)
         != MsgAnswer::Ok)
