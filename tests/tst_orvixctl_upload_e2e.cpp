@@ -97,6 +97,35 @@ private slots:
         QVERIFY2(elapsedMs < 3000, qPrintable(QString::number(elapsedMs)));
     }
 
+    // --erase-after erases only after a complete upload written to the disk and the archive.
+    void eraseAfterACompleteUpload()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "50"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const OrvixctlRun run = orvixctl.run(
+            {"upload", "--port", sim.devicePath(), "--raw", dir.filePath("a.raw"), "--erase-after"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(": stored records erased"), run.err.constData());
+        QCOMPARE(QByteArray(fileBytes(dir.filePath("a.raw"))).count(",\r"), 50);
+        const OrvixctlRun again = orvixctl.run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(again.out.startsWith("0 record(s) received"));
+    }
+
+    void nothingErasedAfterAnIncompleteUpload()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "200", "--fault", "cut=2000"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const OrvixctlRun run = Orvixctl().run(
+            {"upload", "--port", sim.devicePath(), "--raw", dir.filePath("a.raw"), "--erase-after"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 5);
+        QVERIFY2(run.err.contains(": nothing was erased: the upload is incomplete ("), run.err.constData());
+        QVERIFY(!run.err.contains("stored records erased"));
+    }
+
     // An upload stopped halfway leaves the scanner sending; the next command waits for it.
     void waitsForAnEarlierUploadToEnd()
     {

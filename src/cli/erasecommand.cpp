@@ -7,6 +7,7 @@
 #include "scannerline.h"
 #include "scannerlogin.h"
 #include "terminalprogress.h"
+#include "verifiederase.h"
 
 #include <cstdio>
 
@@ -28,29 +29,6 @@ bool confirmed(const PortTarget &target)
     std::fflush(stderr);
     const QByteArray answer = cliio::readLine().value_or(QByteArray()).trimmed().toLower();
     return answer == "y" || answer == "yes";
-}
-
-ExitStatus report(EraseOutcome outcome, const ScannerLine &line)
-{
-    const QString port = line.target.given;
-    switch (outcome) {
-    case EraseOutcome::Erased:
-        cliio::note(port + QStringLiteral(": stored records erased"));
-        return ExitStatus::Done;
-    case EraseOutcome::NoLink:
-        cliio::error(port + QStringLiteral(": no answer to the link check"));
-        return ExitStatus::NoAnswer;
-    case EraseOutcome::NoAnswer:
-        cliio::error(port + QStringLiteral(": no answer to the erase command within 10 s"));
-        return ExitStatus::NoAnswer;
-    case EraseOutcome::OtherAnswer:
-        cliio::error(port
-                     + QStringLiteral(": the scanner did not acknowledge the erase; the records may still be there"));
-        return ExitStatus::Refused;
-    case EraseOutcome::PortError:
-        break;
-    }
-    return portCannotOpen(line.target, *line.port);
 }
 
 } // namespace
@@ -90,5 +68,5 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     };
     const EraseOutcome outcome = exchange.run(1, scanner.password).outcome;
     bar.finish();
-    return report(outcome, scanner);
+    return reportErase(outcome, scanner.target, *scanner.port);
 }

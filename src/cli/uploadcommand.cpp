@@ -3,16 +3,11 @@
 #include "commands.h"
 #include "frames.h"
 #include "passwordinput.h"
-#include "quietline.h"
+#include "portupload.h"
 #include "scannerline.h"
-#include "scannerlogin.h"
-#include "terminalprogress.h"
-#include "uploadarchive.h"
-#include "uploadexchange.h"
-#include "uploadmeter.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
-#include "uploadtries.h"
+#include "verifiederase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +19,6 @@
 namespace {
 
 // A complete upload ends once the line has been quiet this long, not after the whole silence.
-constexpr int kQuietAfterCompleteMs = 300;
 constexpr int kMostRetries = 99;
 
 const QString kHelp =
@@ -43,206 +37,30 @@ const QString kHelp =
     + QStringLiteral("  --raw FILE, --text FILE, --csv FILE   what to write, and where (one port)\n"
                      "  --out-dir DIR         the folder for several ports' files\n"
                      "  --retries N           ask again up to N times, 2 s apart, while the upload is incomplete,\n"
-                     "                        the line is lost or the data request goes unanswered (default 0)\n");
+                     "                        the line is lost or the data request goes unanswered (default 0)\n"
+                     "  --erase-after         erase the scanner afterwards, but only when the upload is complete,\n"
+                     "                        every file is written and synced to the disk, and the archive copy\n"
+                     "                        is kept; otherwise nothing is erased\n");
 
 // With --out-dir the three forms are switches; the parser sees them under names of their own.
 const QString kRawSwitch = QStringLiteral("raw-in-dir");
 const QString kTextSwitch = QStringLiteral("text-in-dir");
 const QString kCsvSwitch = QStringLiteral("csv-in-dir");
 
-struct Target
-{
-    UploadForm form;
-    QString path;
-};
-
-// One port's upload and what became of it.
-struct PortRun
-{
-    PortTarget port;
-    QList<Target> targets;
-    ExitStatus status = ExitStatus::Done;
-    QString summary;
-};
-
-struct Shared
-{
-    QByteArray password;
-    UploadTextOptions options;
-    QString outDir;
-    QList<UploadForm> dirForms;
-    int retries = 0;
-    // The archive and the files of one port are written one port at a time.
-    std::mutex writing;
-};
-
-// Says what became of an upload that brought no upload stream; Done when it did bring one.
-ExitStatus uploadFailure(const UploadResult &result, const PortTarget &port, SerialPort &line)
-{
-    const QString name = describe(port);
-    switch (result.outcome) {
-    case UploadOutcome::PortError:
-        return portCannotOpen(port, line);
-    case UploadOutcome::NoLink:
-        cliio::error(name + QStringLiteral(": no answer to the link check"));
-        return ExitStatus::NoAnswer;
-    case UploadOutcome::NoFirstByte:
-        cliio::error(name + QStringLiteral(": no data came within 5 s of the data request"));
-        return ExitStatus::NoAnswer;
-    case UploadOutcome::LineLost:
-        cliio::error(name + QStringLiteral(": the line was lost during the upload (%1)").arg(line.errorString()));
-        return result.verdict.isUpload() ? ExitStatus::Done : ExitStatus::NoAnswer;
-    case UploadOutcome::Received:
-        break;
-    }
-    if (result.verdict.isUpload())
-        return ExitStatus::Done;
-    if (result.stream == frames::nakFrame())
-        cliio::error(name + QStringLiteral(": the scanner answered the data request with a NAK frame"));
-    else
-        cliio::error(name
-                     + QStringLiteral(": the scanner answered the data request with %1 bytes that are no upload")
-                           .arg(result.stream.size()));
-    return ExitStatus::Refused;
-}
-
-// Why a try is asked for again, for the note between two tries.
-QString whatWentWrong(const UploadResult &result)
-{
-    switch (result.outcome) {
-    case UploadOutcome::NoFirstByte:
-        return QStringLiteral("got no answer to the data request");
-    case UploadOutcome::LineLost:
-        return QStringLiteral("lost the line");
-    default:
-        break;
-    }
-    return QStringLiteral("was incomplete (%1 of %2 records)")
-        .arg(result.verdict.terminators)
-        .arg(result.verdict.headerCount);
-}
-
-QString dirFileBase(const PortRun &run, const QByteArray &stream, const QDateTime &now)
-{
-    QStringList parts{portFileName(run.port)};
-    const QString id = machineIdForFileName(stream);
-    if (!id.isEmpty())
-        parts << id;
-    parts << now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return parts.join(QLatin1Char('-'));
-}
-
-QString extension(UploadForm form)
-{
-    switch (form) {
-    case UploadForm::Raw:
-        return QStringLiteral(".raw");
-    case UploadForm::Text:
-        return QStringLiteral(".txt");
-    case UploadForm::Csv:
-        break;
-    }
-    return QStringLiteral(".csv");
-}
-
-// Keeps one try's stream in the archive; the file written, or nothing.
-QString keepInArchive(const UploadResult &result, Shared &shared)
-{
-    const std::lock_guard<std::mutex> lock(shared.writing);
-    UploadArchive archive;
-    QString why;
-    if (!archive.keep(result.stream, result.verdict, QDateTime::currentDateTime(), &why)) {
-        cliio::error(QStringLiteral("the upload could not be kept in the archive %1: %2").arg(archive.folder(), why));
-        return {};
-    }
-    return archive.lastKept();
-}
-
-// Writes the files asked for; the summary names them, and an incomplete upload says where it went.
-ExitStatus writeTargets(PortRun &run, const UploadTry &chosen, const QString &archived, Shared &shared)
-{
-    const std::lock_guard<std::mutex> lock(shared.writing);
-    const QByteArray &stream = chosen.result.stream;
-    const UploadVerdict &verdict = chosen.result.verdict;
-    QList<Target> targets = run.targets;
-    if (!shared.outDir.isEmpty()) {
-        QString base = QDir(shared.outDir).filePath(dirFileBase(run, stream, QDateTime::currentDateTime()));
-        if (!verdict.complete())
-            base += QStringLiteral("-partial");
-        for (UploadForm form : shared.dirForms)
-            targets.append({form, base + extension(form)});
-    }
-    ExitStatus status = ExitStatus::Done;
-    QStringList written;
-    QString rawWritten;
-    for (const Target &target : targets) {
-        const ExitStatus one = writeUploadForm(target.form, stream, shared.options, target.path);
-        status = worse(status, one);
-        if (one != ExitStatus::Done || target.path == QLatin1String("-"))
-            continue;
-        written << target.path;
-        if (target.form == UploadForm::Raw && rawWritten.isEmpty())
-            rawWritten = target.path;
-    }
-    const Conversion conversion = convertUpload(stream, shared.options);
-    run.summary =
-        QStringLiteral("%1: %2 bytes, %3 records").arg(run.port.given).arg(stream.size()).arg(conversion.lineCount);
-    if (!written.isEmpty())
-        run.summary += QStringLiteral(" -> ") + written.join(QStringLiteral(", "));
-    if (shared.retries > 0)
-        run.summary += QStringLiteral(" (on try %1)").arg(chosen.number);
-    if (verdict.complete())
-        return status;
-    const QString where = !rawWritten.isEmpty() ? rawWritten : !written.isEmpty() ? written.first() : archived;
-    QString message = QStringLiteral("%1: incomplete: %2 of %3 records")
-                          .arg(run.port.given)
-                          .arg(verdict.terminators)
-                          .arg(verdict.headerCount);
-    if (!where.isEmpty())
-        message += QStringLiteral("; what came is in ") + where;
-    cliio::error(message);
-    return worse(status, ExitStatus::Incomplete);
-}
-
-void uploadFrom(PortRun &run, Shared &shared, bool showBar)
+// Uploads one port, then erases it when asked and nothing can be lost by it.
+void uploadFrom(PortUpload &run, UploadJob &job, bool showBar, bool eraseAfter)
 {
     std::unique_ptr<SerialPort> port = portFor(run.port);
     SystemClock clock;
-    run.status = logIn(*port, clock, run.port, shared.password);
-    if (run.status != ExitStatus::Done) {
-        run.summary = run.port.given + QStringLiteral(": not uploaded");
+    uploadOn(*port, clock, run, job, showBar);
+    if (!eraseAfter)
         return;
-    }
-    TerminalProgress bar(QStringLiteral("upload"), QStringLiteral("bytes"));
-    UploadMeter meter;
-    UploadExchange exchange(*port, clock);
-    exchange.quietAfterCompleteMs = kQuietAfterCompleteMs;
-    if (showBar) {
-        exchange.onBlock = [&](QByteArrayView bytes) {
-            meter.add(bytes);
-            bar.show(meter.bytes(), meter.percent());
-        };
-    }
-    UploadTries tries(exchange, clock);
-    QList<QString> archivedByTry;
-    tries.onTry = [&](const UploadTry &done) {
-        bar.finish();
-        meter = UploadMeter();
-        archivedByTry.append(done.result.verdict.isUpload() ? keepInArchive(done.result, shared) : QString());
-        if (done.number <= shared.retries && worthRetrying(done.result))
-            cliio::error(QStringLiteral("%1: try %2 %3; trying again")
-                             .arg(describe(run.port))
-                             .arg(done.number)
-                             .arg(whatWentWrong(done.result)));
-    };
-    tries.beforeRetry = [&] { quietline::waitForQuietLine(*port, clock); };
-    const UploadTry chosen = tries.run(shared.password, shared.retries);
-    run.status = uploadFailure(chosen.result, run.port, *port);
-    if (!chosen.result.verdict.isUpload()) {
-        run.summary = run.port.given + QStringLiteral(": not uploaded");
-        return;
-    }
-    run.status = worse(run.status, writeTargets(run, chosen, archivedByTry.value(chosen.number - 1), shared));
+    const EraseAfterUpload erase = eraseAfterUpload(*port, clock, run, job.password);
+    run.status = worse(run.status, erase.status);
+    if (erase.erased)
+        run.summary += QStringLiteral("; erased");
+    else
+        cliio::error(run.port.given + QStringLiteral(": nothing was erased: ") + erase.whyNot);
 }
 
 // "--text" and the others become switches when --out-dir is given.
@@ -278,10 +96,12 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outDir(QStringLiteral("out-dir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
+    const QCommandLineOption eraseAfter(QStringLiteral("erase-after"));
     const QCommandLineOption rawSwitch(kRawSwitch);
     const QCommandLineOption textSwitch(kTextSwitch);
     const QCommandLineOption csvSwitch(kCsvSwitch);
-    for (const QCommandLineOption &option : {raw, text, csv, outDir, retries, rawSwitch, textSwitch, csvSwitch})
+    for (const QCommandLineOption &option :
+         {raw, text, csv, outDir, retries, eraseAfter, rawSwitch, textSwitch, csvSwitch})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(withDirSwitches(arguments), 0, 0))
         return *early;
@@ -293,7 +113,7 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const QStringList ports = line.values(scanner.port);
     if (ports.isEmpty())
         return line.usageError(QStringLiteral("--port is required"));
-    Shared shared;
+    UploadJob shared;
     shared.options = *options;
     shared.outDir = line.value(outDir);
     if (line.isSet(retries)) {
@@ -302,6 +122,8 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
         if (!number || shared.retries < 0 || shared.retries > kMostRetries)
             return line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMostRetries));
     }
+    const bool erasing = line.isSet(eraseAfter);
+    shared.syncWrites = erasing;
     if (ports.size() > 1 && shared.outDir.isEmpty())
         return line.usageError(QStringLiteral("several ports need --out-dir"));
     if (!shared.outDir.isEmpty()) {
@@ -314,16 +136,18 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
             shared.dirForms.append(UploadForm::Csv);
     }
 
-    QList<PortRun> runs;
+    QList<PortUpload> runs;
     for (const QString &given : ports) {
         QString error;
         const std::optional<PortTarget> target = resolvePort(given, store, &error);
         if (!target)
             return line.usageError(error);
-        runs.append({*target, {}, ExitStatus::Done, {}});
+        PortUpload run;
+        run.port = *target;
+        runs.append(run);
     }
     if (shared.outDir.isEmpty()) {
-        QList<Target> &targets = runs.first().targets;
+        QList<UploadTarget> &targets = runs.first().targets;
         if (line.isSet(raw))
             targets.append({UploadForm::Raw, line.value(raw)});
         if (line.isSet(text))
@@ -341,7 +165,7 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     shared.password = frames::filledPassword(*password);
 
     if (runs.size() == 1) {
-        uploadFrom(runs.first(), shared, true);
+        uploadFrom(runs.first(), shared, true, erasing);
         if (!shared.outDir.isEmpty())
             cliio::outLine(runs.first().summary);
         else if (runs.first().status == ExitStatus::Done)
@@ -351,13 +175,13 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     // Each line carries its own 1920 bytes a second, so the scanners are read side by side.
     // QThreads, as the serial ports want them.
     std::vector<std::unique_ptr<QThread>> threads;
-    for (PortRun &run : runs) {
-        threads.emplace_back(QThread::create([&run, &shared] { uploadFrom(run, shared, false); }));
+    for (PortUpload &run : runs) {
+        threads.emplace_back(QThread::create([&run, &shared, erasing] { uploadFrom(run, shared, false, erasing); }));
         threads.back()->start();
     }
     for (const std::unique_ptr<QThread> &thread : threads)
         thread->wait();
-    for (const PortRun &run : runs) {
+    for (const PortUpload &run : runs) {
         cliio::outLine(run.summary);
         status = worse(status, run.status);
     }
