@@ -6,7 +6,8 @@ set -euo pipefail
 build=$1
 
 scratch=$(mktemp -d)
-trap 'kill "${utility:-0}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+# Only the utility is stopped: an empty kill would reach the whole process group.
+trap '[ -z "${utility:-}" ] || kill "$utility" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 dest="$scratch/dest"
 prefix=/usr
 root="$dest$prefix"
@@ -20,7 +21,7 @@ for file in share/orvix800/Default.mag share/applications/orvix800-setting.deskt
             share/icons/hicolor/scalable/apps/orvix800-setting.svg \
             share/icons/hicolor/48x48/apps/orvix800-setting.png \
             share/man/man1/orvixctl.1 share/man/man1/orvix-scanner-sim.1 \
-            share/bash-completion/completions/orvixctl; do
+            share/bash-completion/completions/orvixctl lib/systemd/user/orvixctl-watch.service; do
     [ -s "$root/$file" ] || fail "$file is not installed"
 done
 [ ! -e "$root/bin/Default.mag" ] || fail "Default.mag is installed beside the programs"
@@ -33,6 +34,9 @@ file -b "$root/share/icons/hicolor/48x48/apps/orvix800-setting.png" | grep -q '4
 for page in orvixctl orvix-scanner-sim; do
     man -l "$root/share/man/man1/$page.1" >/dev/null 2>"$scratch/man.log" || fail "man page $page: $(cat "$scratch/man.log")"
 done
+
+grep -qx 'ExecStart=orvixctl watch $ORVIX_WATCH_ARGS' "$root/lib/systemd/user/orvixctl-watch.service" \
+    || fail "the watch service does not start orvixctl watch"
 
 # The installed command-line tool answers.
 "$root/bin/orvixctl" --version | grep -q '^orvixctl [0-9]' || fail "orvixctl --version"

@@ -23,6 +23,7 @@ const QString kHelp =
                    "  erase            erase the scanner's stored records\n"
                    "  clock            set the scanner's clock to this computer's and show the drift\n"
                    "  passwd           change the scanner's password\n"
+                   "  watch            upload (and erase) every scanner put in its cradle, until stopped\n"
                    "\n"
                    "  --help           this text; 'orvixctl COMMAND --help' tells about one command\n"
                    "  --version        the version\n"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         {"erase", runErase},
         {"clock", runClock},
         {"passwd", runPasswd},
+        {"watch", runWatch},
     };
     // clang-format on
     QtUserStore store;

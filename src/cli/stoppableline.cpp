@@ -1,0 +1,70 @@
+#include "stoppableline.h"
+
+#include <algorithm>
+#include <cmath>
+
+StoppableClock::StoppableClock(Clock &inner, std::function<bool()> stopped)
+    : m_inner(inner)
+    , m_stopped(std::move(stopped))
+{
+}
+
+void StoppableClock::waitMs(int ms)
+{
+    const qint64 end = msecs() + ms;
+    do {
+        if (m_stopped())
+            return;
+        m_inner.waitMs(int(std::clamp<qint64>(end - msecs(), 0, kSliceMs)));
+    } while (msecs() < end);
+}
+
+void StoppableClock::waitSeconds(float seconds)
+{
+    const qint64 end = msecs() + std::llround(double(seconds) * 1000.0);
+    while (msecs() < end && !m_stopped())
+        m_inner.waitSeconds(float(std::min<qint64>(end - msecs(), kSliceMs)) / 1000.0f);
+}
+
+void StoppableClock::pollStep()
+{
+    if (!m_stopped())
+        m_inner.pollStep();
+}
+
+StoppablePort::StoppablePort(SerialPort &inner, std::function<bool()> stopped)
+    : m_inner(inner)
+    , m_stopped(std::move(stopped))
+{
+}
+
+bool StoppablePort::open(int portNumber)
+{
+    return !stopping() && m_inner.open(portNumber);
+}
+
+bool StoppablePort::write(const QByteArray &bytes)
+{
+    return !stopping() && m_inner.write(bytes);
+}
+
+qint64 StoppablePort::bytesWaiting()
+{
+    // Looked at before the count, which is where a failing port closes itself.
+    return stopping() ? 0 : m_inner.bytesWaiting();
+}
+
+QString StoppablePort::errorString() const
+{
+    return m_stoppedHere ? QStringLiteral("stopped") : m_inner.errorString();
+}
+
+bool StoppablePort::stopping()
+{
+    if (!m_stopped())
+        return false;
+    if (m_inner.isOpen())
+        m_inner.close();
+    m_stoppedHere = true;
+    return true;
+}

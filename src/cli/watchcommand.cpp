@@ -1,0 +1,130 @@
+// orvixctl watch: hands-off collection at the cradle, every port on a thread of its own, until
+// SIGINT or SIGTERM.
+#include "cliio.h"
+#include "commands.h"
+#include "frames.h"
+#include "passwordinput.h"
+#include "portupload.h"
+#include "portwatch.h"
+#include "scannerline.h"
+#include "stoppableline.h"
+#include "stopsignal.h"
+#include "uploadoptions.h"
+
+#include <QDir>
+#include <QThread>
+
+namespace {
+
+constexpr int kDefaultRetries = 2;
+constexpr double kDefaultIntervalSeconds = 2.0;
+constexpr int kMostRetries = 99;
+
+const QString kHelp =
+    QStringLiteral("Usage: orvixctl watch --port P [--port P ...] --out-dir DIR [--text] [--csv] [--erase-after]\n"
+                   "                      [--interval S] [--retries N] [--password-file FILE]\n"
+                   "Watches the ports until SIGINT or SIGTERM. On each port, every S seconds, it sends the link\n"
+                   "check until a scanner answers, uploads it as orvixctl upload --out-dir does (with\n"
+                   "--retries), erases it with --erase-after when the upload is complete, every file is\n"
+                   "written and synced to the disk and the archive copy is kept, and then waits until the\n"
+                   "scanner no longer answers (it was taken from its cradle) before it watches for the next\n"
+                   "one. One line per upload on standard output; problems on standard error.\n"
+                   "\n")
+    + kScannerOptionsHelp + kTextOptionsHelp
+    + QStringLiteral("  --out-dir DIR         the folder for the files: PORT-MACHINEID-DATE-TIME.raw, and .txt\n"
+                     "                        and .csv with --text and --csv\n"
+                     "  --text, --csv         also write the upload text, the CSV\n"
+                     "  --erase-after         erase each scanner after an upload that is safely kept\n"
+                     "  --interval S          seconds between two link checks (default 2)\n"
+                     "  --retries N           ask again up to N times while an upload is incomplete (default 2)\n");
+
+void watchOne(const PortTarget &target, UploadJob &job, WatchSettings settings)
+{
+    std::unique_ptr<SerialPort> line = portFor(target);
+    SystemClock systemClock;
+    StoppableClock clock(systemClock, stopsignal::requested);
+    StoppablePort port(*line, stopsignal::requested);
+    PortWatch(port, clock, target, job, settings).run(stopsignal::requested);
+    port.close();
+}
+
+} // namespace
+
+ExitStatus runWatch(const QStringList &arguments, UserStore &store)
+{
+    CommandLine line(QStringLiteral("watch"), kHelp);
+    const ScannerOptions scanner;
+    scanner.addTo(line);
+    const TextOptions textOptions;
+    textOptions.addTo(line);
+    const QCommandLineOption outDir(QStringLiteral("out-dir"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption text(QStringLiteral("text"));
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption eraseAfter(QStringLiteral("erase-after"));
+    const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("S"));
+    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
+    for (const QCommandLineOption &option : {outDir, text, csv, eraseAfter, interval, retries})
+        line.add(option);
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
+        return *early;
+
+    ExitStatus status = ExitStatus::Done;
+    const std::optional<UploadTextOptions> options = textOptions.resolve(line, store, &status);
+    if (!options)
+        return status;
+    const QStringList ports = line.values(scanner.port);
+    if (ports.isEmpty())
+        return line.usageError(QStringLiteral("--port is required"));
+    UploadJob job;
+    job.options = *options;
+    job.outDir = line.value(outDir);
+    if (job.outDir.isEmpty() || !QDir(job.outDir).exists())
+        return line.usageError(QStringLiteral("--out-dir must name a folder"));
+    job.dirForms.append(UploadForm::Raw);
+    if (line.isSet(text))
+        job.dirForms.append(UploadForm::Text);
+    if (line.isSet(csv))
+        job.dirForms.append(UploadForm::Csv);
+    job.retries = kDefaultRetries;
+    if (line.isSet(retries)) {
+        bool number = false;
+        job.retries = line.value(retries).toInt(&number);
+        if (!number || job.retries < 0 || job.retries > kMostRetries)
+            return line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMostRetries));
+    }
+    WatchSettings settings;
+    settings.eraseAfter = line.isSet(eraseAfter);
+    job.syncWrites = settings.eraseAfter;
+    double seconds = kDefaultIntervalSeconds;
+    if (line.isSet(interval)) {
+        bool number = false;
+        seconds = line.value(interval).toDouble(&number);
+        if (!number || seconds < 0.1 || seconds > 3600)
+            return line.usageError(QStringLiteral("--interval takes seconds from 0.1 to 3600"));
+    }
+    settings.intervalMs = int(seconds * 1000);
+
+    QList<PortTarget> targets;
+    for (const QString &given : ports) {
+        QString error;
+        const std::optional<PortTarget> target = resolvePort(given, store, &error);
+        if (!target)
+            return line.usageError(error);
+        targets.append(*target);
+    }
+    PasswordInput passwords(line.value(scanner.passwordFile));
+    const std::optional<QByteArray> password = askScannerPassword(passwords);
+    if (!password)
+        return ExitStatus::Usage;
+    job.password = frames::filledPassword(*password);
+
+    stopsignal::install();
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (const PortTarget &target : targets) {
+        threads.emplace_back(QThread::create([&target, &job, settings] { watchOne(target, job, settings); }));
+        threads.back()->start();
+    }
+    for (const std::unique_ptr<QThread> &thread : threads)
+        thread->wait();
+    return ExitStatus::Done;
+}
