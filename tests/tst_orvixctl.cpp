@@ -117,8 +117,14 @@ private slots:
         int lines = 0;
         for (const QByteArray &line : text.out.split('\n'))
             lines += line.startsWith("  ") ? 1 : 0;
+        QCOMPARE(all.value("image").toString().size(), 256);
+        QVERIFY(text.out.contains("Barcode / CODE 4\n  Enable: on (fixed)\n"));
+        QVERIFY(text.out.contains("  Code 4: off (fixed)\n"));
+        QCOMPARE(all.value("Barcode").toObject().value("CODE 4").toObject().value("Enable"), QJsonValue(true));
+        QJsonObject pages = all;
+        pages.remove("image");
         int values = 0;
-        for (const QJsonValue &page : all) {
+        for (const QJsonValue &page : pages) {
             for (const QJsonValue &entry : page.toObject())
                 values += entry.isObject() ? int(entry.toObject().size()) : 1;
         }
@@ -144,6 +150,48 @@ private slots:
         QCOMPARE(run.out, QByteArray());
     }
 
+    // show --json piped into apply gives the file back byte for byte; a refused patch writes nothing.
+    void settingsApply()
+    {
+        QTemporaryDir dir;
+        QByteArray random = fileBytes(kDefaults);
+        for (int n = 0; n < random.size(); ++n) {
+            if (random.at(n) != '>' && random.at(n) != ',' && random.at(n) != '\r' && random.at(n) != '\n')
+                random[n] = "0123456789ABCDEF"[(n * 7 + 3) % 16];
+        }
+        QVERIFY(putFile(dir.filePath("random.msr"), random));
+        const Orvixctl orvixctl;
+        for (const QString &file : {kDefaults, dir.filePath("random.msr")}) {
+            const OrvixctlRun shown = orvixctl.run({"settings", "show", "--json", file});
+            QCOMPARE(shown.exitCode, 0);
+            const OrvixctlRun applied =
+                orvixctl.run({"settings", "apply", "-", "-o", dir.filePath("back.msr")}, shown.out);
+            QVERIFY2(applied.exitCode == 0, applied.err.constData());
+            QCOMPARE(fileBytes(dir.filePath("back.msr")), fileBytes(file));
+        }
+
+        QVERIFY(putFile(dir.filePath("patch.json"), R"({"General Parameter":{"Buzzer Pitch":300}})"));
+        QVERIFY(putFile(dir.filePath("kept.msr"), "what was there"));
+        const OrvixctlRun refused =
+            orvixctl.run({"settings", "apply", dir.filePath("patch.json"), "-o", dir.filePath("kept.msr")});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("General Parameter / Buzzer Pitch: Value must be 0~255"), refused.err.constData());
+        QCOMPARE(fileBytes(dir.filePath("kept.msr")), QByteArray("what was there"));
+        const OrvixctlRun fresh =
+            orvixctl.run({"settings", "apply", dir.filePath("patch.json"), "-o", dir.filePath("new.msr")});
+        QCOMPARE(fresh.exitCode, 2);
+        QVERIFY(!QFile::exists(dir.filePath("new.msr")));
+
+        QVERIFY(putFile(dir.filePath("patch.json"), R"({"Scan Mode":{"Scan Mode":"Mode 1"}})"));
+        const OrvixctlRun changed = orvixctl.run({"settings", "apply", dir.filePath("patch.json"), "--base",
+                                                  dir.filePath("random.msr"), "-o", dir.filePath("mode.msr")});
+        QCOMPARE(changed.exitCode, 0);
+        const OrvixctlRun diff = orvixctl.run({"settings", "diff", dir.filePath("random.msr"), dir.filePath("mode.msr")});
+        QCOMPARE(diff.out.count('\n'), 1);
+        QVERIFY2(diff.out.startsWith("Scan Mode / Scan Mode: "), diff.out.constData());
+        QVERIFY(diff.out.endsWith("-> Mode 1 (byte 93 = 2)\n"));
+    }
+
     void badFilesAndUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -154,6 +202,9 @@ private slots:
         QTest::newRow("transmit of a wrong-length file")
             << QStringList{"transmit", "@short", "--port", "1"} << QByteArray("408");
         QTest::newRow("unknown command") << QStringList{"fly"} << QByteArray("unknown command");
+        QTest::newRow("apply without -o") << QStringList{"settings", "apply", "@short"} << QByteArray("-o OUT is required");
+        QTest::newRow("apply of what is not JSON")
+            << QStringList{"settings", "apply", "@short", "-o", "@out"} << QByteArray("not a JSON object");
         QTest::newRow("COM number out of range") << QStringList{"upload", "--port", "17"} << QByteArray("1 to 16");
         QTest::newRow("several ports without a folder")
             << QStringList{"upload", "--port", "1", "--port", "2"} << QByteArray("--out-dir");
@@ -170,6 +221,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(putFile(dir.filePath("short.msr"), QByteArray(407, '0')));
         arguments.replaceInStrings("@short", dir.filePath("short.msr"));
+        arguments.replaceInStrings("@out", dir.filePath("out.msr"));
         const OrvixctlRun run = Orvixctl().run(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), run.err.constData());

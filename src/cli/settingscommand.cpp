@@ -4,9 +4,16 @@
 #include "commands.h"
 #include "factorydefaults.h"
 #include "settingsimage.h"
+#include "settingsfile.h"
 #include "settingslisting.h"
+#include "settingspatch.h"
+#include "safewrite.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
 
 namespace {
 
@@ -14,17 +21,31 @@ const QString kShowHelp =
     QStringLiteral("Usage: orvixctl settings show [--json] [FILE]\n"
                    "Prints every setting of the settings file FILE (Default.mag when it is omitted) by page and\n"
                    "caption with its value: every symbology switch and option, the lengths, the code IDs, the\n"
-                   "buzzer, the delay, the scan mode, and the bytes no page owns in hexadecimal.\n"
+                   "buzzer, the delay, the scan mode, the values the pages show fixed, and the bytes no page\n"
+                   "owns in hexadecimal.\n"
                    "\n"
-                   "  --json   one JSON object with the same content\n");
+                   "  --json   one JSON object with the same content, and \"image\": the 128 bytes in hexadecimal\n");
 
 const QString kDiffHelp =
     QStringLiteral("Usage: orvixctl settings diff FILE1 FILE2\n"
                    "Prints the settings in which the two settings files differ, by page and caption, with the\n"
                    "value in FILE1 and the value in FILE2. Exit status 0 when none differ, 1 when some do.\n");
 
+const QString kApplyHelp = QStringLiteral(
+    "Usage: orvixctl settings apply PATCH.json [--base FILE] -o OUT\n"
+    "Applies the settings named in PATCH.json (- for standard input) to the settings file FILE\n"
+    "(Default.mag when it is omitted), or to the patch's own \"image\" when it has one, and writes\n"
+    "the settings file OUT. The names and values are those of 'orvixctl settings show --json'; a\n"
+    "patch may hold any of them. Each tab or page that the patch changes is accepted as its Accept\n"
+    "button does, with the page's rules: a value the page would refuse, a name no page has, or a\n"
+    "change the pages would not keep ends with exit status 2, naming it, and writes nothing.\n"
+    "\n"
+    "  --base FILE   the settings file to start from\n"
+    "  -o OUT        the settings file to write; a file already there is replaced whole or not at all\n");
+
 const QString kSettingsHelp = QStringLiteral("Usage: orvixctl settings show [--json] [FILE]\n"
-                                             "       orvixctl settings diff FILE1 FILE2\n");
+                                             "       orvixctl settings diff FILE1 FILE2\n"
+                                             "       orvixctl settings apply PATCH.json [--base FILE] -o OUT\n");
 
 ExitStatus show(const QStringList &arguments)
 {
@@ -39,7 +60,7 @@ ExitStatus show(const QStringList &arguments)
     if (const std::optional<ExitStatus> unread = readSettingsFile(path, image))
         return *unread;
     const QList<SettingEntry> entries = listSettings(image);
-    cliio::out(line.isSet(json) ? listingJson(entries) : listingText(entries));
+    cliio::out(line.isSet(json) ? listingJson(entries, image) : listingText(entries));
     return ExitStatus::Done;
 }
 
@@ -63,9 +84,69 @@ ExitStatus diff(const QStringList &arguments)
             continue;
         differ = true;
         cliio::outLine(QStringLiteral("%1: %2 -> %3")
-                           .arg(before.at(n).path(), valueText(before.at(n).value), valueText(after.at(n).value)));
+                           .arg(before.at(n).path(), entryText(before.at(n)), entryText(after.at(n))));
     }
     return differ ? ExitStatus::Refused : ExitStatus::Done;
+}
+
+std::optional<QByteArray> readPatch(const QString &path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return std::nullopt;
+    return file.readAll();
+}
+
+ExitStatus apply(const QStringList &arguments)
+{
+    CommandLine line(QStringLiteral("settings apply"), kApplyHelp);
+    const QCommandLineOption base(QStringLiteral("base"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
+    line.add(base);
+    line.add(out);
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 1, 1))
+        return *early;
+    if (!line.isSet(out))
+        return line.usageError(QStringLiteral("-o OUT is required"));
+
+    const QString patchPath = line.positional().first();
+    const std::optional<QByteArray> text = readPatch(patchPath);
+    if (!text) {
+        cliio::error(patchPath + QStringLiteral(": cannot be read"));
+        return ExitStatus::Usage;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(*text, &parseError);
+    if (!document.isObject()) {
+        cliio::error(patchPath + QStringLiteral(": not a JSON object")
+                     + (parseError.error != QJsonParseError::NoError ? QStringLiteral(": ") + parseError.errorString()
+                                                                     : QString()));
+        return ExitStatus::Usage;
+    }
+    const QJsonObject patch = document.object();
+    if (patch.contains(kImageKey) && line.isSet(base))
+        return line.usageError(QStringLiteral("the patch has an image of its own; leave out --base"));
+
+    SettingsImage start;
+    if (!patch.contains(kImageKey)) {
+        const QString path = line.isSet(base) ? line.value(base)
+                                              : factoryDefaultsPath(QCoreApplication::applicationDirPath());
+        if (const std::optional<ExitStatus> unread = readSettingsFile(path, start))
+            return *unread;
+    }
+    const PatchResult result = applyPatch(patch, start);
+    if (!result.applied) {
+        cliio::error(result.problem + QStringLiteral("; nothing written"));
+        return ExitStatus::Usage;
+    }
+    QString error;
+    if (!safeWrite(line.value(out), settingsfile::toText(result.image), &error)) {
+        cliio::error(QStringLiteral("%1: cannot be written: %2").arg(line.value(out), error));
+        return ExitStatus::Usage;
+    }
+    return ExitStatus::Done;
 }
 
 } // namespace
@@ -77,10 +158,12 @@ ExitStatus runSettings(const QStringList &arguments, UserStore &)
         return show(arguments.mid(1));
     if (action == QLatin1String("diff"))
         return diff(arguments.mid(1));
+    if (action == QLatin1String("apply"))
+        return apply(arguments.mid(1));
     if (action == QLatin1String("--help")) {
         cliio::out(kSettingsHelp.toLocal8Bit());
         return ExitStatus::Done;
     }
-    cliio::error(QStringLiteral("settings: say show or diff; try 'orvixctl settings --help'"));
+    cliio::error(QStringLiteral("settings: say show, diff or apply; try 'orvixctl settings --help'"));
     return ExitStatus::Usage;
 }

@@ -91,4 +91,12 @@ std::optional<int> duplicateOf(const QStringList &texts, int row)
     return std::nullopt;
 }
 
+std::optional<int> duplicateOf(const QList<CodeIdState> &rows, int row)
+{
+    QStringList texts;
+    for (const CodeIdState &state : rows)
+        texts.append(state.checked ? state.text : QString());
+    return duplicateOf(texts, row);
+}
+
 } // namespace barcode

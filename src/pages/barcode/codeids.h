@@ -49,5 +49,7 @@ QString codeIdFromKeypad(const QString &result);
 // The first other row, in row order, whose text is the same as the row's; nothing when the row is
 // empty. Texts are compared as they stand, so "0A" and "A" differ.
 std::optional<int> duplicateOf(const QStringList &texts, int row);
+// The same over the rows as they show: an unchecked row's box is emptied, so it duplicates nothing.
+std::optional<int> duplicateOf(const QList<CodeIdState> &rows, int row);
 
 } // namespace barcode

@@ -78,6 +78,8 @@ struct Controls
     bool powerOnBeeper = false;
     bool machineIdPrefix = false;
     bool scanDelay = false;
+
+    bool operator==(const Controls &) const = default;
 };
 
 // The controls as the image sets them.

@@ -110,10 +110,7 @@ void CodeIdPanel::fillFromKeypad(int n)
 
 void CodeIdPanel::checkDuplicate(int n)
 {
-    QStringList texts;
-    for (const Row &row : m_rows)
-        texts.append(row.box->text());
-    if (!duplicateOf(texts, n))
+    if (!duplicateOf(states(), n))
         return;
     m_boxes.show(kDuplicateCodeIdMessage, MsgButtons::Ok, MsgIcon::Warning, kAppTitle);
     m_rows.at(n).box->clear();
