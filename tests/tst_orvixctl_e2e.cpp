@@ -1,6 +1,7 @@
 // orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
 // with one scanner and with several at once; erase, clock and passwd. Real, short waits.
 #include "orvixctlprocess.h"
+#include "frames.h"
 #include "rawdatafile.h"
 #include "settingsfile.h"
 #include "simprocess.h"
@@ -9,11 +10,26 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 namespace {
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
 const QByteArray kPassword = "ab12";
+
+// A frame as the simulator's frame log shows it: the password and what gives it away masked.
+QByteArray masked(QByteArray frame)
+{
+    const auto hide = [&frame](int from, int length) { frame.replace(from, length, QByteArray(length, '*')); };
+    if (frame.size() == frames::kSettingsFrameLength) {
+        hide(1, frames::kPasswordLength);
+    } else {
+        hide(1, 9);
+        hide(int(frame.size()) - 2, 1);
+    }
+    return frame;
+}
 
 } // namespace
 
@@ -32,6 +48,42 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains("settings transmitted"));
         QCOMPARE(fileBytes(received), fileBytes(kDefaults));
+    }
+
+    // Three scanners at once: each gets the login, the erase and the settings frame, nothing else.
+    void transmitToThreeAtOnce()
+    {
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<SimProcess>> sims;
+        for (int n = 0; n < 3; ++n) {
+            sims.push_back(std::make_unique<SimProcess>(QStringList{
+                "--password", kPassword, "--full-speed", "--save-settings", dir.filePath(QString("received%1.msr").arg(n)),
+                "--frame-log", dir.filePath(QString("frames%1.log").arg(n))}));
+            QVERIFY2(!sims.back()->devicePath().isEmpty(), qPrintable(sims.back()->errorOutput()));
+        }
+        const OrvixctlRun run =
+            Orvixctl().run({"transmit", kDefaults, "--port", sims[0]->devicePath(), "--port", sims[1]->devicePath(),
+                            "--port", sims[2]->devicePath()},
+                           kPassword + "\n");
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QByteArray> summary = run.out.trimmed().split('\n');
+        QCOMPARE(summary.size(), 3);
+
+        SettingsImage image;
+        QCOMPARE(settingsfile::read(kDefaults, image), settingsfile::ReadOutcome::Read);
+        const QByteArray password = frames::filledPassword(kPassword);
+        frames::fillTrailer(password, image);
+        const QList<QByteArray> expected{masked(frames::loginFrame(password)), masked(frames::eraseFrame(password)),
+                                         masked(frames::settingsFrame(password, image))};
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(summary.at(n), sims[size_t(n)]->devicePath().toLatin1() + ": settings transmitted");
+            QCOMPARE(fileBytes(dir.filePath(QString("received%1.msr").arg(n))), fileBytes(kDefaults));
+            QList<QByteArray> received;
+            for (const QByteArray &line : fileBytes(dir.filePath(QString("frames%1.log").arg(n))).split('\n'))
+                if (!line.isEmpty())
+                    received.append(QByteArray::fromHex(line.left(line.indexOf(' '))));
+            QCOMPARE(received, expected);
+        }
     }
 
     void refusedAndUnanswered_data()

@@ -56,4 +56,9 @@ QString exchange(const QByteArray &frame, const QByteArray &answer, const QStrin
     return text + QLatin1Char('\n');
 }
 
+QString frameLine(const QByteArray &frame, const QString &note)
+{
+    return QString::fromLatin1(frame.toHex()) + QLatin1Char(' ') + note + QLatin1Char('\n');
+}
+
 } // namespace framelog

@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -61,9 +63,21 @@ bool setUp(const SimOptions &options, ScannerModel &model)
                 printError(QStringLiteral("could not write ") + path);
         };
     }
-    if (options.verbose) {
-        model.onExchange = [](const QByteArray &frame, const QByteArray &answer, const QString &note) {
-            std::fputs(qPrintable(framelog::exchange(frame, answer, note)), stderr);
+    std::shared_ptr<QFile> frameLog;
+    if (!options.frameLogPath.isEmpty()) {
+        frameLog = std::make_shared<QFile>(options.frameLogPath);
+        if (!frameLog->open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
+            printError(QStringLiteral("could not open ") + options.frameLogPath);
+            return false;
+        }
+    }
+    if (options.verbose || frameLog) {
+        model.onExchange = [verbose = options.verbose, frameLog](const QByteArray &frame, const QByteArray &answer,
+                                                                 const QString &note) {
+            if (verbose)
+                std::fputs(qPrintable(framelog::exchange(frame, answer, note)), stderr);
+            if (frameLog)
+                frameLog->write(framelog::frameLine(frame, note).toLatin1());
         };
     }
     return true;

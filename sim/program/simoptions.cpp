@@ -29,6 +29,8 @@ const QString kHelp = QStringLiteral(
     "                         cut=BYTES; may be given more than once\n"
     "  --save-settings FILE   write each accepted settings image as a settings file\n"
     "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
+    "  --frame-log FILE       append every frame received, whole, in hex with what it was taken for, one a\n"
+    "                         line, to FILE; passwords are masked as in --verbose\n"
     "  --help                 this text\n");
 
 // Ten years either way: beyond that the scanner's two-digit year would not tell.
@@ -104,9 +106,10 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     const QCommandLineOption fault(QStringLiteral("fault"), {}, QStringLiteral("NAME"));
     const QCommandLineOption saveSettings(QStringLiteral("save-settings"), {}, QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
+    const QCommandLineOption frameLog(QStringLiteral("frame-log"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringLiteral("help"));
     parser.addOptions(
-        {link, password, machineId, records, generate, fullSpeed, clockOffset, fault, saveSettings, verbose, help});
+        {link, password, machineId, records, generate, fullSpeed, clockOffset, fault, saveSettings, verbose, frameLog, help});
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -142,6 +145,7 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     }
     options.saveSettingsPath = parser.value(saveSettings);
     options.verbose = parser.isSet(verbose);
+    options.frameLogPath = parser.value(frameLog);
     return true;
 }
 

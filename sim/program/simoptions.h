@@ -20,6 +20,7 @@ struct SimOptions
     ScannerFaults faults;
     QString saveSettingsPath;
     bool verbose = false;
+    QString frameLogPath;
     bool help = false;
 };
 

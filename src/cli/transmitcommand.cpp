@@ -10,12 +10,19 @@
 #include "transmitexchange.h"
 #include "userstore.h"
 
+#include <QThread>
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString kHelp =
-    QStringLiteral("Usage: orvixctl transmit FILE --port P [--password-file FILE]\n"
+    QStringLiteral("Usage: orvixctl transmit FILE --port P [--port P ...] [--password-file FILE]\n"
                    "Sends the settings image of FILE (a settings file of 408 characters, such as Default.mag or\n"
-                   "a .msr file) to the scanner. The scanner erases its stored data first.\n"
+                   "a .msr file) to the scanner. The scanner erases its stored data first. With several --port,\n"
+                   "every scanner named gets the same settings at the same time, one summary line per port is\n"
+                   "printed, and the exit status is the worst of them all. All the scanners share the one\n"
+                   "password.\n"
                    "\n")
     + kScannerOptionsHelp;
 
@@ -44,6 +51,36 @@ ExitStatus report(TransmitOutcome outcome, const ScannerLine &line)
     return ExitStatus::NoAnswer;
 }
 
+// One port's transmission and what became of it.
+struct PortRun
+{
+    PortTarget target;
+    ExitStatus status = ExitStatus::Done;
+};
+
+// The image by value: the exchange fills its trailer for the line.
+void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, bool showBar)
+{
+    ScannerLine scanner;
+    run.status = openScannerLine(run.target, password, scanner);
+    if (run.status != ExitStatus::Done)
+        return;
+    TerminalProgress bar(QStringLiteral("transmit"), QStringLiteral("cells"));
+    TransmitExchange exchange(*scanner.port, scanner.clock);
+    if (showBar)
+        exchange.progress = bar.progress();
+    const TransmitOutcome outcome = exchange.run(1, scanner.password, image);
+    bar.finish();
+    run.status = report(outcome, scanner);
+}
+
+QString summary(const PortRun &run)
+{
+    return run.target.given
+           + (run.status == ExitStatus::Done ? QStringLiteral(": settings transmitted")
+                                             : QStringLiteral(": not transmitted (exit status %1)").arg(exitCode(run.status)));
+}
+
 } // namespace
 
 ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
@@ -51,10 +88,19 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     CommandLine line(QStringLiteral("transmit"), kHelp);
     const ScannerOptions options;
     options.addTo(line);
-    ExitStatus status = ExitStatus::Done;
-    const std::optional<PortTarget> target = parseOnePort(line, options, arguments, 1, store, &status);
-    if (!target)
-        return status;
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 1, 1))
+        return *early;
+    const QStringList ports = line.values(options.port);
+    if (ports.isEmpty())
+        return line.usageError(QStringLiteral("--port is required"));
+    QList<PortRun> runs;
+    for (const QString &given : ports) {
+        QString error;
+        const std::optional<PortTarget> target = resolvePort(given, store, &error);
+        if (!target)
+            return line.usageError(error);
+        runs.append({*target});
+    }
 
     const QString file = line.positional().first();
     SettingsImage image;
@@ -62,15 +108,26 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
         return *unread;
 
     PasswordInput passwords(line.value(options.passwordFile));
-    ScannerLine scanner;
-    status = openScannerLine(*target, passwords, scanner);
-    if (status != ExitStatus::Done)
-        return status;
+    const std::optional<QByteArray> password = askScannerPassword(passwords);
+    if (!password)
+        return ExitStatus::Usage;
 
-    TerminalProgress bar(QStringLiteral("transmit"), QStringLiteral("cells"));
-    TransmitExchange exchange(*scanner.port, scanner.clock);
-    exchange.progress = bar.progress();
-    const TransmitOutcome outcome = exchange.run(1, scanner.password, image);
-    bar.finish();
-    return report(outcome, scanner);
+    if (runs.size() == 1) {
+        transmitTo(runs.first(), *password, image, true);
+        return runs.first().status;
+    }
+    // One exchange per line, side by side, as the parallel upload reads them.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (PortRun &run : runs) {
+        threads.emplace_back(QThread::create([&run, &password, &image] { transmitTo(run, *password, image, false); }));
+        threads.back()->start();
+    }
+    for (const std::unique_ptr<QThread> &thread : threads)
+        thread->wait();
+    ExitStatus status = ExitStatus::Done;
+    for (const PortRun &run : runs) {
+        cliio::outLine(summary(run));
+        status = worse(status, run.status);
+    }
+    return status;
 }
