@@ -9,6 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -84,6 +88,64 @@ private slots:
                     received.append(QByteArray::fromHex(line.left(line.indexOf(' '))));
             QCOMPARE(received, expected);
         }
+    }
+
+    // The simulator's terminal answers as a scanner; a silent one does not; only the devices named get anything.
+    void portsProbe()
+    {
+        QTemporaryDir dir;
+        SimProcess logged({"--full-speed", "--frame-log", dir.filePath("frames.log")});
+        SimProcess silent({"--fault", "silent"});
+        for (const SimProcess *one : {&logged, &silent})
+            QVERIFY2(!one->devicePath().isEmpty(), qPrintable(const_cast<SimProcess *>(one)->errorOutput()));
+
+        const OrvixctlRun run = Orvixctl().run({"ports", "--probe", logged.devicePath(), silent.devicePath()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(logged.devicePath().toLatin1() + "\n  probe: a scanner answered (5 bytes in "),
+                 run.out.constData());
+        QVERIFY(run.out.contains(silent.devicePath().toLatin1() + "\n  probe: no scanner answered ("));
+        QCOMPARE(run.out.count("\n  probe: "), 2);
+        // The link check with the empty password, and nothing else.
+        const QByteArray frame = masked(frames::linkCheckFrame(frames::filledPassword({})));
+        const QByteArray log = fileBytes(dir.filePath("frames.log"));
+        QCOMPARE(log.count('\n'), 1);
+        QCOMPARE(QByteArray::fromHex(log.left(log.indexOf(' '))), frame);
+
+        const OrvixctlRun none = Orvixctl().run({"ports", "--probe", "--json", silent.devicePath()});
+        QCOMPARE(none.exitCode, 3);
+        const QJsonObject probe = QJsonDocument::fromJson(none.out).array().at(0).toObject().value("probe").toObject();
+        QCOMPARE(probe.value("scanner"), QJsonValue(false));
+        QVERIFY(probe.value("ms").toInt() >= 250);
+    }
+
+    // --map writes its one key, by the device's path here (a terminal has no by-id name), and keeps the rest.
+    void portsMapKeepsTheStore()
+    {
+        SimProcess sim({"--full-speed"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const QString store = orvixctl.configHome() + "/Orvix850/Orvix850.conf";
+        QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+        QVERIFY(putFile(store, "[Ports]\nCOM2=/dev/ttyUSB9\nCOM3=/dev/ttyUSB3\n\n[Upload]\nrtc=true\nmid=false\n"));
+
+        const OrvixctlRun run = orvixctl.run({"ports", "--map", "3", sim.devicePath()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, "COM3 = " + sim.devicePath().toLatin1() + "\n");
+        QSettings settings(store, QSettings::IniFormat);
+        QCOMPARE(settings.value("Ports/COM3").toString(), sim.devicePath());
+        QCOMPARE(settings.value("Ports/COM2").toString(), QString("/dev/ttyUSB9"));
+        QCOMPARE(settings.value("Upload/rtc").toString(), QString("true"));
+        QCOMPARE(settings.value("Upload/mid").toString(), QString("false"));
+        QCOMPARE(settings.allKeys().size(), 4);
+
+        // The mapping is then the port's COM number, listed and usable.
+        const OrvixctlRun probed = orvixctl.run({"ports", "--probe", "COM3"});
+        QCOMPARE(probed.exitCode, 0);
+        QVERIFY(probed.out.contains("  mapped as: COM3\n"));
+        for (const QStringList &bad : {QStringList{"ports", "--map", "17", sim.devicePath()},
+                                       QStringList{"ports", "--map", "3", "/nonexistent/ttyX"}})
+            QCOMPARE(orvixctl.run(bad).exitCode, 2);
+        QCOMPARE(QSettings(store, QSettings::IniFormat).value("Ports/COM3").toString(), sim.devicePath());
     }
 
     void refusedAndUnanswered_data()

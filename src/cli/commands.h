@@ -17,6 +17,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store);
 ExitStatus runClock(const QStringList &arguments, UserStore &store);
 ExitStatus runPasswd(const QStringList &arguments, UserStore &store);
 ExitStatus runWatch(const QStringList &arguments, UserStore &store);
+ExitStatus runPorts(const QStringList &arguments, UserStore &store);
 
 // Reads a settings file for a subcommand; nothing when read, else the message is printed and
 // the status returned.

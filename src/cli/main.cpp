@@ -18,12 +18,14 @@ const QString kHelp =
                    "  convert          convert a raw data file into the upload text or CSV\n"
                    "  settings show    print every setting of a settings file\n"
                    "  settings diff    print the settings in which two settings files differ\n"
+                   "  settings apply   apply a JSON patch of settings to a settings file\n"
                    "  transmit         send a settings file to the scanner\n"
                    "  upload           upload the scanned records from one or more scanners\n"
                    "  erase            erase the scanner's stored records\n"
                    "  clock            set the scanner's clock to this computer's and show the drift\n"
                    "  passwd           change the scanner's password\n"
                    "  watch            upload (and erase) every scanner put in its cradle, until stopped\n"
+                   "  ports            list the serial devices, probe them for scanners, map COM numbers to them\n"
                    "\n"
                    "  --help           this text; 'orvixctl COMMAND --help' tells about one command\n"
                    "  --version        the version\n"
@@ -68,6 +70,7 @@ int main(int argc, char *argv[])
         {"clock", runClock},
         {"passwd", runPasswd},
         {"watch", runWatch},
+        {"ports", runPorts},
     };
     // clang-format on
     QtUserStore store;

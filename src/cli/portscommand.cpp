@@ -1,0 +1,143 @@
+// orvixctl ports: the machine's serial devices, which of them a scanner answers on, and the COM
+// number mapping written for the user.
+#include "cliio.h"
+#include "commandline.h"
+#include "commands.h"
+#include "frames.h"
+#include "linkcheck.h"
+#include "passwordinput.h"
+#include "portlisting.h"
+#include "portoption.h"
+#include "serialport.h"
+#include "systemclock.h"
+#include "userstore.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("Usage: orvixctl ports [--json]\n"
+                   "       orvixctl ports --probe [DEVICE...] [--password-file FILE] [--json]\n"
+                   "       orvixctl ports --map N DEVICE\n"
+                   "Lists the serial devices of this machine: the device path, its description, manufacturer,\n"
+                   "serial number and USB vendor:product, the stable name in /dev/serial/by-id/ where there is\n"
+                   "one, and the COM numbers that the per-user store maps to it.\n"
+                   "\n"
+                   "  --json                one JSON array with the same content\n"
+                   "  --probe               send the link check to every device listed, or to each DEVICE named\n"
+                   "                        (a path such as a simulator's terminal, or a COM number) and to no\n"
+                   "                        other, and show which answer as a scanner and how long each took;\n"
+                   "                        nothing else is sent. Exit status 0 when a scanner answered, 3 when\n"
+                   "                        none did\n"
+                   "  --password-file FILE  the password of the link check is the file's first line; without it\n"
+                   "                        the empty password\n"
+                   "  --map N DEVICE        make COM N (1 to 16) stand for DEVICE in the per-user store, by its\n"
+                   "                        /dev/serial/by-id/ name when it has one; the store's other entries\n"
+                   "                        stay as they are\n");
+
+constexpr int kHighestComNumber = 16;
+
+ProbeResult probe(const PortTarget &target, const QByteArray &password)
+{
+    std::unique_ptr<SerialPort> port = portFor(target);
+    SystemClock clock;
+    QElapsedTimer timer;
+    timer.start();
+    const LinkCheckResult result =
+        LinkCheck(*port, clock).run(1, password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+    ProbeResult probe;
+    probe.elapsedMs = timer.elapsed();
+    probe.opened = result.outcome != LinkCheckOutcome::PortError;
+    probe.scanner = result.outcome == LinkCheckOutcome::Passed;
+    probe.replyBytes = int(result.reply.size());
+    if (!probe.opened)
+        probe.error = port->errorString();
+    return probe;
+}
+
+ExitStatus map(const CommandLine &line, const QString &number, UserStore &store)
+{
+    bool ok = false;
+    const int com = number.toInt(&ok);
+    if (!ok || com < 1 || com > kHighestComNumber)
+        return line.usageError(QStringLiteral("COM numbers run from 1 to 16, not %1").arg(number));
+    if (line.positional().size() != 1)
+        return line.usageError(QStringLiteral("--map takes one DEVICE"));
+    const QString device = line.positional().first();
+    if (!QFileInfo::exists(device))
+        return line.usageError(device + QStringLiteral(" does not exist"));
+    const QString byId = byIdName(device);
+    const QString value = byId.isEmpty() ? QFileInfo(device).absoluteFilePath() : byId;
+    store.setValue(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(com), value);
+    cliio::outLine(QStringLiteral("COM%1 = %2").arg(com).arg(value));
+    return ExitStatus::Done;
+}
+
+} // namespace
+
+ExitStatus runPorts(const QStringList &arguments, UserStore &store)
+{
+    CommandLine line(QStringLiteral("ports"), kHelp);
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption probeOption(QStringLiteral("probe"));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption mapOption(QStringLiteral("map"), QString(), QStringLiteral("N"));
+    for (const QCommandLineOption &option : {json, probeOption, passwordFile, mapOption})
+        line.add(option);
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 1000))
+        return *early;
+
+    if (line.isSet(mapOption)) {
+        if (line.isSet(probeOption) || line.isSet(json))
+            return line.usageError(QStringLiteral("--map goes alone"));
+        return map(line, line.value(mapOption), store);
+    }
+    if (!line.isSet(probeOption)) {
+        if (!line.positional().isEmpty())
+            return line.usageError(QStringLiteral("a DEVICE is named with --probe or --map only"));
+        if (line.isSet(passwordFile))
+            return line.usageError(QStringLiteral("--password-file goes with --probe"));
+    }
+
+    // Devices named are probed alone: the machine's other ports get nothing.
+    QList<PortInfo> ports = line.positional().isEmpty() ? systemPorts(store) : QList<PortInfo>();
+    QList<PortTarget> targets;
+    for (const PortInfo &port : ports)
+        targets.append({port.device, port.device});
+    for (const QString &given : line.positional()) {
+        QString error;
+        const std::optional<PortTarget> target = resolvePort(given, store, &error);
+        if (!target)
+            return line.usageError(error);
+        ports.append(portByPath(target->device, store));
+        targets.append(*target);
+    }
+
+    QList<ProbeResult> probes;
+    ExitStatus status = ExitStatus::Done;
+    if (line.isSet(probeOption)) {
+        QByteArray password;
+        if (line.isSet(passwordFile)) {
+            PasswordInput input(line.value(passwordFile));
+            QString error;
+            const std::optional<QByteArray> read = input.ask(QString(), &error);
+            if (!read) {
+                cliio::error(error);
+                return ExitStatus::Usage;
+            }
+            password = *read;
+        }
+        bool anyScanner = false;
+        for (const PortTarget &target : targets) {
+            probes.append(probe(target, frames::filledPassword(password)));
+            anyScanner = anyScanner || probes.last().scanner;
+        }
+        status = anyScanner ? ExitStatus::Done : ExitStatus::NoAnswer;
+    }
+    if (ports.isEmpty() && !line.isSet(json))
+        cliio::note(QStringLiteral("no serial devices found"));
+    cliio::out(line.isSet(json) ? portsJson(ports, probes) : portsText(ports, probes));
+    return status;
+}
