@@ -263,9 +263,10 @@ private slots:
         const OrvixctlRun help = Orvixctl().run({"--help"});
         QCOMPARE(help.exitCode, 0);
         for (const char *command :
-             {"convert", "settings show", "settings diff", "transmit", "upload", "erase", "clock", "passwd"})
+             {"convert", "settings show", "settings diff", "settings apply", "transmit", "upload", "erase", "clock",
+              "passwd", "ports"})
             QVERIFY2(help.out.contains("\n  " + QByteArray(command) + " "), command);
-        for (const char *command : {"convert", "settings", "transmit", "upload", "erase", "clock", "passwd"}) {
+        for (const char *command : {"convert", "settings", "transmit", "upload", "erase", "clock", "passwd", "ports"}) {
             const OrvixctlRun run = Orvixctl().run({command, "--help"});
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(run.out.startsWith("Usage: orvixctl " + QByteArray(command)), command);
