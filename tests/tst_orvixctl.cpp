@@ -175,7 +175,8 @@ private slots:
         const OrvixctlRun refused =
             orvixctl.run({"settings", "apply", dir.filePath("patch.json"), "-o", dir.filePath("kept.msr")});
         QCOMPARE(refused.exitCode, 2);
-        QVERIFY2(refused.err.contains("General Parameter / Buzzer Pitch: Value must be 0~255"), refused.err.constData());
+        QVERIFY2(refused.err.contains("General Parameter / Buzzer Pitch: Value must be 0~255"),
+                 refused.err.constData());
         QCOMPARE(fileBytes(dir.filePath("kept.msr")), QByteArray("what was there"));
         const OrvixctlRun fresh =
             orvixctl.run({"settings", "apply", dir.filePath("patch.json"), "-o", dir.filePath("new.msr")});
@@ -186,7 +187,8 @@ private slots:
         const OrvixctlRun changed = orvixctl.run({"settings", "apply", dir.filePath("patch.json"), "--base",
                                                   dir.filePath("random.msr"), "-o", dir.filePath("mode.msr")});
         QCOMPARE(changed.exitCode, 0);
-        const OrvixctlRun diff = orvixctl.run({"settings", "diff", dir.filePath("random.msr"), dir.filePath("mode.msr")});
+        const OrvixctlRun diff =
+            orvixctl.run({"settings", "diff", dir.filePath("random.msr"), dir.filePath("mode.msr")});
         QCOMPARE(diff.out.count('\n'), 1);
         QVERIFY2(diff.out.startsWith("Scan Mode / Scan Mode: "), diff.out.constData());
         QVERIFY(diff.out.endsWith("-> Mode 1 (byte 93 = 2)\n"));
@@ -202,7 +204,8 @@ private slots:
         QTest::newRow("transmit of a wrong-length file")
             << QStringList{"transmit", "@short", "--port", "1"} << QByteArray("408");
         QTest::newRow("unknown command") << QStringList{"fly"} << QByteArray("unknown command");
-        QTest::newRow("apply without -o") << QStringList{"settings", "apply", "@short"} << QByteArray("-o OUT is required");
+        QTest::newRow("apply without -o")
+            << QStringList{"settings", "apply", "@short"} << QByteArray("-o OUT is required");
         QTest::newRow("apply of what is not JSON")
             << QStringList{"settings", "apply", "@short", "-o", "@out"} << QByteArray("not a JSON object");
         QTest::newRow("COM number out of range") << QStringList{"upload", "--port", "17"} << QByteArray("1 to 16");
@@ -262,9 +265,8 @@ private slots:
     {
         const OrvixctlRun help = Orvixctl().run({"--help"});
         QCOMPARE(help.exitCode, 0);
-        for (const char *command :
-             {"convert", "settings show", "settings diff", "settings apply", "transmit", "upload", "erase", "clock",
-              "passwd", "ports"})
+        for (const char *command : {"convert", "settings show", "settings diff", "settings apply", "transmit", "upload",
+                                    "erase", "clock", "passwd", "ports"})
             QVERIFY2(help.out.contains("\n  " + QByteArray(command) + " "), command);
         for (const char *command : {"convert", "settings", "transmit", "upload", "erase", "clock", "passwd", "ports"}) {
             const OrvixctlRun run = Orvixctl().run({command, "--help"});

@@ -1,7 +1,7 @@
 // orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
 // with one scanner and with several at once; erase, clock and passwd. Real, short waits.
-#include "orvixctlprocess.h"
 #include "frames.h"
+#include "orvixctlprocess.h"
 #include "rawdatafile.h"
 #include "settingsfile.h"
 #include "simprocess.h"
@@ -60,15 +60,15 @@ private slots:
         QTemporaryDir dir;
         std::vector<std::unique_ptr<SimProcess>> sims;
         for (int n = 0; n < 3; ++n) {
-            sims.push_back(std::make_unique<SimProcess>(QStringList{
-                "--password", kPassword, "--full-speed", "--save-settings", dir.filePath(QString("received%1.msr").arg(n)),
-                "--frame-log", dir.filePath(QString("frames%1.log").arg(n))}));
+            sims.push_back(
+                std::make_unique<SimProcess>(QStringList{"--password", kPassword, "--full-speed", "--save-settings",
+                                                         dir.filePath(QString("received%1.msr").arg(n)), "--frame-log",
+                                                         dir.filePath(QString("frames%1.log").arg(n))}));
             QVERIFY2(!sims.back()->devicePath().isEmpty(), qPrintable(sims.back()->errorOutput()));
         }
-        const OrvixctlRun run =
-            Orvixctl().run({"transmit", kDefaults, "--port", sims[0]->devicePath(), "--port", sims[1]->devicePath(),
-                            "--port", sims[2]->devicePath()},
-                           kPassword + "\n");
+        const OrvixctlRun run = Orvixctl().run({"transmit", kDefaults, "--port", sims[0]->devicePath(), "--port",
+                                                sims[1]->devicePath(), "--port", sims[2]->devicePath()},
+                                               kPassword + "\n");
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QList<QByteArray> summary = run.out.trimmed().split('\n');
         QCOMPARE(summary.size(), 3);

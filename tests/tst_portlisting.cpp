@@ -51,8 +51,11 @@ private slots:
     {
         FakeDev dev;
         FakeUserStore store;
-        store.values = {{"Ports/COM2", dev.byId}, {"Ports/COM7", dev.usb0}, {"Ports/COM3", dev.usb1},
-                        {"Ports/COM17", dev.usb0}, {"Upload/COM1", dev.usb0}};
+        store.values = {{"Ports/COM2", dev.byId},
+                        {"Ports/COM7", dev.usb0},
+                        {"Ports/COM3", dev.usb1},
+                        {"Ports/COM17", dev.usb0},
+                        {"Upload/COM1", dev.usb0}};
         QCOMPARE(mappedComNumbers(dev.usb0, store), (QList<int>{2, 7}));
         QCOMPARE(mappedComNumbers(dev.byId, store), (QList<int>{2, 7}));
         QCOMPARE(mappedComNumbers(dev.usb1, store), QList<int>{3});
@@ -64,8 +67,14 @@ private slots:
 
     void bothForms()
     {
-        PortInfo usb{"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A1B2", 0x0403, 0x6001,
-                     "/dev/serial/by-id/usb-FTDI_A1B2-if00-port0", {3, 4}};
+        PortInfo usb{"/dev/ttyUSB0",
+                     "FT232R USB UART",
+                     "FTDI",
+                     "A1B2",
+                     0x0403,
+                     0x6001,
+                     "/dev/serial/by-id/usb-FTDI_A1B2-if00-port0",
+                     {3, 4}};
         PortInfo plain{"/dev/ttyS0", {}, {}, {}, std::nullopt, std::nullopt, {}, {}};
         QCOMPARE(usbIds(usb), QString("0403:6001"));
         QCOMPARE(usbIds(plain), QString());

@@ -113,19 +113,19 @@ private slots:
         QTest::newRow("a code ID, and one switched off")
             << QByteArray(R"({"Barcode":{"Code ID Setting":{"EAN-8":"4a","UPC-A":null}}})")
             << QStringLiteral("65=4A,15=00");
-        QTest::newRow("an option group") << QByteArray(R"({"Barcode":{"CODABAR / NW7":{"Start/End Transmit Type":"ABCD/TN*E"}}})")
+        QTest::newRow("an option group") << QByteArray(
+            R"({"Barcode":{"CODABAR / NW7":{"Start/End Transmit Type":"ABCD/TN*E"}}})")
                                          << "10=" + QString::number((defaults().byte(10) & ~0x03) | 0x02, 16);
         QTest::newRow("a number rounded as the box reads it")
             << QByteArray(R"({"General Parameter":{"Buzzer Pitch":12.6,"Buzzer Duration":"7"}})")
             << QStringLiteral("57=0D,58=07");
-        QTest::newRow("an offered scan mode") << QByteArray(R"({"Scan Mode":{"Scan Mode":"Mode 1"}})")
-                                              << QStringLiteral("93=02");
+        QTest::newRow("an offered scan mode")
+            << QByteArray(R"({"Scan Mode":{"Scan Mode":"Mode 1"}})") << QStringLiteral("93=02");
         QTest::newRow("fixed values as they are")
             << QByteArray(R"({"Barcode":{"CODE 4":{"Enable":true},"Code ID Setting":{"Code 4":null}}})") << QString();
-        QTest::newRow("a byte no page owns, as it is")
-            << QByteArray(R"({"Bytes no page owns":{"Byte 0":")" + barcode::hexByte(defaults().byte(0)).toLatin1()
-                          + R"("}})")
-            << QString();
+        QTest::newRow("a byte no page owns, as it is") << QByteArray(
+            R"({"Bytes no page owns":{"Byte 0":")" + barcode::hexByte(defaults().byte(0)).toLatin1() + R"("}})")
+                                                       << QString();
     }
     void accepted()
     {
@@ -146,17 +146,19 @@ private slots:
         QTest::newRow("six characters long")
             << QByteArray(R"({"Barcode":{"China Postage":{"Uset Define Length Setting":"0228000"}}})")
             << "Barcode / China Postage / Uset Define Length Setting: " + barcode::kSixCharsMessage.trimmed();
-        QTest::newRow("not a hex digit")
-            << QByteArray(R"({"Barcode":{"Matrix 2 of 5":{"Barcode Length Setting":"04G0"}}})")
-            << QStringLiteral("Use the following characters only");
-        QTest::newRow("duplicate code ID") << QByteArray(R"({"Barcode":{"Code ID Setting":{"EAN-8":"41","UPC-A":"41"}}})")
-                                           << barcode::kDuplicateCodeIdMessage.trimmed();
+        QTest::newRow("not a hex digit") << QByteArray(
+            R"({"Barcode":{"Matrix 2 of 5":{"Barcode Length Setting":"04G0"}}})")
+                                         << QStringLiteral("Use the following characters only");
+        QTest::newRow("duplicate code ID")
+            << QByteArray(R"({"Barcode":{"Code ID Setting":{"EAN-8":"41","UPC-A":"41"}}})")
+            << barcode::kDuplicateCodeIdMessage.trimmed();
         QTest::newRow("code ID too long") << QByteArray(R"({"Barcode":{"Code ID Setting":{"EAN-8":"411"}}})")
                                           << QStringLiteral("EAN-8: at most 2 characters");
         QTest::newRow("pitch above 255") << QByteArray(R"({"General Parameter":{"Buzzer Pitch":256}})")
-                                         << "General Parameter / Buzzer Pitch: " + generalparameters::kValueRangeMessage;
-        QTest::newRow("duration below 0") << QByteArray(R"({"General Parameter":{"Buzzer Duration":"-1"}})")
-                                          << generalparameters::kValueRangeMessage;
+                                         << "General Parameter / Buzzer Pitch: "
+                                                + generalparameters::kValueRangeMessage;
+        QTest::newRow("duration below 0")
+            << QByteArray(R"({"General Parameter":{"Buzzer Duration":"-1"}})") << generalparameters::kValueRangeMessage;
         QTest::newRow("unknown setting") << QByteArray(R"({"General Parameter":{"Volume":3}})")
                                          << QStringLiteral("General Parameter / Volume: no page has this setting");
         QTest::newRow("unknown tab") << QByteArray(R"({"Barcode":{"Code 49":{"Enable":true}}})")
@@ -165,7 +167,8 @@ private slots:
                                       << QStringLiteral("Printer: no page has this setting");
         QTest::newRow("a check box given a number")
             << QByteArray(R"({"Barcode":{"Code 93":{"Enable":1}}})") << QStringLiteral("must be true or false");
-        QTest::newRow("no such choice") << QByteArray(R"({"Barcode":{"Code 11":{"Number of Check Character":"Three"}}})")
+        QTest::newRow("no such choice") << QByteArray(
+            R"({"Barcode":{"Code 11":{"Number of Check Character":"Three"}}})")
                                         << QStringLiteral("must be one of: One, Two");
         QTest::newRow("a mode the page does not offer") << QByteArray(R"({"Scan Mode":{"Scan Mode":"Mode 5"}})")
                                                         << QStringLiteral("the page offers Mode 0, Mode 1 only");

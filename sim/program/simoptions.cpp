@@ -108,8 +108,8 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption frameLog(QStringLiteral("frame-log"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringLiteral("help"));
-    parser.addOptions(
-        {link, password, machineId, records, generate, fullSpeed, clockOffset, fault, saveSettings, verbose, frameLog, help});
+    parser.addOptions({link, password, machineId, records, generate, fullSpeed, clockOffset, fault, saveSettings,
+                       verbose, frameLog, help});
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())

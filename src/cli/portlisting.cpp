@@ -39,7 +39,8 @@ QString probeText(const ProbeResult &probe)
 QString byIdName(const QString &device, const QString &byIdFolder)
 {
     const QString target = resolved(device);
-    const QFileInfoList links = QDir(byIdFolder).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList links =
+        QDir(byIdFolder).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &link : links) {
         if (resolved(link.absoluteFilePath()) == target)
             return link.absoluteFilePath();

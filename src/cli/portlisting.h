@@ -20,8 +20,8 @@ struct PortInfo
     QString serialNumber;
     std::optional<quint16> vendorId;
     std::optional<quint16> productId;
-    QString byId;           // the by-id name that leads to the device, or empty
-    QList<int> comNumbers;  // the COM numbers mapped to it, lowest first
+    QString byId;          // the by-id name that leads to the device, or empty
+    QList<int> comNumbers; // the COM numbers mapped to it, lowest first
 };
 
 // The outcome of the link check sent to one device.

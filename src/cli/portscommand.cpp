@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 
@@ -86,7 +87,7 @@ ExitStatus runPorts(const QStringList &arguments, UserStore &store)
     const QCommandLineOption mapOption(QStringLiteral("map"), QString(), QStringLiteral("N"));
     for (const QCommandLineOption &option : {json, probeOption, passwordFile, mapOption})
         line.add(option);
-    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 1000))
+    if (const std::optional<ExitStatus> early = line.parse(arguments, 0, std::numeric_limits<int>::max()))
         return *early;
 
     if (line.isSet(mapOption)) {

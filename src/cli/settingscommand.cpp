@@ -3,11 +3,11 @@
 #include "commandline.h"
 #include "commands.h"
 #include "factorydefaults.h"
-#include "settingsimage.h"
+#include "safewrite.h"
 #include "settingsfile.h"
+#include "settingsimage.h"
 #include "settingslisting.h"
 #include "settingspatch.h"
-#include "safewrite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,7 +40,7 @@ const QString kApplyHelp = QStringLiteral(
     "button does, with the page's rules: a value the page would refuse, a name no page has, or a\n"
     "change the pages would not keep ends with exit status 2, naming it, and writes nothing.\n"
     "\n"
-    "  --base FILE   the settings file to start from\n"
+    "  --base FILE   the settings file to start from; not with a patch that has an image\n"
     "  -o OUT        the settings file to write; a file already there is replaced whole or not at all\n");
 
 const QString kSettingsHelp = QStringLiteral("Usage: orvixctl settings show [--json] [FILE]\n"
@@ -83,8 +83,8 @@ ExitStatus diff(const QStringList &arguments)
         if (before.at(n).value == after.at(n).value)
             continue;
         differ = true;
-        cliio::outLine(QStringLiteral("%1: %2 -> %3")
-                           .arg(before.at(n).path(), entryText(before.at(n)), entryText(after.at(n))));
+        cliio::outLine(
+            QStringLiteral("%1: %2 -> %3").arg(before.at(n).path(), entryText(before.at(n)), entryText(after.at(n))));
     }
     return differ ? ExitStatus::Refused : ExitStatus::Done;
 }
@@ -131,8 +131,8 @@ ExitStatus apply(const QStringList &arguments)
 
     SettingsImage start;
     if (!patch.contains(kImageKey)) {
-        const QString path = line.isSet(base) ? line.value(base)
-                                              : factoryDefaultsPath(QCoreApplication::applicationDirPath());
+        const QString path =
+            line.isSet(base) ? line.value(base) : factoryDefaultsPath(QCoreApplication::applicationDirPath());
         if (const std::optional<ExitStatus> unread = readSettingsFile(path, start))
             return *unread;
     }

@@ -79,8 +79,8 @@ void listBarcodeTab(barcode::Tab tab, const SettingsImage &image, QList<SettingE
         const barcode::LengthStates lengths = barcode::refreshLengths(*group, image);
         add(plainCaption(barcode::kFourCharOptionCaption), lengths.fourChars, SettingKind::FourChars, 0);
         add(plainCaption(barcode::kSixCharOptionCaption), lengths.sixChars, SettingKind::SixChars, 0);
-        add(plainCaption(barcode::kLengthGroupCaption) + QStringLiteral(" in use"), lengthFormCaption(lengths.sixCharsSelected),
-            SettingKind::LengthInUse, 0);
+        add(plainCaption(barcode::kLengthGroupCaption) + QStringLiteral(" in use"),
+            lengthFormCaption(lengths.sixCharsSelected), SettingKind::LengthInUse, 0);
     }
 
     if (tab == barcode::Tab::CodeId) {
@@ -139,7 +139,8 @@ QString caseModeCaption(generalparameters::CaseMode mode)
 QString scanModeText(int index)
 {
     const QString mode = plainCaption(scanmodes::modeLabel(index));
-    return (mode.isEmpty() ? kNoChoice : mode) + QStringLiteral(" (byte %1 = %2)").arg(scanmodes::kScanModeByte).arg(index);
+    return (mode.isEmpty() ? kNoChoice : mode)
+           + QStringLiteral(" (byte %1 = %2)").arg(scanmodes::kScanModeByte).arg(index);
 }
 
 barcode::OptionStates refreshedOptions(barcode::Tab tab, const SettingsImage &image)

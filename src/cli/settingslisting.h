@@ -14,18 +14,18 @@ class SettingsImage;
 
 // Which control of which page a setting is, so that a patch can be applied through the page's rules.
 enum class SettingKind {
-    Check,       // a symbology check box: index in checkOptionsOf(tab)
-    Choice,      // a symbology option group: index in optionGroupsOf(tab)
-    FourChars,   // the length group's boxes and the form in use
+    Check,     // a symbology check box: index in checkOptionsOf(tab)
+    Choice,    // a symbology option group: index in optionGroupsOf(tab)
+    FourChars, // the length group's boxes and the form in use
     SixChars,
     LengthInUse,
-    CodeId,      // index in codeIdRows()
-    Number,      // index in generalparameters::numberSettings()
-    Flag,        // index in generalparameters::flagSettings()
+    CodeId, // index in codeIdRows()
+    Number, // index in generalparameters::numberSettings()
+    Flag,   // index in generalparameters::flagSettings()
     CaseMode,
     ScanMode,
-    Fixed,       // shown by a page, but stands for no byte
-    Unowned,     // index is the byte
+    Fixed,   // shown by a page, but stands for no byte
+    Unowned, // index is the byte
 };
 
 struct SettingEntry

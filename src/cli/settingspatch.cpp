@@ -431,7 +431,7 @@ std::optional<QString> checkKept(const QList<Leaf> &leaves, const SettingsImage 
         for (const SettingEntry &entry : after) {
             if (entry.path() == leaf.entry.path() && entry.value != asked)
                 return refusedWith(leaf.entry, QStringLiteral("the pages would keep %1, not %2 (another setting of the "
-                                                                  "patch shares its bits, or the page does not store it)")
+                                                              "patch shares its bits, or the page does not store it)")
                                                    .arg(jsonText(entry.value), jsonText(asked)));
         }
     }

@@ -77,8 +77,9 @@ void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, b
 QString summary(const PortRun &run)
 {
     return run.target.given
-           + (run.status == ExitStatus::Done ? QStringLiteral(": settings transmitted")
-                                             : QStringLiteral(": not transmitted (exit status %1)").arg(exitCode(run.status)));
+           + (run.status == ExitStatus::Done
+                  ? QStringLiteral(": settings transmitted")
+                  : QStringLiteral(": not transmitted (exit status %1)").arg(exitCode(run.status)));
 }
 
 } // namespace
