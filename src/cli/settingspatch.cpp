@@ -8,7 +8,7 @@
 #include "settingslisting.h"
 #include "tabcycle.h"
 
-#include <QJsonArray>
+#include <algorithm>
 
 namespace {
 
@@ -285,8 +285,10 @@ std::optional<QString> applyTab(Tab tab, const QList<Leaf> &leaves, SettingsImag
             return refusedWith(leaf.entry, barcode::kDuplicateCodeIdMessage);
     }
     const barcode::TabAccept accepted = barcode::acceptTab(tab, controls, image);
-    if (accepted.problem != barcode::LengthProblem::None)
-        return refusedWith(lengthLeaf->entry, barcode::lengthProblemText(accepted.problem));
+    if (accepted.problem != barcode::LengthProblem::None) {
+        const QString why = barcode::lengthProblemText(accepted.problem).trimmed();
+        return lengthLeaf ? refusedWith(lengthLeaf->entry, why) : QStringLiteral("Barcode: ") + why;
+    }
     image = accepted.image;
     return std::nullopt;
 }
