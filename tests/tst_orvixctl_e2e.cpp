@@ -148,6 +148,22 @@ private slots:
         QCOMPARE(QSettings(store, QSettings::IniFormat).value("Ports/COM3").toString(), sim.devicePath());
     }
 
+    // A silent scanner among others: the others get their settings, the exit status is the worst.
+    void transmitToSeveralOneSilent()
+    {
+        QTemporaryDir dir;
+        SimProcess good({"--password", kPassword, "--full-speed", "--save-settings", dir.filePath("good.msr")});
+        SimProcess silent({"--password", kPassword, "--fault", "silent"});
+        for (const SimProcess *sim : {&good, &silent})
+            QVERIFY(!sim->devicePath().isEmpty());
+        const OrvixctlRun run = Orvixctl().run(
+            {"transmit", kDefaults, "--port", silent.devicePath(), "--port", good.devicePath()}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.out, silent.devicePath().toLatin1() + ": not transmitted (exit status 3)\n"
+                              + good.devicePath().toLatin1() + ": settings transmitted\n");
+        QCOMPARE(fileBytes(dir.filePath("good.msr")), fileBytes(kDefaults));
+    }
+
     void refusedAndUnanswered_data()
     {
         QTest::addColumn<QStringList>("simOptions");
