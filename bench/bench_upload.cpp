@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     qint64 firstByteMs = -1;
     exchange.onReceiving = [&] { firstByteMs = timer.elapsed(); };
     timer.start();
-    const UploadResult result = exchange.run(1, {});
+    const UploadResult result = exchange.run({});
     // The exchange ends the silence after the last byte.
     const qint64 lastByteMs = timer.elapsed() - UploadExchange::kSilenceMs;
 

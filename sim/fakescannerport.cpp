@@ -9,9 +9,9 @@ FakeScannerPort::FakeScannerPort(ScannerModel &model, const Clock &clock)
 {
 }
 
-bool FakeScannerPort::open(int portNumber)
+bool FakeScannerPort::open()
 {
-    if (!FakeSerialPort::open(portNumber))
+    if (!FakeSerialPort::open())
         return false;
     FakeSerialPort::clearReceiveBuffer();
     return true;

@@ -13,7 +13,7 @@ public:
     FakeScannerPort(ScannerModel &model, const Clock &clock);
 
     // What arrives while the port is closed is lost, as on a real line.
-    bool open(int portNumber) override;
+    bool open() override;
 
 protected:
     void pump() override;

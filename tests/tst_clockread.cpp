@@ -73,7 +73,7 @@ private slots:
         FakeScannerPort port(model, clock);
         const QDateTime pcTime = clock.now();
 
-        const ClockReading reading = ClockSync(port, clock).readClock(1, kPassword, pcTime);
+        const ClockReading reading = ClockSync(port, clock).readClock(kPassword, pcTime);
         QCOMPARE(reading.outcome, ClockReadOutcome::Read);
         QCOMPARE(reading.time, pcTime.addSecs(3600));
         QCOMPARE(port.writes, (QList<QByteArray>{frames::timeReadBackFrame(kPassword, frames::timeChars(pcTime))}));
@@ -101,7 +101,7 @@ private slots:
         model.faults().garbage = fault == Fault::Garbage;
         FakeScannerPort port(model, clock);
 
-        const ClockReading reading = ClockSync(port, clock).readClock(1, kPassword, clock.now());
+        const ClockReading reading = ClockSync(port, clock).readClock(kPassword, clock.now());
         QCOMPARE(reading.outcome, outcome);
         QVERIFY(!reading.time.isValid());
         QCOMPARE(clock.msecs(), qint64(waitedMs));
@@ -114,7 +114,7 @@ private slots:
         FakeClock clock;
         FakeSerialPort port;
         port.unopenablePorts.insert(1);
-        const ClockReading reading = ClockSync(port, clock).readClock(1, kPassword, clock.now());
+        const ClockReading reading = ClockSync(port, clock).readClock(kPassword, clock.now());
         QCOMPARE(reading.outcome, ClockReadOutcome::PortError);
         QVERIFY(port.writes.isEmpty());
     }

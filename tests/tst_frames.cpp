@@ -164,17 +164,20 @@ private slots:
     {
         FakeSerialPort port;
         port.deliver("stale");
-        QVERIFY(openPort(port, 3));
+        port.bindTo(3);
+        QVERIFY(openPort(port));
         QVERIFY(port.isOpen());
         QCOMPARE(port.bytesWaiting(), 0);
 
         // Reopening closes first.
-        QVERIFY(openPort(port, 4));
+        port.bindTo(4);
+        QVERIFY(openPort(port));
         QCOMPARE(port.openedPorts, (QList<int>{3, 4}));
         QCOMPARE(port.closes, 1);
 
         port.unopenablePorts = {5};
-        QVERIFY(!openPort(port, 5));
+        port.bindTo(5);
+        QVERIFY(!openPort(port));
         QVERIFY(!port.isOpen());
         QCOMPARE(port.errorString(), QStringLiteral("no such device"));
     }

@@ -140,10 +140,12 @@ private slots:
         FakeSerialPort port;
         answerWith(port, replies);
         // A reply left over from before must not count.
-        port.open(7);
+        port.bindTo(7);
+        port.open();
         port.deliver(kAck);
 
-        const LoginReply reply = LoginExchange(port, clock).run(3, "abc");
+        port.bindTo(3);
+        const LoginReply reply = LoginExchange(port, clock).run("abc");
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(reply.text, text);
         QCOMPARE(port.writes, QList<QByteArray>(tries, loginFrameFor("abc     ")));
@@ -158,14 +160,16 @@ private slots:
         FakeClock clock;
         FakeSerialPort port;
         port.unopenablePorts = {4};
-        LoginReply reply = LoginExchange(port, clock).run(4, "abc");
+        port.bindTo(4);
+        LoginReply reply = LoginExchange(port, clock).run("abc");
         QCOMPARE(reply.outcome, LoginOutcome::PortError);
         QVERIFY(port.writes.isEmpty());
         QCOMPARE(clock.msecs(), 0);
 
         // The line drops after the first try: no further writes reach it.
         port.onWrite = [&port](const QByteArray &) { port.fail(); };
-        reply = LoginExchange(port, clock).run(2, "abc");
+        port.bindTo(2);
+        reply = LoginExchange(port, clock).run("abc");
         QCOMPARE(reply.outcome, LoginOutcome::PortError);
         QCOMPARE(port.writes.size(), 1);
         QVERIFY(!port.isOpen());

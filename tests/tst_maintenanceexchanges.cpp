@@ -73,7 +73,8 @@ private slots:
         QFETCH(EraseOutcome, outcome);
         QFETCH(int, framesSent);
         SimLine line(fault);
-        const EraseResult result = EraseExchange(line.port, line.clock).run(3, kPassword);
+        line.port.bindTo(3);
+        const EraseResult result = EraseExchange(line.port, line.clock).run(kPassword);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(line.port.writes.size(), framesSent);
         QCOMPARE(line.port.writes.last(),
@@ -95,7 +96,7 @@ private slots:
             steps << done;
         };
         const qint64 start = line.clock.msecs();
-        QCOMPARE(exchange.run(1, kPassword).outcome, EraseOutcome::Erased);
+        QCOMPARE(exchange.run(kPassword).outcome, EraseOutcome::Erased);
         QCOMPARE(line.clock.msecs() - start, 250 + 10000);
         QCOMPARE(line.clock.secondsWaits, 100);
         QCOMPARE(steps.size(), 101);
@@ -107,7 +108,7 @@ private slots:
     {
         SimLine line;
         line.port.unopenablePorts = {1};
-        QCOMPARE(EraseExchange(line.port, line.clock).run(1, kPassword).outcome, EraseOutcome::PortError);
+        QCOMPARE(EraseExchange(line.port, line.clock).run(kPassword).outcome, EraseOutcome::PortError);
         QVERIFY(line.port.writes.isEmpty());
     }
 
@@ -129,7 +130,8 @@ private slots:
         QFETCH(PasswordChangeOutcome, outcome);
         SimLine line(fault);
         const QByteArray fresh = frames::filledPassword("New9");
-        const PasswordChangeResult result = PasswordChangeExchange(line.port, line.clock).run(2, current, fresh);
+        line.port.bindTo(2);
+        const PasswordChangeResult result = PasswordChangeExchange(line.port, line.clock).run(current, fresh);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(line.port.writes, QList<QByteArray>{frames::passwordChangeFrame(current, fresh)});
         QCOMPARE(line.clock.msecs(), 1000);
@@ -202,7 +204,7 @@ private slots:
         SimLine line;
         line.model.setClockOffsetSecs(-7200);
         const QDateTime pressed = line.clock.now();
-        const ClockSyncResult result = ClockSync(line.port, line.clock).run(1, kPassword, pressed);
+        const ClockSyncResult result = ClockSync(line.port, line.clock).run(kPassword, pressed);
         QCOMPARE(result.outcome, ClockSyncOutcome::Confirmed);
         const QByteArray chars = frames::timeChars(pressed);
         QCOMPARE(line.port.writes, (QList<QByteArray>{frames::timeSetFrame(kPassword, chars),
@@ -226,7 +228,7 @@ private slots:
         QFETCH(ClockSyncOutcome, outcome);
         QFETCH(int, framesSent);
         SimLine line(fault);
-        QCOMPARE(ClockSync(line.port, line.clock).run(1, kPassword, line.clock.now()).outcome, outcome);
+        QCOMPARE(ClockSync(line.port, line.clock).run(kPassword, line.clock.now()).outcome, outcome);
         QCOMPARE(line.port.writes.size(), framesSent);
         QCOMPARE(line.clock.msecs(), 500);
     }
@@ -255,7 +257,7 @@ private slots:
             else if (readBackShift >= 0)
                 port.deliver(readBackOf(pressed.addSecs(readBackShift)));
         };
-        QCOMPARE(ClockSync(port, clock).run(1, kPassword, pressed).outcome, outcome);
+        QCOMPARE(ClockSync(port, clock).run(kPassword, pressed).outcome, outcome);
         QCOMPARE(port.writes.size(), framesSent);
         if (outcome == ClockSyncOutcome::NoReadBack)
             QCOMPARE(clock.msecs(), 500 + 1100 + 3000);
@@ -267,7 +269,7 @@ private slots:
         FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         ScannerModel model;
         FakeScannerPort port(model, clock);
-        const ClockSyncResult result = ClockSync(port, clock).run(1, kBlanks, clock.now());
+        const ClockSyncResult result = ClockSync(port, clock).run(kBlanks, clock.now());
         QCOMPARE(result.outcome, ClockSyncOutcome::NotConfirmed);
         QCOMPARE(port.writes.size(), 3);
     }

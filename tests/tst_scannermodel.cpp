@@ -22,7 +22,7 @@ struct Line
     explicit Line(const QByteArray &password = {})
     {
         model.setPassword(password);
-        port.open(1);
+        port.open();
     }
     QByteArray exchange(const QByteArray &frame, int waitMs = 1100)
     {
@@ -404,7 +404,7 @@ private slots:
         line.port.write(frames::loginFrame(""));
         line.port.close();
         line.clock.waitMs(100);
-        QVERIFY(line.port.open(1));
+        QVERIFY(line.port.open());
         QCOMPARE(line.port.readAll(), QByteArray());
         // Half an upload missed while closed; the rest still comes.
         line.model.setRecords(recordgenerator::generate(10, line.clock.now()));
@@ -412,7 +412,7 @@ private slots:
         line.port.write(frames::dataRequestFrame(""));
         line.port.close();
         line.clock.waitMs(50);
-        line.port.open(1);
+        line.port.open();
         line.clock.waitMs(1000);
         QCOMPARE(line.port.readAll(), stream.mid(96));
     }

@@ -39,7 +39,7 @@ private slots:
         SimProcess sim({"--password", "abc"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
-        QVERIFY(port.open(1));
+        QVERIFY(port.open());
         QVERIFY(port.write(frames::loginFrame("abc")));
         QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x06\x0D\x33\x03"));
         QVERIFY(port.write(frames::loginFrame("abd")));
@@ -54,7 +54,7 @@ private slots:
         SimProcess sim({});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
-        QVERIFY(port.open(1));
+        QVERIFY(port.open());
         QCOMPARE(port.bytesWaiting(), 0);
         QCOMPARE(sim.stop(), 0);
 
@@ -70,7 +70,7 @@ private slots:
     void openErrorsInPlainWords()
     {
         QtSerialPort missing([](int) { return QStringLiteral("/nonexistent/ttyX"); });
-        QVERIFY(!missing.open(1));
+        QVERIFY(!missing.open());
         QCOMPARE(missing.errorString(), QStringLiteral("no such device"));
     }
 
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(QFileInfo(link).symLinkTarget(), sim.devicePath());
 
         QtSerialPort port([&link](int) { return link; });
-        QVERIFY(port.open(1));
+        QVERIFY(port.open());
         QVERIFY(port.write(frames::dataRequestFrame("")));
         const QByteArray expected = QByteArray("\x02"
                                                "TEST0001"
@@ -118,7 +118,7 @@ private slots:
             image.setByte(n, quint8(255 - n));
         frames::fillTrailer("", image);
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
-        QVERIFY(port.open(1));
+        QVERIFY(port.open());
         QVERIFY(port.write(frames::settingsFrame("", image)));
         QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x06\x0D\x33\x03"));
         QFile file(saved);

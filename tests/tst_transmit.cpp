@@ -151,7 +151,8 @@ private slots:
             progress << int(value);
         };
 
-        QCOMPARE(exchange.run(4, password, image), TransmitOutcome::Accepted);
+        port.bindTo(4);
+        QCOMPARE(exchange.run(password, image), TransmitOutcome::Accepted);
 
         QCOMPARE(port.openedPorts, QList<int>{4});
         QVERIFY(!port.isOpen());
@@ -190,7 +191,7 @@ private slots:
             scanner.afterWait = nullptr;
             port.deliver("more");
         };
-        QCOMPARE(exchange.run(1, kBlanks, image), TransmitOutcome::Accepted);
+        QCOMPARE(exchange.run(kBlanks, image), TransmitOutcome::Accepted);
         QCOMPARE(clock.msecs(), 2000);
     }
 

@@ -34,7 +34,7 @@ private slots:
         TransmitExchange exchange(port, clock);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(exchange.run(1, "abc     ", image), TransmitOutcome::Accepted);
+        QCOMPARE(exchange.run("abc     ", image), TransmitOutcome::Accepted);
         QVERIFY(!port.isOpen());
         QVERIFY(timer.elapsed() >= TransmitExchange::kSettleMs);
 

@@ -30,7 +30,7 @@ private slots:
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
         SystemClock clock;
-        const UploadResult result = UploadExchange(port, clock).run(1, {});
+        const UploadResult result = UploadExchange(port, clock).run({});
 
         QCOMPARE(result.outcome, UploadOutcome::Received);
         QCOMPARE(result.stream.size(), memory.stream.size());

@@ -99,7 +99,8 @@ private slots:
         ScriptedLine line;
         line.linkReply = reply;
         line.port.deliver(waitingBefore);
-        const LinkCheckResult result = LinkCheck(line.port, line.clock).run(3, "abc", waiting, afterwards);
+        line.port.bindTo(3);
+        const LinkCheckResult result = LinkCheck(line.port, line.clock).run("abc", waiting, afterwards);
 
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(result.reply, (waiting == LinkCheck::Waiting::Keep ? waitingBefore : QByteArray()) + reply);
@@ -118,7 +119,7 @@ private slots:
         line.linkReply.clear();
         line.clock.onWait = [&] { line.port.deliver("\x06"); };
         const LinkCheckResult result =
-            LinkCheck(line.port, line.clock).run(1, {}, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+            LinkCheck(line.port, line.clock).run({}, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
         // The byte after the fifth listen comes too late.
         QCOMPARE(result.reply, QByteArray(4, '\x06'));
         QCOMPARE(result.outcome, LinkCheckOutcome::Passed);
@@ -129,7 +130,8 @@ private slots:
         ScriptedLine line;
         line.port.unopenablePorts = {2};
         UploadExchange exchange(line.port, line.clock);
-        const UploadResult result = exchange.run(2, {});
+        line.port.bindTo(2);
+        const UploadResult result = exchange.run({});
         QCOMPARE(result.outcome, UploadOutcome::PortError);
         QVERIFY(line.port.writes.isEmpty());
         QCOMPARE(line.port.errorString(), QStringLiteral("no such device"));
@@ -145,7 +147,8 @@ private slots:
         bool receiving = false;
         UploadExchange exchange(line.port, line.clock);
         exchange.onReceiving = [&] { receiving = true; };
-        const UploadResult result = exchange.run(5, "abc");
+        line.port.bindTo(5);
+        const UploadResult result = exchange.run("abc");
         QCOMPARE(result.outcome, UploadOutcome::Received);
         QCOMPARE(result.stream, line.stream);
         QVERIFY(receiving);
@@ -191,7 +194,7 @@ private slots:
         bool receiving = false;
         UploadExchange exchange(line.port, line.clock);
         exchange.onReceiving = [&] { receiving = true; };
-        const UploadResult result = exchange.run(1, {});
+        const UploadResult result = exchange.run({});
 
         const bool received = outcome == UploadOutcome::Received;
         QCOMPARE(result.outcome, outcome);
@@ -251,7 +254,7 @@ private slots:
         line.model.faults().stallMs = stallMs;
         line.model.faults().cutAfterBytes = cutAfterBytes;
         const QByteArray stream = line.model.uploadStream();
-        const UploadResult result = UploadExchange(line.port, line.clock).run(1, {});
+        const UploadResult result = UploadExchange(line.port, line.clock).run({});
 
         QCOMPARE(result.outcome, outcome);
         if (expected == "whole")
@@ -290,7 +293,7 @@ private slots:
         UploadExchange exchange(line.port, line.clock);
         exchange.quietAfterCompleteMs = 300;
         const qint64 start = line.clock.msecs();
-        const UploadResult result = exchange.run(1, {});
+        const UploadResult result = exchange.run({});
         QCOMPARE(result.outcome, UploadOutcome::Received);
         QCOMPARE(result.stream, stream);
         // The link check's 250 ms, then the quiet after the stream that came at once.
@@ -304,7 +307,7 @@ private slots:
         const QByteArray stream = line.model.uploadStream();
         UploadExchange exchange(line.port, line.clock);
         exchange.quietAfterCompleteMs = 300;
-        const UploadResult result = exchange.run(1, {});
+        const UploadResult result = exchange.run({});
         QCOMPARE(result.stream, stream);
         QVERIFY(result.verdict.complete());
         const qint64 lineTimeMs = stream.size() * 1000 / ScannerModel::kLineRateBytesPerSecond;
@@ -320,7 +323,7 @@ private slots:
         int blocks = 0;
         UploadExchange exchange(line.port, line.clock);
         exchange.progress.onServe = [&] { ++blocks; };
-        const UploadResult result = exchange.run(1, {});
+        const UploadResult result = exchange.run({});
 
         QCOMPARE(result.outcome, UploadOutcome::Received);
         QCOMPARE(result.stream, stream);
@@ -341,7 +344,7 @@ private slots:
         QList<qint64> steps;
         UploadExchange exchange(line.port, line.clock);
         exchange.progress.onStep = [&](qint64 done, qint64) { steps << done; };
-        const UploadResult result = exchange.run(1, {});
+        const UploadResult result = exchange.run({});
         QCOMPARE(result.stream, stream);
         // Taken in one read once the silence was over: no block before it.
         QCOMPARE(steps, QList<qint64>{0});
@@ -364,7 +367,7 @@ private slots:
                 failedAt = line.clock.msecs();
             }
         };
-        const UploadResult result = exchange.run(1, {});
+        const UploadResult result = exchange.run({});
 
         QCOMPARE(result.outcome, UploadOutcome::LineLost);
         QCOMPARE(result.verdict.completeness, Completeness::Incomplete);
@@ -388,7 +391,7 @@ private slots:
             steps << done;
         };
         exchange.progress.onServe = [&] { ++serves; };
-        exchange.run(1, {});
+        exchange.run({});
         QVERIFY(receivingFirst);
         QVERIFY(steps.size() > 102);
         QCOMPARE(steps.mid(0, 3), (QList<qint64>{0, 1, 2}));

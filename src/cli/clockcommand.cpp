@@ -106,8 +106,8 @@ ExitStatus runClock(const QStringList &arguments, UserStore &store)
 
     ClockSync sync(*scanner.port, scanner.clock);
     const QDateTime before = scanner.clock.now();
-    status = showReading(sync.readClock(1, scanner.password, before), before, scanner);
+    status = showReading(sync.readClock(scanner.password, before), before, scanner);
     if (status != ExitStatus::Done)
         return status;
-    return report(sync.run(1, scanner.password, scanner.clock.now()).outcome, scanner);
+    return report(sync.run(scanner.password, scanner.clock.now()).outcome, scanner);
 }

@@ -66,7 +66,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     exchange.progress.onStep = [&bar](qint64 done, qint64 total) {
         bar.show(qint64(float(done) * EraseExchange::kStepSeconds), int(done * 100 / total));
     };
-    const EraseOutcome outcome = exchange.run(1, scanner.password).outcome;
+    const EraseOutcome outcome = exchange.run(scanner.password).outcome;
     bar.finish();
     return reportErase(outcome, scanner.target, *scanner.port);
 }

@@ -47,7 +47,7 @@ ProbeResult probe(const PortTarget &target, const QByteArray &password)
     QElapsedTimer timer;
     timer.start();
     const LinkCheckResult result =
-        LinkCheck(*port, clock).run(1, password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+        LinkCheck(*port, clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     ProbeResult probe;
     probe.elapsedMs = timer.elapsed();
     probe.opened = result.outcome != LinkCheckOutcome::PortError;

@@ -64,7 +64,7 @@ bool PortWatch::answers()
 {
     // Quietly: a port that cannot be opened now (an adapter unplugged) is tried again later.
     const LinkCheckResult link =
-        LinkCheck(m_port, m_clock).run(1, m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+        LinkCheck(m_port, m_clock).run(m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     return link.outcome == LinkCheckOutcome::Passed;
 }
 

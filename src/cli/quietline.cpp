@@ -33,7 +33,7 @@ bool dropUntilQuiet(SerialPort &port, Clock &clock, int quietMs, int longestMs)
 
 bool waitForQuietLine(SerialPort &port, Clock &clock)
 {
-    if (!openPort(port, 1))
+    if (!openPort(port))
         return false;
     if (dropUntilQuiet(port, clock, kLookMs, kLookMs)) {
         cliio::error(QStringLiteral("the scanner is still sending an earlier upload; waiting"));

@@ -23,7 +23,7 @@ ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const
 {
     if (!quietline::waitForQuietLine(port, clock))
         return portCannotOpen(target, port);
-    const LoginReply reply = LoginExchange(port, clock).run(1, password);
+    const LoginReply reply = LoginExchange(port, clock).run(password);
     switch (reply.outcome) {
     case LoginOutcome::Accepted:
         return ExitStatus::Done;

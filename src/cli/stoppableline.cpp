@@ -38,9 +38,9 @@ StoppablePort::StoppablePort(SerialPort &inner, std::function<bool()> stopped)
 {
 }
 
-bool StoppablePort::open(int portNumber)
+bool StoppablePort::open()
 {
-    return !stopping() && m_inner.open(portNumber);
+    return !stopping() && m_inner.open();
 }
 
 bool StoppablePort::write(const QByteArray &bytes)

@@ -31,7 +31,8 @@ class StoppablePort : public SerialPort
 public:
     StoppablePort(SerialPort &inner, std::function<bool()> stopped);
 
-    bool open(int portNumber) override;
+    void bindTo(int portNumber) override { m_inner.bindTo(portNumber); }
+    bool open() override;
     void close() override { m_inner.close(); }
     bool isOpen() const override { return m_inner.isOpen(); }
     bool write(const QByteArray &bytes) override;

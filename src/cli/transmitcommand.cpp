@@ -69,7 +69,7 @@ void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, b
     TransmitExchange exchange(*scanner.port, scanner.clock);
     if (showBar)
         exchange.progress = bar.progress();
-    const TransmitOutcome outcome = exchange.run(1, scanner.password, image);
+    const TransmitOutcome outcome = exchange.run(scanner.password, image);
     bar.finish();
     run.status = report(outcome, scanner);
 }

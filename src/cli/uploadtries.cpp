@@ -41,7 +41,7 @@ UploadTry UploadTries::run(const QByteArray &password, int retries)
             if (beforeRetry)
                 beforeRetry();
         }
-        const UploadTry current{m_exchange.run(1, password), number};
+        const UploadTry current{m_exchange.run(password), number};
         if (onTry)
             onTry(current);
         // The last of equals wins: it is the freshest.

@@ -32,7 +32,7 @@ EraseAfterUpload eraseAfterUpload(SerialPort &port, Clock &clock, const PortUplo
     const QString whyNot = reasonNotToErase(upload);
     if (!whyNot.isEmpty())
         return {false, whyNot, ExitStatus::Done};
-    const EraseResult result = EraseExchange(port, clock).run(1, password);
+    const EraseResult result = EraseExchange(port, clock).run(password);
     const ExitStatus status = reportErase(result.outcome, upload.port, port);
     if (result.outcome == EraseOutcome::Erased)
         return {true, {}, status};

@@ -39,19 +39,19 @@ ClockSync::ClockSync(SerialPort &port, Clock &clock)
 {
 }
 
-ClockSyncResult ClockSync::run(int portNumber, const QByteArray &password, const QDateTime &time)
+ClockSyncResult ClockSync::run(const QByteArray &password, const QDateTime &time)
 {
-    const ClockSyncResult result = exchange(portNumber, password, time);
+    const ClockSyncResult result = exchange(password, time);
     m_port.close();
     return result;
 }
 
-ClockSyncResult ClockSync::exchange(int portNumber, const QByteArray &password, const QDateTime &time)
+ClockSyncResult ClockSync::exchange(const QByteArray &password, const QDateTime &time)
 {
     const QByteArray timeChars = frames::timeChars(time);
     const QByteArray timeSetFrame = frames::timeSetFrame(password, timeChars);
     QByteArray answer;
-    if (!sendTimeSet(portNumber, timeSetFrame, answer))
+    if (!sendTimeSet(timeSetFrame, answer))
         return {ClockSyncOutcome::PortError, {}};
     if (answer.size() < kShortestReply)
         return {ClockSyncOutcome::NoAnswer, answer};
@@ -68,14 +68,14 @@ ClockSyncResult ClockSync::exchange(int portNumber, const QByteArray &password, 
 
     // The scanner's clock is not what was sent: send it once more and leave it at that.
     m_port.close();
-    if (!sendTimeSet(portNumber, timeSetFrame, readBack))
+    if (!sendTimeSet(timeSetFrame, readBack))
         return {ClockSyncOutcome::PortError, readBack};
     return {ClockSyncOutcome::NotConfirmed, readBack};
 }
 
-ClockReading ClockSync::readClock(int portNumber, const QByteArray &password, const QDateTime &pcTime)
+ClockReading ClockSync::readClock(const QByteArray &password, const QDateTime &pcTime)
 {
-    if (!openPort(m_port, portNumber))
+    if (!openPort(m_port))
         return {ClockReadOutcome::PortError, {}, {}};
     m_port.write(frames::timeReadBackFrame(password, frames::timeChars(pcTime)));
     const bool answered = awaitReadBack();
@@ -89,11 +89,9 @@ ClockReading ClockSync::readClock(int portNumber, const QByteArray &password, co
     return {ClockReadOutcome::Read, *time, answer};
 }
 
-bool ClockSync::sendTimeSet(int portNumber, const QByteArray &frame, QByteArray &answer)
+bool ClockSync::sendTimeSet(const QByteArray &frame, QByteArray &answer)
 {
-    if (m_port.isOpen())
-        m_port.close();
-    if (!m_port.open(portNumber))
+    if (!reopenLine(m_port))
         return false;
     m_port.write(frame);
     for (int listen = 0; listen < kListens; ++listen) {

@@ -56,16 +56,16 @@ public:
     ClockSync(SerialPort &port, Clock &clock);
 
     // time: the PC's time when the user asked; both frames carry it.
-    ClockSyncResult run(int portNumber, const QByteArray &password, const QDateTime &time);
+    ClockSyncResult run(const QByteArray &password, const QDateTime &time);
     // The scanner's clock as it stands, from the read-back frame alone; nothing is set. pcTime:
     // the PC's time, which the frame carries. The port is closed afterwards; the wait does not
     // serve the event loop.
-    ClockReading readClock(int portNumber, const QByteArray &password, const QDateTime &pcTime);
+    ClockReading readClock(const QByteArray &password, const QDateTime &pcTime);
 
 private:
-    ClockSyncResult exchange(int portNumber, const QByteArray &password, const QDateTime &time);
+    ClockSyncResult exchange(const QByteArray &password, const QDateTime &time);
     // false when the port could not be opened.
-    bool sendTimeSet(int portNumber, const QByteArray &frame, QByteArray &answer);
+    bool sendTimeSet(const QByteArray &frame, QByteArray &answer);
     bool awaitReadBack();
 
     SerialPort &m_port;

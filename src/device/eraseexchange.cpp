@@ -11,11 +11,11 @@ EraseExchange::EraseExchange(SerialPort &port, Clock &clock)
 {
 }
 
-EraseResult EraseExchange::run(int portNumber, const QByteArray &password)
+EraseResult EraseExchange::run(const QByteArray &password)
 {
     // The link check leaves the port open for the erase frame, with nothing thrown away before it.
     const LinkCheckResult link =
-        LinkCheck(m_port, m_clock).run(portNumber, password, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::KeepOpen);
+        LinkCheck(m_port, m_clock).run(password, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::KeepOpen);
     if (link.outcome == LinkCheckOutcome::PortError)
         return {EraseOutcome::PortError, {}};
     if (link.outcome == LinkCheckOutcome::NoReply) {

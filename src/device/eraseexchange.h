@@ -38,7 +38,7 @@ public:
     // served meanwhile, so a window must repaint its bar itself.
     Progress progress;
 
-    EraseResult run(int portNumber, const QByteArray &password);
+    EraseResult run(const QByteArray &password);
 
 private:
     SerialPort &m_port;

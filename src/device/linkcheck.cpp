@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "portopen.h"
 #include "serialport.h"
 
 LinkCheck::LinkCheck(SerialPort &port, Clock &clock)
@@ -10,14 +11,10 @@ LinkCheck::LinkCheck(SerialPort &port, Clock &clock)
 {
 }
 
-LinkCheckResult LinkCheck::run(int portNumber, const QByteArray &password, Waiting waiting, Afterwards afterwards)
+LinkCheckResult LinkCheck::run(const QByteArray &password, Waiting waiting, Afterwards afterwards)
 {
-    if (m_port.isOpen())
-        m_port.close();
-    if (!m_port.open(portNumber)) {
-        m_port.close();
+    if (!reopenLine(m_port))
         return {LinkCheckOutcome::PortError, {}};
-    }
     if (waiting == Waiting::Discard)
         m_port.readAll();
 

@@ -41,7 +41,7 @@ public:
 
     LinkCheck(SerialPort &port, Clock &clock);
 
-    LinkCheckResult run(int portNumber, const QByteArray &password, Waiting waiting, Afterwards afterwards);
+    LinkCheckResult run(const QByteArray &password, Waiting waiting, Afterwards afterwards);
 
 private:
     SerialPort &m_port;

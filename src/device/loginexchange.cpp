@@ -26,9 +26,9 @@ LoginExchange::LoginExchange(SerialPort &port, Clock &clock)
 {
 }
 
-LoginReply LoginExchange::run(int portNumber, const QByteArray &password)
+LoginReply LoginExchange::run(const QByteArray &password)
 {
-    if (!openPort(m_port, portNumber))
+    if (!openPort(m_port))
         return {};
 
     const QByteArray frame = frames::loginFrame(password);

@@ -31,7 +31,7 @@ public:
     LoginExchange(SerialPort &port, Clock &clock);
 
     // The password is filled with blanks to 8 characters; a longer one goes out whole.
-    LoginReply run(int portNumber, const QByteArray &password);
+    LoginReply run(const QByteArray &password);
 
 private:
     SerialPort &m_port;

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "portopen.h"
 #include "serialport.h"
 
 PasswordChangeExchange::PasswordChangeExchange(SerialPort &port, Clock &clock)
@@ -10,15 +11,10 @@ PasswordChangeExchange::PasswordChangeExchange(SerialPort &port, Clock &clock)
 {
 }
 
-PasswordChangeResult PasswordChangeExchange::run(int portNumber, const QByteArray &currentPassword,
-                                                 const QByteArray &newPassword)
+PasswordChangeResult PasswordChangeExchange::run(const QByteArray &currentPassword, const QByteArray &newPassword)
 {
-    if (m_port.isOpen())
-        m_port.close();
-    if (!m_port.open(portNumber)) {
-        m_port.close();
+    if (!reopenLine(m_port))
         return {PasswordChangeOutcome::PortError, {}};
-    }
     m_port.write(frames::passwordChangeFrame(currentPassword, newPassword));
     QByteArray reply;
     for (int listen = 0; listen < kListens; ++listen) {

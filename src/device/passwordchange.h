@@ -32,7 +32,7 @@ public:
     PasswordChangeExchange(SerialPort &port, Clock &clock);
 
     // Both passwords are filled with blanks to 8 characters; what was waiting is not thrown away.
-    PasswordChangeResult run(int portNumber, const QByteArray &currentPassword, const QByteArray &newPassword);
+    PasswordChangeResult run(const QByteArray &currentPassword, const QByteArray &newPassword);
 
 private:
     SerialPort &m_port;

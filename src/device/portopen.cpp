@@ -2,14 +2,21 @@
 
 #include "serialport.h"
 
-bool openPort(SerialPort &port, int portNumber)
+bool reopenLine(SerialPort &port)
 {
     if (port.isOpen())
         port.close();
-    if (!port.open(portNumber)) {
+    if (!port.open()) {
         port.close();
         return false;
     }
+    return true;
+}
+
+bool openPort(SerialPort &port)
+{
+    if (!reopenLine(port))
+        return false;
     port.clearReceiveBuffer();
     return true;
 }

@@ -1,4 +1,4 @@
-// Opening a COM port for an exchange, and the message shown when that fails.
+// Opening the scanner line for an exchange, and the message shown when that fails.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,8 @@ class SerialPort;
 
 inline const QString kCommPortError = QStringLiteral("Comm Port Error ! ");
 
-// Closes the port if open, opens portNumber at 19200,n,8,1 and clears what it holds. On failure
-// the port is closed and its errorString() says why.
-bool openPort(SerialPort &port, int portNumber);
+// Closes the line if open and opens its device again at 19200,n,8,1. On failure the line is
+// closed and its errorString() says why.
+bool reopenLine(SerialPort &port);
+// reopenLine, then what the line holds cleared.
+bool openPort(SerialPort &port);

@@ -12,17 +12,17 @@ TransmitExchange::TransmitExchange(SerialPort &port, Clock &clock)
 {
 }
 
-TransmitOutcome TransmitExchange::run(int portNumber, const QByteArray &password, SettingsImage &image)
+TransmitOutcome TransmitExchange::run(const QByteArray &password, SettingsImage &image)
 {
-    const TransmitOutcome outcome = exchange(portNumber, password, image);
+    const TransmitOutcome outcome = exchange(password, image);
     m_port.close();
     return outcome;
 }
 
-TransmitOutcome TransmitExchange::exchange(int portNumber, const QByteArray &password, SettingsImage &image)
+TransmitOutcome TransmitExchange::exchange(const QByteArray &password, SettingsImage &image)
 {
     const QByteArray eraseFrame = frames::eraseFrame(password);
-    if (!openPort(m_port, portNumber))
+    if (!openPort(m_port))
         return TransmitOutcome::PortError;
 
     if (!send(eraseFrame))

@@ -42,7 +42,7 @@ public:
     Progress progress;
 
     // Fills the image's trailer cells on the way; the data bytes are left alone.
-    TransmitOutcome run(int portNumber, const QByteArray &password, SettingsImage &image);
+    TransmitOutcome run(const QByteArray &password, SettingsImage &image);
 
 private:
     enum class Wait {
@@ -51,7 +51,7 @@ private:
         LineFailed
     };
 
-    TransmitOutcome exchange(int portNumber, const QByteArray &password, SettingsImage &image);
+    TransmitOutcome exchange(const QByteArray &password, SettingsImage &image);
     Wait awaitAnswer(int timeoutMs);
     bool send(const QByteArray &bytes);
     void eraseAnswerAwaited(bool awaiting);

@@ -13,23 +13,23 @@ UploadExchange::UploadExchange(SerialPort &port, Clock &clock)
 {
 }
 
-UploadResult UploadExchange::run(int portNumber, const QByteArray &password)
+UploadResult UploadExchange::run(const QByteArray &password)
 {
-    UploadResult result = exchange(portNumber, password);
+    UploadResult result = exchange(password);
     m_port.close();
     return result;
 }
 
-UploadResult UploadExchange::exchange(int portNumber, const QByteArray &password)
+UploadResult UploadExchange::exchange(const QByteArray &password)
 {
     const LinkCheckResult link =
-        LinkCheck(m_port, m_clock).run(portNumber, password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+        LinkCheck(m_port, m_clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     if (link.outcome == LinkCheckOutcome::PortError)
         return {UploadOutcome::PortError, {}, {}};
     if (link.outcome == LinkCheckOutcome::NoReply)
         return {UploadOutcome::NoLink, {}, {}};
 
-    if (!openPort(m_port, portNumber))
+    if (!openPort(m_port))
         return {UploadOutcome::PortError, {}, {}};
     m_port.write(frames::dataRequestFrame(password));
     if (!awaitFirstByte())

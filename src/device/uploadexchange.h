@@ -52,10 +52,10 @@ public:
     // is complete by its count, instead of waiting out the whole silence.
     int quietAfterCompleteMs = 0;
 
-    UploadResult run(int portNumber, const QByteArray &password);
+    UploadResult run(const QByteArray &password);
 
 private:
-    UploadResult exchange(int portNumber, const QByteArray &password);
+    UploadResult exchange(const QByteArray &password);
     bool awaitFirstByte();
     // false when the port failed on the way.
     bool receive(QByteArray &stream, UploadTally &tally);

@@ -28,11 +28,11 @@ QtSerialPort::~QtSerialPort()
     m_port.close();
 }
 
-bool QtSerialPort::open(int portNumber)
+bool QtSerialPort::open()
 {
     if (m_port.isOpen())
         m_port.close();
-    m_device = m_resolver(portNumber);
+    m_device = m_resolver(m_portNumber);
     m_port.setPortName(m_device);
     m_error.clear();
     if (!m_port.open(QIODevice::ReadWrite)) {

@@ -14,7 +14,8 @@ public:
     explicit QtSerialPort(DeviceResolver resolver);
     ~QtSerialPort() override;
 
-    bool open(int portNumber) override;
+    void bindTo(int portNumber) override { m_portNumber = portNumber; }
+    bool open() override;
     void close() override;
     bool isOpen() const override;
     bool write(const QByteArray &bytes) override;
@@ -32,6 +33,7 @@ private:
     QString describe(QSerialPort::SerialPortError error) const;
 
     DeviceResolver m_resolver;
+    int m_portNumber = 1;
     QString m_device;
     // Kept from the failure itself: closing the port afterwards changes QSerialPort's own error.
     QString m_error;

@@ -9,8 +9,11 @@ class SerialPort
 public:
     virtual ~SerialPort() = default;
 
-    // Opens COM portNumber at 19200,n,8,1; false when it cannot be opened.
-    virtual bool open(int portNumber) = 0;
+    // Binds the line to COM portNumber's device, for every open that follows; a line made for
+    // one device opens that whatever it is bound to. Lines start bound to COM1.
+    virtual void bindTo(int portNumber) = 0;
+    // Opens the bound device at 19200,n,8,1; false when it cannot be opened.
+    virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 

@@ -158,8 +158,9 @@ void frmChangePwd::okPressed()
     const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
     if (!line)
         return;
+    m_port->bindTo(m_state.portNumber);
     const PasswordChangeResult result =
-        PasswordChangeExchange(*m_port, m_clock).run(m_state.portNumber, frames::filledPassword(current), newPassword);
+        PasswordChangeExchange(*m_port, m_clock).run(frames::filledPassword(current), newPassword);
     const passwordform::Verdict verdict =
         passwordform::answered(result.outcome, m_state.portNumber, m_port->errorString());
     // From here on every frame of the run carries the new password.

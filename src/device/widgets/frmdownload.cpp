@@ -200,6 +200,8 @@ void frmDownLoad::okPressed()
     if (!busy.acquired())
         return;
     m_cmdOK->setEnabled(false);
+    // The line of the COM port the login took.
+    m_port->bindTo(m_state.portNumber);
 
     Bar bar = Bar::Empty;
     if (m_optUDR->isChecked())
@@ -247,7 +249,7 @@ bool frmDownLoad::upload()
         m_progressBarM->setValue(0);
     };
     exchange.progress = barProgress();
-    UploadResult result = exchange.run(m_state.portNumber, m_state.loginPassword);
+    UploadResult result = exchange.run(m_state.loginPassword);
 
     // The held stream keeps its last content until something has come.
     if (result.outcome != UploadOutcome::Received && result.outcome != UploadOutcome::LineLost) {
@@ -327,7 +329,7 @@ frmDownLoad::Bar frmDownLoad::eraseData()
         m_progressBarM->setValue(int(done));
         m_progressBarM->repaint();
     };
-    const EraseResult result = exchange.run(m_state.portNumber, m_state.loginPassword);
+    const EraseResult result = exchange.run(m_state.loginPassword);
     tell(eraseMessage(result.outcome, m_state.portNumber, m_port->errorString()));
     return Bar::Empty;
 }
@@ -364,7 +366,7 @@ bool frmDownLoad::linkCheckPassed(LinkCheckFor action)
         return false;
     const LinkCheckResult link =
         LinkCheck(*m_port, m_clock)
-            .run(m_state.portNumber, m_state.loginPassword, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::Close);
+            .run(m_state.loginPassword, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::Close);
     switch (link.outcome) {
     case LinkCheckOutcome::Passed:
         return true;

@@ -114,8 +114,8 @@ ClockSyncOutcome frmEnaDisRTC::syncClock()
     const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
     if (!line)
         return ClockSyncOutcome::PortError;
-    const ClockSyncResult result =
-        ClockSync(*m_port, m_clock).run(m_state.portNumber, m_state.loginPassword, pressedAt);
+    m_port->bindTo(m_state.portNumber);
+    const ClockSyncResult result = ClockSync(*m_port, m_clock).run(m_state.loginPassword, pressedAt);
     if (clockSyncEnables(result.outcome))
         return result.outcome;
     // A read-back that never came leaves the dialog open for another try.

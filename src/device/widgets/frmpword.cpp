@@ -160,7 +160,9 @@ void frmPword::logIn()
     const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
     if (!line)
         return;
-    const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(*portNumber, password) : LoginReply{};
+    if (portNumber)
+        m_port->bindTo(*portNumber);
+    const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(password) : LoginReply{};
     const LoginVerdict verdict = m_session.judge(reply.outcome);
 
     if (m_session.succeeded()) {

@@ -210,7 +210,8 @@ void frmTransmit::transmit()
         m_progressBar1->setValue(int(done));
         m_progressBar1->show();
     };
-    const TransmitOutcome outcome = exchange.run(portNumber, m_state.loginPassword, m_state.image);
+    m_port->bindTo(portNumber);
+    const TransmitOutcome outcome = exchange.run(m_state.loginPassword, m_state.image);
 
     const TransmitMessage message = transmitMessage(outcome);
     m_boxes.show(message.text, MsgButtons::Ok, message.icon, message.title);

@@ -1,7 +1,8 @@
 #include "fakeserialport.h"
 
-bool FakeSerialPort::open(int portNumber)
+bool FakeSerialPort::open()
 {
+    const int portNumber = m_portNumber;
     if (m_open)
         close();
     if (unopenablePorts.contains(portNumber)) {

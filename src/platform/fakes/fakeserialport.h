@@ -10,7 +10,8 @@
 class FakeSerialPort : public SerialPort
 {
 public:
-    bool open(int portNumber) override;
+    void bindTo(int portNumber) override { m_portNumber = portNumber; }
+    bool open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
     bool write(const QByteArray &bytes) override;
@@ -44,5 +45,6 @@ protected:
 
 private:
     bool m_open = false;
+    int m_portNumber = 1;
     QByteArray m_received;
 };
