@@ -23,7 +23,11 @@ public:
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     }
+
+    // For a process a test starts itself.
+    QProcessEnvironment environment() const { return m_env; }
 
     QString configHome() const { return m_home.filePath(QStringLiteral("config")); }
     QString archive() const { return m_home.filePath(QStringLiteral("data/Orvix850/uploads")); }

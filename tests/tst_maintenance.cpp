@@ -1,5 +1,6 @@
 // The maintenance commands in their windows, on the fake port and clock: the upload page's erase,
 // the change-password dialog, the real-time clock dialog and the machine-ID dialog.
+#include "privatedatahome.h"
 #include "frames.h"
 #include "frmchangepwd.h"
 #include "frmenadismid.h"
@@ -136,6 +137,8 @@ struct ClockDialog : Line
 class TestMaintenance : public QObject
 {
     Q_OBJECT
+
+    PrivateDataHome m_dataHome;
 
 private slots:
     void eraseAnsweredNo()

@@ -1,4 +1,5 @@
 // The main window: its fixed size, the menu and its clicks, the pages in the page area, ending the program.
+#include "privatedatahome.h"
 #include "appstate.h"
 #include "findchild.h"
 #include "frmbarcode.h"
@@ -116,6 +117,8 @@ bool above(const QWidget *upper, const QWidget *lower)
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+    PrivateDataHome m_dataHome;
 
 private slots:
     void init() { StandInPage::made = 0; }

@@ -324,7 +324,9 @@ private slots:
     {
         SimProcess sim({"--password", "Zq9sec", "--generate", "5"});
         QVERIFY(!sim.devicePath().isEmpty());
+        const Orvixctl orvixctl;
         QProcess process;
+        process.setProcessEnvironment(orvixctl.environment());
         process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), {"upload", "--port", sim.devicePath()});
         QVERIFY(process.waitForStarted());
         const QByteArray arguments = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));

@@ -1,9 +1,26 @@
 #include "cliio.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace cliio {
+
+namespace {
+
+// The errno of the first failed write on standard output; 0 while none failed.
+std::atomic<int> g_outError{0};
+
+void outFailed()
+{
+    int expected = 0;
+    g_outError.compare_exchange_strong(expected, errno != 0 ? errno : EIO);
+}
+
+} // namespace
 
 void error(const QString &text)
 {
@@ -19,8 +36,26 @@ void note(const QString &text)
 
 void out(const QByteArray &bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (g_outError != 0)
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        || std::fflush(stdout) != 0)
+        outFailed();
+}
+
+int finish(int status)
+{
+    if (g_outError == 0) {
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::fclose(stdout) != 0)
+            outFailed();
+    }
+    const int code = g_outError;
+    if (code == 0)
+        return status;
+    error(QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(code)));
+    return std::max(status, 2);
 }
 
 void outLine(const QString &text)

@@ -12,10 +12,14 @@ namespace cliio {
 void error(const QString &text);
 // A line on standard error without the program's name (progress, confirmations).
 void note(const QString &text);
-// Bytes as they are on standard output.
+// Bytes as they are on standard output. A failed write is remembered, and nothing more is written.
 void out(const QByteArray &bytes);
 // A line on standard output.
 void outLine(const QString &text);
+
+// Flushes and closes standard output. A failure there or in any out() is reported once as
+// "orvixctl: standard output: <reason>" and turns the exit status into at least 2.
+int finish(int status);
 
 // One line of standard input without its line end, read byte by byte so that nothing after it is
 // taken; nothing at the end of the input.

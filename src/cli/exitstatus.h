@@ -7,7 +7,8 @@ enum class ExitStatus {
     Done = 0,
     // The scanner refused (NAK) or answered otherwise than it should.
     Refused = 1,
-    // Bad usage, an unreadable or wrong-length file, or a stream that cannot be converted.
+    // Bad usage, an unreadable or wrong-length file, a stream that cannot be converted, or a file or
+    // standard output that could not be written.
     Usage = 2,
     // No answer: a communication failure or a time-out.
     NoAnswer = 3,

@@ -31,8 +31,9 @@ const QString kHelp =
                    "  --version        the version\n"
                    "\n"
                    "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
-                   "an unreadable or wrong-length file, or a stream that cannot be converted; 3 no answer from the\n"
-                   "scanner; 4 the port could not be opened; 5 the upload is incomplete (what came is written).\n");
+                   "an unreadable or wrong-length file, a stream that cannot be converted, or a file or standard\n"
+                   "output that could not be written; 3 no answer from the scanner; 4 the port could not be\n"
+                   "opened; 5 the upload is incomplete (what came is written).\n");
 
 using Command = std::function<ExitStatus(const QStringList &arguments, UserStore &store)>;
 
@@ -42,14 +43,8 @@ struct Entry
     Command run;
 };
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(QCoreApplication &app)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvixctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORVIX_VERSION));
-
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
         cliio::out(kHelp.toLocal8Bit());
@@ -80,4 +75,15 @@ int main(int argc, char *argv[])
     }
     cliio::error(QStringLiteral("unknown command '%1'; try 'orvixctl --help'").arg(arguments.first()));
     return exitCode(ExitStatus::Usage);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvixctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVIX_VERSION));
+    // A script must learn when its results did not reach standard output.
+    return cliio::finish(run(app));
 }
