@@ -6,11 +6,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <unistd.h>
+
 struct OrvixctlRun
 {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
+    // Ended by a signal.
+    bool crashed = false;
 };
 
 class Orvixctl
@@ -26,6 +31,16 @@ public:
         m_env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     }
 
+    // Standard output into path, as a shell's "> path" does, rather than into OrvixctlRun::out.
+    void setOutputFile(const QString &path) { m_outputFile = path; }
+    // Standard output into a pipe whose reader has gone, with SIGPIPE ignored or left as it is.
+    enum class ClosedPipe {
+        No,
+        SigpipeIgnored,
+        SigpipeDefault
+    };
+    void setClosedPipe(ClosedPipe closed) { m_closedPipe = closed; }
+
     // For a process a test starts itself.
     QProcessEnvironment environment() const { return m_env; }
 
@@ -37,7 +52,21 @@ public:
     {
         QProcess process;
         process.setProcessEnvironment(m_env);
+        if (!m_outputFile.isEmpty())
+            process.setStandardOutputFile(m_outputFile);
+        int pipeEnds[2] = {-1, -1};
+        if (m_closedPipe != ClosedPipe::No && ::pipe(pipeEnds) == 0) {
+            ::close(pipeEnds[0]);
+            const int writeEnd = pipeEnds[1];
+            const bool ignore = m_closedPipe == ClosedPipe::SigpipeIgnored;
+            process.setChildProcessModifier([writeEnd, ignore] {
+                ::dup2(writeEnd, STDOUT_FILENO);
+                ::signal(SIGPIPE, ignore ? SIG_IGN : SIG_DFL);
+            });
+        }
         process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments);
+        if (pipeEnds[1] >= 0)
+            ::close(pipeEnds[1]);
         process.write(input);
         process.closeWriteChannel();
         OrvixctlRun result;
@@ -47,6 +76,7 @@ public:
             return result;
         }
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.crashed = process.exitStatus() == QProcess::CrashExit;
         result.out = process.readAllStandardOutput();
         result.err = process.readAllStandardError();
         return result;
@@ -55,4 +85,6 @@ public:
 private:
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
+    QString m_outputFile;
+    ClosedPipe m_closedPipe = ClosedPipe::No;
 };

@@ -1,5 +1,8 @@
-// orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses.
+// orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses,
+// and every write checked.
+#include "filesizelimit.h"
 #include "orvixctlprocess.h"
+#include "testfifo.h"
 #include "testfiles.h"
 #include "teststreams.h"
 
@@ -8,6 +11,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -88,12 +94,127 @@ private slots:
                              "AB123456"
                              "00001"
                                  + QByteArray(1, '\x05') + "AAAAAAX" + kEnd + "\r\n"));
-        const OrvixctlRun run = Orvixctl().run({"convert", raw});
+        OrvixctlRun run = Orvixctl().run({"convert", raw});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.contains("byte 14"), run.err.constData());
+        QCOMPARE(run.err, "orvixctl: " + raw.toLocal8Bit() + ": the data does not start with a valid timestamp (byte 14)\n");
 
-        QCOMPARE(Orvixctl().run({"convert", dir.filePath("missing.raw")}).exitCode, 2);
+        const QString missing = dir.filePath("missing.raw");
+        run = Orvixctl().run({"convert", missing});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, "orvixctl: " + missing.toLocal8Bit() + ": No such file or directory\n");
+    }
+
+    // A FIFO given as the output is written, not replaced by a file.
+    void convertIntoAFifo()
+    {
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("scans.raw");
+        QVERIFY(putFile(raw, kRawFile));
+        const QString fifo = dir.filePath("fifo");
+        TestFifo reader(fifo);
+        QVERIFY(reader.isOpen());
+        const OrvixctlRun run = Orvixctl().run({"convert", "--no-rtc", "--no-mid", "-o", fifo, raw});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(reader.received(), QByteArray("2 record(s) received\r\n \r\nABC-12\r\n7 \"BOX\",2\r\n\r\n"));
+        QVERIFY(isFifo(fifo));
+    }
+
+    void convertOntoAFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("scans.raw");
+        QVERIFY(putFile(raw, kRawFile));
+        const QString out = dir.filePath("out.txt");
+        QVERIFY(putFile(out, "old"));
+        OrvixctlRun run;
+        {
+            // The limit passes on to the process.
+            const FileSizeLimit full(20);
+            run = Orvixctl().run({"convert", "--rtc", "--mid", "-o", out, raw});
+        }
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, "orvixctl: " + out.toLocal8Bit() + ": " + QByteArray(std::strerror(EFBIG)) + "\n");
+        QCOMPARE(fileBytes(out), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"out.txt", "scans.raw"}));
+    }
+
+    void standardOutputFailure_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("pipe");
+        QTest::addColumn<int>("reason");
+        const QStringList convert{"convert", "@raw"};
+        const QStringList show{"settings", "show", kDefaults};
+        const auto noPipe = int(Orvixctl::ClosedPipe::No);
+        const auto ignored = int(Orvixctl::ClosedPipe::SigpipeIgnored);
+        QTest::newRow("convert onto a full disk") << convert << noPipe << ENOSPC;
+        QTest::newRow("settings show onto a full disk") << show << noPipe << ENOSPC;
+        QTest::newRow("help onto a full disk") << QStringList{"--help"} << noPipe << ENOSPC;
+        QTest::newRow("convert into a closed pipe") << convert << ignored << EPIPE;
+        QTest::newRow("settings show into a closed pipe") << show << ignored << EPIPE;
+    }
+    void standardOutputFailure()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, pipe);
+        QFETCH(int, reason);
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("scans.raw"), kRawFile));
+        arguments.replaceInStrings("@raw", dir.filePath("scans.raw"));
+        Orvixctl orvixctl;
+        if (pipe == int(Orvixctl::ClosedPipe::No))
+            orvixctl.setOutputFile("/dev/full"); // a shell's "> /dev/full"
+        else
+            orvixctl.setClosedPipe(Orvixctl::ClosedPipe(pipe));
+        const OrvixctlRun run = orvixctl.run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, "orvixctl: standard output: " + QByteArray(std::strerror(reason)) + "\n");
+    }
+
+    // A closed pipe still ends the program by SIGPIPE, as a shell pipeline expects.
+    void closedPipeKeepsSigpipe()
+    {
+        Orvixctl orvixctl;
+        orvixctl.setClosedPipe(Orvixctl::ClosedPipe::SigpipeDefault);
+        const OrvixctlRun run = orvixctl.run({"settings", "show", kDefaults});
+        QVERIFY(run.crashed);
+        QCOMPARE(run.err, QByteArray());
+    }
+
+    void settingsFromStandardInput()
+    {
+        const OrvixctlRun fromFile = Orvixctl().run({"settings", "show", kDefaults});
+        const OrvixctlRun fromInput = Orvixctl().run({"settings", "show", "-"}, fileBytes(kDefaults));
+        QCOMPARE(fromInput.exitCode, 0);
+        QCOMPARE(fromInput.out, fromFile.out);
+
+        QTemporaryDir dir;
+        QByteArray changed = fileBytes(kDefaults);
+        changed.replace(51 * 3 + 1 + 3 * 9, 2, "10");
+        QVERIFY(putFile(dir.filePath("changed.msr"), changed));
+        OrvixctlRun diff = Orvixctl().run({"settings", "diff", "-", dir.filePath("changed.msr")}, fileBytes(kDefaults));
+        QCOMPARE(diff.exitCode, 1);
+        QCOMPARE(diff.out, QByteArray("General Parameter / Buzzer Pitch: 22 -> 16\n"));
+        diff = Orvixctl().run({"settings", "diff", dir.filePath("changed.msr"), "-"}, changed);
+        QCOMPARE(diff.exitCode, 0);
+
+        const OrvixctlRun wrong = Orvixctl().run({"settings", "show", "-"}, "too short");
+        QCOMPARE(wrong.exitCode, 2);
+        QCOMPARE(wrong.err,
+                 QByteArray("orvixctl: standard input: not a settings file: it must be exactly 408 characters long\n"));
+    }
+
+    // Qt's "Inappropriate ioctl for device" says nothing to a user who named the wrong file.
+    void portThatIsNoSerialDevice()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("ttyX");
+        QVERIFY(putFile(file, "not a port"));
+        const OrvixctlRun run = Orvixctl().run({"upload", "--port", file}, "\n");
+        QCOMPARE(run.exitCode, 4);
+        QCOMPARE(run.err, "orvixctl: cannot open " + file.toLocal8Bit() + ": not a serial device\n");
+        QCOMPARE(fileBytes(file), QByteArray("not a port"));
     }
 
     void settingsShow()
@@ -203,6 +324,8 @@ private slots:
             << QStringList{"settings", "diff", "@short"} << QByteArray("missing argument");
         QTest::newRow("transmit of a wrong-length file")
             << QStringList{"transmit", "@short", "--port", "1"} << QByteArray("408");
+        QTest::newRow("transmit from standard input without a password file")
+            << QStringList{"transmit", "-", "--port", "1"} << QByteArray("--password-file");
         QTest::newRow("unknown command") << QStringList{"fly"} << QByteArray("unknown command");
         QTest::newRow("apply without -o")
             << QStringList{"settings", "apply", "@short"} << QByteArray("-o OUT is required");

@@ -2,6 +2,7 @@
 // written in place, and every failure with the system's reason.
 #include "filesizelimit.h"
 #include "safewrite.h"
+#include "testfifo.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,32 +34,6 @@ QStringList entries(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
-
-// Reads a FIFO to its end on a thread of its own, since the writer's open waits for a reader.
-class FifoReader
-{
-public:
-    explicit FifoReader(const QString &path)
-        : m_thread([this, native = QFile::encodeName(path)] {
-            const int fd = ::open(native.constData(), O_RDONLY);
-            char buffer[4096];
-            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-                m_bytes.append(buffer, n);
-            if (fd >= 0)
-                ::close(fd);
-        })
-    {
-    }
-    QByteArray bytes()
-    {
-        m_thread.join();
-        return m_bytes;
-    }
-
-private:
-    QByteArray m_bytes;
-    std::thread m_thread;
-};
 
 // A character device node of our own in the test's folder, or false when the system refuses one.
 bool makeDeviceNode(const QString &path, unsigned major, unsigned minor)
@@ -98,14 +72,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("pipe");
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        FifoReader reader(path);
+        TestFifo reader(path);
+        QVERIFY(reader.isOpen());
         QString error;
         QVERIFY2(safeWrite(path, kNew, &error), qPrintable(error));
-        QCOMPARE(reader.bytes(), kNew);
-        struct stat node {};
-        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &node), 0);
-        QVERIFY(S_ISFIFO(node.st_mode));
+        QCOMPARE(reader.received(), kNew);
+        QVERIFY(isFifo(path));
         QCOMPARE(entries(dir), QStringList{"pipe"});
     }
 
@@ -168,7 +140,8 @@ private slots:
         QVERIFY(size_t(native.size()) < sizeof(address.sun_path));
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // Non-blocking, so that a writer that never connected fails the test instead of hanging it.
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
         QVERIFY(listener >= 0);
         QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
         QCOMPARE(::listen(listener, 1), 0);

@@ -1,5 +1,7 @@
 #include "cliio.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -81,6 +83,26 @@ QByteArray withoutLineEnd(QByteArray line)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+QString inputName(const QString &path)
+{
+    return path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+}
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    QByteArray bytes;
+    if (opened)
+        bytes = file.readAll();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        error(QStringLiteral("%1: %2").arg(inputName(path), file.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 bool stdinIsTerminal()

@@ -26,6 +26,12 @@ int finish(int status);
 std::optional<QByteArray> readLine();
 QByteArray withoutLineEnd(QByteArray line);
 
+// An input file as messages name it: its path, or "standard input" for "-".
+QString inputName(const QString &path);
+// The whole of an input file, "-" being standard input; nothing, with "orvixctl: NAME: <reason>"
+// printed, when it cannot be read.
+std::optional<QByteArray> readFile(const QString &path);
+
 bool stdinIsTerminal();
 bool stderrIsTerminal();
 

@@ -6,8 +6,6 @@
 #include "uploadoutputs.h"
 #include "uploadverdict.h"
 
-#include <QFile>
-
 namespace {
 
 const QString kHelp =
@@ -18,24 +16,7 @@ const QString kHelp =
                    "\n")
     + kTextOptionsHelp
     + QStringLiteral("  --csv                 CSV: date,time,data (machine_id first with the machine ID)\n"
-                     "  -o FILE               write to FILE rather than to standard output\n");
-
-std::optional<QByteArray> readRawFile(const QString &path)
-{
-    QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        cliio::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        cliio::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    return bytes;
-}
+                     "  -o FILE               write to FILE rather than to standard output (- is standard output)\n");
 
 } // namespace
 
@@ -55,13 +36,15 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
     if (!options)
         return status;
 
-    const std::optional<QByteArray> file = readRawFile(line.positional().first());
+    const QString rawPath = line.positional().first();
+    const std::optional<QByteArray> file = cliio::readFile(rawPath);
     if (!file)
         return ExitStatus::Usage;
     const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
     const QByteArray stream = streamOfRawDataFile(*file);
     const ExitStatus written =
-        writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options, path);
+        writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options, path,
+                        cliio::inputName(rawPath));
     if (written != ExitStatus::Done)
         return written;
     // What there is is converted, but a file short of its count is not passed as whole.
@@ -69,7 +52,7 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
     if (verdict.completeness != Completeness::Incomplete)
         return ExitStatus::Done;
     cliio::error(QStringLiteral("%1: incomplete: %2 of %3 records; what came is in %4")
-                     .arg(line.positional().first())
+                     .arg(cliio::inputName(rawPath))
                      .arg(verdict.terminators)
                      .arg(verdict.headerCount)
                      .arg(path == QLatin1String("-") ? QStringLiteral("standard output") : path));

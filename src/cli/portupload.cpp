@@ -117,7 +117,7 @@ ExitStatus writeTargets(PortUpload &run, const UploadTry &chosen, const QString 
     QStringList &written = run.written;
     QString rawWritten;
     for (const UploadTarget &target : targets) {
-        ExitStatus one = writeUploadForm(target.form, stream, job.options, target.path);
+        ExitStatus one = writeUploadForm(target.form, stream, job.options, target.path, run.port.given);
         QString why;
         if (one == ExitStatus::Done && job.syncWrites && target.path != QLatin1String("-")
             && !syncToDisk(target.path, &why)) {

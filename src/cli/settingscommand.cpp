@@ -19,17 +19,18 @@ namespace {
 
 const QString kShowHelp =
     QStringLiteral("Usage: orvixctl settings show [--json] [FILE]\n"
-                   "Prints every setting of the settings file FILE (Default.mag when it is omitted) by page and\n"
-                   "caption with its value: every symbology switch and option, the lengths, the code IDs, the\n"
-                   "buzzer, the delay, the scan mode, the values the pages show fixed, and the bytes no page\n"
-                   "owns in hexadecimal.\n"
+                   "Prints every setting of the settings file FILE (Default.mag when it is omitted, - for standard\n"
+                   "input) by page and caption with its value: every symbology switch and option, the lengths,\n"
+                   "the code IDs, the buzzer, the delay, the scan mode, the values the pages show fixed, and the\n"
+                   "bytes no page owns in hexadecimal.\n"
                    "\n"
                    "  --json   one JSON object with the same content, and \"image\": the 128 bytes in hexadecimal\n");
 
 const QString kDiffHelp =
     QStringLiteral("Usage: orvixctl settings diff FILE1 FILE2\n"
                    "Prints the settings in which the two settings files differ, by page and caption, with the\n"
-                   "value in FILE1 and the value in FILE2. Exit status 0 when none differ, 1 when some do.\n");
+                   "value in FILE1 and the value in FILE2; either may be - for standard input. Exit status 0\n"
+                   "when none differ, 1 when some do.\n");
 
 const QString kApplyHelp = QStringLiteral(
     "Usage: orvixctl settings apply PATCH.json [--base FILE] -o OUT\n"

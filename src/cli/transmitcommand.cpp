@@ -19,10 +19,10 @@ namespace {
 const QString kHelp =
     QStringLiteral("Usage: orvixctl transmit FILE --port P [--port P ...] [--password-file FILE]\n"
                    "Sends the settings image of FILE (a settings file of 408 characters, such as Default.mag or\n"
-                   "a .msr file) to the scanner. The scanner erases its stored data first. With several --port,\n"
-                   "every scanner named gets the same settings at the same time, one summary line per port is\n"
-                   "printed, and the exit status is the worst of them all. All the scanners share the one\n"
-                   "password.\n"
+                   "a .msr file; - for standard input, with --password-file) to the scanner. The scanner erases\n"
+                   "its stored data first. With several --port, every scanner named gets the same settings at\n"
+                   "the same time, one summary line per port is printed, and the exit status is the worst of\n"
+                   "them all. All the scanners share the one password.\n"
                    "\n")
     + kScannerOptionsHelp;
 
@@ -104,6 +104,10 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     }
 
     const QString file = line.positional().first();
+    // Standard input cannot hold both the settings file and the password.
+    if (file == QLatin1String("-") && line.value(options.passwordFile).isEmpty())
+        return line.usageError(QStringLiteral("with the settings file on standard input, give the password with "
+                                              "--password-file"));
     SettingsImage image;
     if (const std::optional<ExitStatus> unread = readSettingsFile(file, image))
         return *unread;

@@ -27,12 +27,17 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
 }
 
 ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                           const QString &path)
+                           const QString &path, const QString &source)
 {
     QString error;
     const std::optional<QByteArray> bytes = uploadForm(form, stream, options, &error);
     if (!bytes) {
-        cliio::error(error);
+        // The window's sentence as a message line: "x.raw: the data does not start ... (byte 14)".
+        if (error.endsWith(QLatin1Char('.')))
+            error.chop(1);
+        if (!error.isEmpty())
+            error[0] = error.at(0).toLower();
+        cliio::error(QStringLiteral("%1: %2").arg(source, error));
         return ExitStatus::Usage;
     }
     if (path == QLatin1String("-")) {
@@ -40,7 +45,7 @@ ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const Uplo
         return ExitStatus::Done;
     }
     if (!safeWrite(path, *bytes, &error)) {
-        cliio::error(QStringLiteral("%1 could not be written: %2").arg(path, error));
+        cliio::error(QStringLiteral("%1: %2").arg(path, error));
         return ExitStatus::Usage;
     }
     return ExitStatus::Done;

@@ -19,6 +19,7 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
                                      QString *error);
 
 // Writes one form to path through the safe writer, or to standard output when path is "-".
-// Done, or the message printed and Usage.
+// Done, or the message printed and Usage; source names where the stream came from (a file, a
+// port) in the message of a stream that cannot be converted.
 ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                           const QString &path);
+                           const QString &path, const QString &source);

@@ -1,9 +1,13 @@
 #include "qtserialport.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 constexpr int kWriteTimeoutMs = 5000;
@@ -36,7 +40,7 @@ bool QtSerialPort::open()
     m_port.setPortName(m_device);
     m_error.clear();
     if (!m_port.open(QIODevice::ReadWrite)) {
-        m_error = describe(m_port.error());
+        m_error = notASerialDevice() ? QStringLiteral("not a serial device") : describe(m_port.error());
         return false;
     }
     const bool lineSet = m_port.setBaudRate(QSerialPort::Baud19200) && m_port.setDataBits(QSerialPort::Data8)
@@ -106,6 +110,15 @@ void QtSerialPort::clearReceiveBuffer()
     pullPending();
     m_port.clear(QSerialPort::Input);
     m_port.readAll();
+}
+
+bool QtSerialPort::notASerialDevice() const
+{
+    // A regular file, a FIFO or a device that is no terminal: the terminal settings fail with ENOTTY.
+    struct stat node {};
+    if (::stat(QFile::encodeName(m_device).constData(), &node) != 0)
+        return false;
+    return !S_ISCHR(node.st_mode) || m_port.errorString() == QString::fromLocal8Bit(std::strerror(ENOTTY));
 }
 
 QString QtSerialPort::errorString() const

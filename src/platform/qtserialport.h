@@ -31,6 +31,7 @@ private:
     void pullPending();
     // The reason for a failure, in plain words.
     QString describe(QSerialPort::SerialPortError error) const;
+    bool notASerialDevice() const;
 
     DeviceResolver m_resolver;
     int m_portNumber = 1;
