@@ -1,4 +1,4 @@
-// The upload as CSV: the columns, the timestamps, and RFC 4180 quoting.
+// The upload as CSV: the columns, the timestamps, RFC 4180 quoting and the formula guard.
 #include "teststreams.h"
 #include "uploadcsv.h"
 
@@ -70,6 +70,48 @@ private slots:
         QFETCH(QByteArray, field);
         QFETCH(QByteArray, written);
         QCOMPARE(csvField(field), written);
+    }
+
+    void formulaGuard_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("equals") << QByteArray("=1+1") << QByteArray("'=1+1");
+        QTest::newRow("plus") << QByteArray("+49301234") << QByteArray("'+49301234");
+        QTest::newRow("minus") << QByteArray("-5") << QByteArray("'-5");
+        QTest::newRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << QByteArray("\tx") << QByteArray("'\tx");
+        QTest::newRow("carriage return, quoted") << QByteArray("\rx") << QByteArray("\"'\rx\"");
+        QTest::newRow("formula with a comma, quoted")
+            << QByteArray("=HYPERLINK(\"h\",1)") << QByteArray("\"'=HYPERLINK(\"\"h\"\",1)\"");
+        QTest::newRow("sign inside") << QByteArray("ABC-12=3") << QByteArray("ABC-12=3");
+        QTest::newRow("blank first") << QByteArray(" =1") << QByteArray(" =1");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void formulaGuard()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, written);
+        QCOMPARE(csvDataField(field), written);
+    }
+
+    // The guard is the CSV's alone: the upload text keeps the data as scanned.
+    void formulaGuardInTheCsvOnly()
+    {
+        const QByteArray stream = "\x02"
+                                  "-B123456"
+                                  "00002"
+                                  + stamp(12, 5, 7, 9, 3, 0) + "A=1+2" + kEnd + stamp(12, 5, 7, 9, 3, 5) + "A@cmd"
+                                  + kEnd;
+        QCOMPARE(uploadCsv(stream, {true, true, 2026}, nullptr),
+                 QByteArray("machine_id,date,time,data\r\n"
+                            "'-B123456,2012-05-07,09:03:00,'=1+2\r\n"
+                            "'-B123456,2012-05-07,09:03:05,'@cmd\r\n"));
+        const Conversion text = convertUpload(stream, {true, true, 2026});
+        QCOMPARE(text.outcome, ConversionOutcome::Converted);
+        QVERIFY(text.text.contains("Machine ID: -B123456\r\n"));
+        QVERIFY(text.text.contains("2012/05/07 09:03:00,=1+2\r\n"));
+        QVERIFY(text.text.contains("2012/05/07 09:03:05,@cmd\r\n"));
     }
 
     void unconvertibleStreamGivesNoCsv()

@@ -5,13 +5,14 @@ namespace {
 const QByteArrayView kRowEnd("\r\n");
 constexpr qsizetype kDateLength = 10; // YYYY/MM/DD, then a blank, then the time
 
-void appendRow(QByteArray &csv, std::initializer_list<QByteArrayView> fields)
+// The cells already written as fields.
+void appendRow(QByteArray &csv, std::initializer_list<QByteArray> cells)
 {
     bool first = true;
-    for (QByteArrayView field : fields) {
+    for (const QByteArray &cell : cells) {
         if (!first)
             csv += ',';
-        csv += csvField(field);
+        csv += cell;
         first = false;
     }
     csv += kRowEnd;
@@ -29,6 +30,14 @@ QByteArray csvField(QByteArrayView field)
     return '"' + text + '"';
 }
 
+QByteArray csvDataField(QByteArrayView field)
+{
+    static constexpr QByteArrayView kFormulaStarts("=+-@\t\r");
+    if (!field.isEmpty() && kFormulaStarts.contains(field.front()))
+        return csvField('\'' + field.toByteArray());
+    return csvField(field);
+}
+
 QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion)
 {
     const bool withMachineId = options.machineIdLine;
@@ -37,6 +46,7 @@ QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Co
         appendRow(csv, {"machine_id", "date", "time", "data"});
     else
         appendRow(csv, {"date", "time", "data"});
+    // Dates and times are ours; only the scanner's cells need the formula guard.
     const UploadRecordSink addRow = [&](const UploadRecord &record) {
         QByteArray date;
         QByteArray time;
@@ -45,9 +55,9 @@ QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Co
             time = record.timestamp.sliced(kDateLength + 1).toByteArray();
         }
         if (withMachineId)
-            appendRow(csv, {record.machineId, date, time, record.data});
+            appendRow(csv, {csvDataField(record.machineId), csvField(date), csvField(time), csvDataField(record.data)});
         else
-            appendRow(csv, {date, time, record.data});
+            appendRow(csv, {csvField(date), csvField(time), csvDataField(record.data)});
     };
     Conversion result = convertUpload(stream, options, {}, addRow);
     if (result.outcome != ConversionOutcome::Converted)
