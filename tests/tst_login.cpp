@@ -322,6 +322,7 @@ private slots:
             QCOMPARE(f.boxes.shown, expected);
             QVERIFY(d.dialog.isVisible());
             QCOMPARE(d.dialog.focusWidget(), d.password);
+            QVERIFY(!d.dialog.refusedForGood());
         }
         QCOMPARE(f.port.writes.size(), 9);
         f.boxes.onShow = {};
@@ -330,6 +331,7 @@ private slots:
         QCOMPARE(f.boxes.shown, expected);
         QVERIFY(!d.dialog.isVisible());
         QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
+        QVERIFY(d.dialog.refusedForGood());
         QVERIFY(!f.state.loginSucceeded);
         QCOMPARE(f.state.loginPassword, QByteArray("        "));
     }
@@ -419,6 +421,7 @@ private slots:
             d.dialog.close();
         QVERIFY(!d.dialog.isVisible());
         QVERIFY(!f.state.loginSucceeded);
+        QVERIFY(!d.dialog.refusedForGood());
         QVERIFY(f.port.openedPorts.isEmpty());
     }
 

@@ -1,10 +1,13 @@
-// Start-up: the factory defaults, the run's first state, the login, and the end without Default.mag.
+// Start-up: the factory defaults, the run's first state, the login, the end without Default.mag,
+// the exit status, and the one line without a display.
 #include "appstate.h"
+#include "displaycheck.h"
 #include "fakemessageboxes.h"
 #include "settingsfile.h"
 #include "startup.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,9 +38,13 @@ private slots:
         FakeMessageBoxes boxes;
         int logins = 0;
 
-        const StartupOutcome outcome = startUp(state, boxes, emptyFolder.path(), [&logins](AppState &) { ++logins; });
+        const StartupOutcome outcome = startUp(state, boxes, emptyFolder.path(), [&logins](AppState &) {
+            ++logins;
+            return LoginEnd::Closed;
+        });
 
-        QCOMPARE(outcome, StartupOutcome::End);
+        QCOMPARE(outcome, StartupOutcome::Failed);
+        QCOMPARE(startupExitStatus(outcome), 1);
         QCOMPARE(logins, 0);
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown.first(), (ShownMessage{"Cannot open file 'Default.mag', Program terminate ! ",
@@ -48,14 +55,20 @@ private slots:
     void loginDecides_data()
     {
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<LoginEnd>("end");
         QTest::addColumn<StartupOutcome>("outcome");
-        QTest::newRow("login accepted") << true << StartupOutcome::ShowMainWindow;
-        QTest::newRow("login failed or cancelled") << false << StartupOutcome::End;
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("login accepted") << true << LoginEnd::Closed << StartupOutcome::ShowMainWindow << 0;
+        QTest::newRow("login cancelled") << false << LoginEnd::Closed << StartupOutcome::End << 0;
+        QTest::newRow("password refused a fourth time")
+            << false << LoginEnd::RefusedForGood << StartupOutcome::Failed << 1;
     }
     void loginDecides()
     {
         QFETCH(bool, accepted);
+        QFETCH(LoginEnd, end);
         QFETCH(StartupOutcome, outcome);
+        QFETCH(int, exitStatus);
 
         QTemporaryDir folder;
         QVERIFY(QFile::copy(QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag"),
@@ -68,9 +81,8 @@ private slots:
         FakeMessageBoxes boxes;
         int logins = 0;
 
-        const StartupOutcome result = startUp(state, boxes, folder.path(), [&](AppState &seen) {
-            ++logins;
-            // What the login dialog finds when it opens.
+        // What the login dialog finds when it opens.
+        const auto opened = [&](AppState &seen) {
             QCOMPARE(&seen, &state);
             QVERIFY(seen.image.sameData(defaults));
             QCOMPARE(seen.settingsChanged, false);
@@ -80,12 +92,72 @@ private slots:
             QCOMPARE(seen.loginSucceeded, false);
             QCOMPARE(seen.machineId, false);
             QCOMPARE(seen.hostTimeChoice, false);
+        };
+        const StartupOutcome result = startUp(state, boxes, folder.path(), [&](AppState &seen) {
+            ++logins;
+            opened(seen);
             seen.loginSucceeded = accepted;
+            return end;
         });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(logins, 1);
         QCOMPARE(result, outcome);
+        QCOMPARE(startupExitStatus(result), exitStatus);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void displayMissing_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing set") << "" << "" << "" << true;
+        QTest::newRow("an X display") << "" << ":0" << "" << false;
+        QTest::newRow("a Wayland display") << "" << "" << "wayland-0" << false;
+        QTest::newRow("xcb asked for, no display") << "xcb" << "" << "" << true;
+        QTest::newRow("wayland or xcb, no display") << "wayland;xcb" << "" << "" << true;
+        QTest::newRow("offscreen") << "offscreen" << "" << "" << false;
+        QTest::newRow("xcb, else offscreen") << "xcb;offscreen" << "" << "" << false;
+        QTest::newRow("offscreen with an option") << "offscreen:fontconfig" << "" << "" << false;
+    }
+    void displayMissing()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(bool, missing);
+        QCOMPARE(::displayMissing(platform, display, wayland), missing);
+    }
+
+    // The program itself, without a display or with one that cannot be reached.
+    void noDisplayIsOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("no DISPLAY") << QString();
+        QTest::newRow("a display nobody serves") << ":9999";
+    }
+    void noDisplayIsOneLine()
+    {
+        QFETCH(QString, display);
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(name, home.filePath(name));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ORVIX_BIN_DIR "/orvix800-setting"));
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.readAllStandardError(), (kNoDisplay + "\n").toLocal8Bit());
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
 };
 

@@ -1,5 +1,6 @@
 // The desktop setting utility: start-up, the login, then the main window until the program ends.
 #include "appstate.h"
+#include "displaycheck.h"
 #include "frmpword.h"
 #include "mdifrmmain.h"
 #include "portnames.h"
@@ -15,9 +16,29 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// No display and no other platform asked for: Qt would abort with advice about reinstalling.
+bool noDisplay()
+{
+    return displayMissing(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+                          qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (noDisplay()) {
+        std::fprintf(stderr, "%s\n", kNoDisplay.toLocal8Bit().constData());
+        return 1;
+    }
+    std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     // The program ends when the main window says so, not when a dialog closes.
     app.setQuitOnLastWindowClosed(false);
 
@@ -36,9 +57,10 @@ int main(int argc, char *argv[])
     const StartupOutcome outcome = startUp(state, boxes, programFolder, [&seams](AppState &shared) {
         frmPword login(shared, seams);
         login.exec();
+        return login.refusedForGood() ? LoginEnd::RefusedForGood : LoginEnd::Closed;
     });
-    if (outcome == StartupOutcome::End)
-        return 0;
+    if (outcome != StartupOutcome::ShowMainWindow)
+        return startupExitStatus(outcome);
 
     MDIfrmMain window(state, seams, programPages(), programFolder);
     QObject::connect(&window, &MDIfrmMain::programEnded, &app, &QCoreApplication::quit);

@@ -16,7 +16,7 @@ StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &prog
     if (!loadFactoryDefaults(programFolder, state)) {
         qCInfo(lcStartup, "no factory defaults at %s", qPrintable(factoryDefaultsPath(programFolder)));
         boxes.show(kCannotOpenDefaults, MsgButtons::Ok, MsgIcon::Error, kAppTitle);
-        return StartupOutcome::End;
+        return StartupOutcome::Failed;
     }
     qCInfo(lcStartup, "factory defaults read from %s", qPrintable(factoryDefaultsPath(programFolder)));
 
@@ -27,6 +27,8 @@ StartupOutcome startUp(AppState &state, MessageBoxes &boxes, const QString &prog
 
     state.loginSucceeded = false;
     qCInfo(lcStartup, "login dialog shown");
-    login(state);
-    return state.loginSucceeded ? StartupOutcome::ShowMainWindow : StartupOutcome::End;
+    const LoginEnd end = login(state);
+    if (state.loginSucceeded)
+        return StartupOutcome::ShowMainWindow;
+    return end == LoginEnd::RefusedForGood ? StartupOutcome::Failed : StartupOutcome::End;
 }

@@ -26,6 +26,8 @@ public:
 
     // Every way of closing comes through here, so start-up always learns the outcome.
     void done(int result) override;
+    // The scanner refused the password once more than the dialog allows, which ended it.
+    bool refusedForGood() const { return m_session.refusals() > LoginSession::kRefusalsAllowed; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
