@@ -1,10 +1,15 @@
-// The Qt side of the seams without windows: port names, the per-user store.
+// The Qt side of the seams without windows: port names, the per-user store, the serial port.
 #include "fakeuserstore.h"
 #include "portnames.h"
+#include "qtserialport.h"
 #include "qtuserstore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 class TestPlatform : public QObject
 {
@@ -45,6 +50,31 @@ private slots:
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("[Data]\nRTC=True"));
         QVERIFY(text.contains("[Ports]\nCOM1=/tmp/link"));
+    }
+
+    // A write after the other side hung up is a failure, never reported as done.
+    void writeAfterTheLineWentAway()
+    {
+        termios raw{};
+        cfmakeraw(&raw);
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        QCOMPARE(::openpty(&master, &slave, name, &raw, nullptr), 0);
+        ::close(slave);
+        const QString device = QString::fromLocal8Bit(name);
+        QtSerialPort port([device](int) { return device; });
+        QVERIFY(port.open(1));
+
+        QVERIFY(port.write("ping"));
+        char got[8] = {};
+        QCOMPARE(::read(master, got, sizeof got), ssize_t(4));
+        QCOMPARE(QByteArray(got, 4), QByteArray("ping"));
+
+        ::close(master);
+        QVERIFY(!port.write(QByteArray(64, 'x')));
+        QVERIFY(!port.errorString().isEmpty());
+        QVERIFY(!port.write("again"));
     }
 
 private:
