@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
@@ -162,6 +165,35 @@ private slots:
         QCOMPARE(run.out, silent.devicePath().toLatin1() + ": not transmitted (exit status 3)\n"
                               + good.devicePath().toLatin1() + ": settings transmitted\n");
         QCOMPARE(fileBytes(dir.filePath("good.msr")), fileBytes(kDefaults));
+    }
+
+    // The settings file on standard input, the password from its own file.
+    void transmitFromStandardInput()
+    {
+        QTemporaryDir dir;
+        const QString received = dir.filePath("received.msr");
+        const QString passwordFile = dir.filePath("password");
+        QVERIFY(putFile(passwordFile, kPassword + "\n"));
+        SimProcess sim({"--password", kPassword, "--full-speed", "--save-settings", received});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const OrvixctlRun run = Orvixctl().run(
+            {"transmit", "-", "--port", sim.devicePath(), "--password-file", passwordFile}, fileBytes(kDefaults));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(fileBytes(received), fileBytes(kDefaults));
+    }
+
+    // The upload text lost to a full disk is said, and the archive still keeps the upload.
+    void uploadOntoAFullStandardOutput()
+    {
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Orvixctl orvixctl;
+        orvixctl.setOutputFile("/dev/full"); // a shell's "> /dev/full"
+        const OrvixctlRun run = orvixctl.run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.endsWith("orvixctl: standard output: " + QByteArray(std::strerror(ENOSPC)) + "\n"),
+                 run.err.constData());
+        QCOMPARE(QDir(orvixctl.archive()).entryList(QDir::Files).size(), 1);
     }
 
     void refusedAndUnanswered_data()
@@ -329,12 +361,14 @@ private slots:
         process.setProcessEnvironment(orvixctl.environment());
         process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), {"upload", "--port", sim.devicePath()});
         QVERIFY(process.waitForStarted());
-        const QByteArray arguments = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));
+        // Under load the new program's arguments can show a moment after the start is reported.
+        const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(process.processId());
+        QByteArray arguments;
+        QTRY_VERIFY_WITH_TIMEOUT((arguments = fileBytes(cmdline)).contains("upload"), 5000);
         process.write("Zq9sec\n");
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(Orvixctl::kTimeoutMs));
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY(arguments.contains("upload"));
         QVERIFY(!arguments.contains("Zq9sec"));
         QVERIFY(process.readAllStandardOutput().contains("5 record(s) received"));
     }

@@ -26,6 +26,8 @@ std::optional<QByteArray> PasswordInput::ask(const QString &prompt, QString *err
 
 std::optional<QByteArray> PasswordInput::fromFile(QString *error)
 {
+    if (m_passwordFile == QLatin1String("-"))
+        return fromStandardInput(error);
     QFile file(m_passwordFile);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = m_passwordFile + QStringLiteral(": ") + file.errorString();

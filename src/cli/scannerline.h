@@ -16,9 +16,9 @@ class PasswordInput;
 inline const QString kScannerOptionsHelp =
     QStringLiteral("  --port P              the scanner's COM number (1 to 16, mapped through the per-user store as\n"
                    "                        the utility maps it) or a device path such as /dev/ttyUSB0\n"
-                   "  --password-file FILE  the scanner's password is the file's first line; without it the\n"
-                   "                        password is asked on the terminal, or read from the first line of\n"
-                   "                        standard input when that is not a terminal\n");
+                   "  --password-file FILE  the scanner's password is the file's first line (- for standard input);\n"
+                   "                        without it the password is asked on the terminal, or read from the\n"
+                   "                        first line of standard input when that is not a terminal\n");
 
 struct ScannerOptions
 {

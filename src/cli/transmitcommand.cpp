@@ -105,14 +105,15 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
 
     const QString file = line.positional().first();
     // Standard input cannot hold both the settings file and the password.
-    if (file == QLatin1String("-") && line.value(options.passwordFile).isEmpty())
+    const QString passwordFile = line.value(options.passwordFile);
+    if (file == QLatin1String("-") && (passwordFile.isEmpty() || passwordFile == QLatin1String("-")))
         return line.usageError(QStringLiteral("with the settings file on standard input, give the password with "
                                               "--password-file"));
     SettingsImage image;
     if (const std::optional<ExitStatus> unread = readSettingsFile(file, image))
         return *unread;
 
-    PasswordInput passwords(line.value(options.passwordFile));
+    PasswordInput passwords(passwordFile);
     const std::optional<QByteArray> password = askScannerPassword(passwords);
     if (!password)
         return ExitStatus::Usage;
