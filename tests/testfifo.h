@@ -54,6 +54,6 @@ private:
 // True when path names a FIFO itself, not a file that replaced it.
 inline bool isFifo(const QString &path)
 {
-    struct stat node {};
+    struct stat node = {};
     return ::lstat(QFile::encodeName(path).constData(), &node) == 0 && S_ISFIFO(node.st_mode);
 }

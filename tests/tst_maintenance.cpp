@@ -1,10 +1,10 @@
 // The maintenance commands in their windows, on the fake port and clock: the upload page's erase,
 // the change-password dialog, the real-time clock dialog and the machine-ID dialog.
-#include "privatedatahome.h"
 #include "frames.h"
 #include "frmchangepwd.h"
 #include "frmenadismid.h"
 #include "frmenadisrtc.h"
+#include "privatedatahome.h"
 #include "uploadpage.h"
 
 #include <QCheckBox>

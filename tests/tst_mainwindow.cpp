@@ -1,5 +1,4 @@
 // The main window: its fixed size, the menu and its clicks, the pages in the page area, ending the program.
-#include "privatedatahome.h"
 #include "appstate.h"
 #include "findchild.h"
 #include "frmbarcode.h"
@@ -7,6 +6,7 @@
 #include "frmmenu.h"
 #include "frmtransmit.h"
 #include "mdifrmmain.h"
+#include "privatedatahome.h"
 #include "programpages.h"
 #include "serialport.h"
 #include "settingpage.h"

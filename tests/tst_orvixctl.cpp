@@ -97,7 +97,8 @@ private slots:
         OrvixctlRun run = Orvixctl().run({"convert", raw});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
-        QCOMPARE(run.err, "orvixctl: " + raw.toLocal8Bit() + ": the data does not start with a valid timestamp (byte 14)\n");
+        QCOMPARE(run.err,
+                 "orvixctl: " + raw.toLocal8Bit() + ": the data does not start with a valid timestamp (byte 14)\n");
 
         const QString missing = dir.filePath("missing.raw");
         run = Orvixctl().run({"convert", missing});

@@ -124,7 +124,7 @@ private slots:
         QString error;
         QCOMPARE(safeWrite(path, kNew, &error), written);
         QCOMPARE(error, reason);
-        struct stat node {};
+        struct stat node = {};
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &node), 0);
         QVERIFY(S_ISCHR(node.st_mode));
         QCOMPARE(node.st_rdev, makedev(1, minor));
@@ -155,7 +155,7 @@ private slots:
         ::close(peer);
         ::close(listener);
         QCOMPARE(got, bytes);
-        struct stat node {};
+        struct stat node = {};
         QCOMPARE(::lstat(native.constData(), &node), 0);
         QVERIFY(S_ISSOCK(node.st_mode));
     }

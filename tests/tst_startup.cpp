@@ -114,14 +114,18 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("wayland");
         QTest::addColumn<bool>("missing");
-        QTest::newRow("nothing set") << "" << "" << "" << true;
-        QTest::newRow("an X display") << "" << ":0" << "" << false;
-        QTest::newRow("a Wayland display") << "" << "" << "wayland-0" << false;
-        QTest::newRow("xcb asked for, no display") << "xcb" << "" << "" << true;
-        QTest::newRow("wayland or xcb, no display") << "wayland;xcb" << "" << "" << true;
-        QTest::newRow("offscreen") << "offscreen" << "" << "" << false;
-        QTest::newRow("xcb, else offscreen") << "xcb;offscreen" << "" << "" << false;
-        QTest::newRow("offscreen with an option") << "offscreen:fontconfig" << "" << "" << false;
+        const auto row = [](const char *name, const char *platform, const char *display, const char *wayland,
+                            bool missing) {
+            QTest::newRow(name) << QString(platform) << QString(display) << QString(wayland) << missing;
+        };
+        row("nothing set", "", "", "", true);
+        row("an X display", "", ":0", "", false);
+        row("a Wayland display", "", "", "wayland-0", false);
+        row("xcb asked for, no display", "xcb", "", "", true);
+        row("wayland or xcb, no display", "wayland;xcb", "", "", true);
+        row("offscreen", "offscreen", "", "", false);
+        row("xcb, else offscreen", "xcb;offscreen", "", "", false);
+        row("offscreen with an option", "offscreen:fontconfig", "", "", false);
     }
     void displayMissing()
     {

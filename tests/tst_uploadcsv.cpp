@@ -103,10 +103,9 @@ private slots:
                                   "00002"
                                   + stamp(12, 5, 7, 9, 3, 0) + "A=1+2" + kEnd + stamp(12, 5, 7, 9, 3, 5) + "A@cmd"
                                   + kEnd;
-        QCOMPARE(uploadCsv(stream, {true, true, 2026}, nullptr),
-                 QByteArray("machine_id,date,time,data\r\n"
-                            "'-B123456,2012-05-07,09:03:00,'=1+2\r\n"
-                            "'-B123456,2012-05-07,09:03:05,'@cmd\r\n"));
+        QCOMPARE(uploadCsv(stream, {true, true, 2026}, nullptr), QByteArray("machine_id,date,time,data\r\n"
+                                                                            "'-B123456,2012-05-07,09:03:00,'=1+2\r\n"
+                                                                            "'-B123456,2012-05-07,09:03:05,'@cmd\r\n"));
         const Conversion text = convertUpload(stream, {true, true, 2026});
         QCOMPARE(text.outcome, ConversionOutcome::Converted);
         QVERIFY(text.text.contains("Machine ID: -B123456\r\n"));

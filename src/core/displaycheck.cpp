@@ -36,7 +36,8 @@ bool displayMissing(const QString &platform, const QString &display, const QStri
     if (!display.isEmpty() || !waylandDisplay.isEmpty())
         return false;
     // "xcb", "wayland;xcb", "xcb:option=value": only these need a display server.
-    const QStringList asked = platform.isEmpty() ? QStringList{QStringLiteral("xcb")} : platform.split(QLatin1Char(';'));
+    const QStringList asked =
+        platform.isEmpty() ? QStringList{QStringLiteral("xcb")} : platform.split(QLatin1Char(';'));
     for (const QString &entry : asked) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
         if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))

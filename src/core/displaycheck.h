@@ -3,8 +3,7 @@
 
 #include <QString>
 
-inline const QString kNoDisplay =
-    QStringLiteral("orvix800-setting: no display: set DISPLAY, or run it under xvfb-run");
+inline const QString kNoDisplay = QStringLiteral("orvix800-setting: no display: set DISPLAY, or run it under xvfb-run");
 
 // platform is QT_QPA_PLATFORM ("" when unset); display and waylandDisplay are DISPLAY and
 // WAYLAND_DISPLAY. True when every platform asked for needs a display and none is named.

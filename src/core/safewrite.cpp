@@ -121,7 +121,7 @@ bool safeWrite(const QString &path, const QByteArray &bytes, QString *error, con
     const QByteArray native = QFile::encodeName(path);
     // stat follows a symbolic link: a link to a FIFO writes into the FIFO, a link to a file
     // replaces the file and keeps the link.
-    struct stat node {};
+    struct stat node = {};
     if (::stat(native.constData(), &node) == 0) {
         if (S_ISDIR(node.st_mode))
             return fail(error, reason(EISDIR));

@@ -115,7 +115,7 @@ void QtSerialPort::clearReceiveBuffer()
 bool QtSerialPort::notASerialDevice() const
 {
     // A regular file, a FIFO or a device that is no terminal: the terminal settings fail with ENOTTY.
-    struct stat node {};
+    struct stat node = {};
     if (::stat(QFile::encodeName(m_device).constData(), &node) != 0)
         return false;
     return !S_ISCHR(node.st_mode) || m_port.errorString() == QString::fromLocal8Bit(std::strerror(ENOTTY));
