@@ -135,7 +135,8 @@ private slots:
             run = Orvixctl().run({"convert", "--rtc", "--mid", "-o", out, raw});
         }
         QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.err, "orvixctl: " + out.toLocal8Bit() + ": " + QByteArray(std::strerror(EFBIG)) + "\n");
+        QCOMPARE(run.err,
+                 "orvixctl: " + out.toLocal8Bit() + ": cannot be written: " + QByteArray(std::strerror(EFBIG)) + "\n");
         QCOMPARE(fileBytes(out), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"out.txt", "scans.raw"}));
     }

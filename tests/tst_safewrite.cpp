@@ -1,5 +1,6 @@
 // The safe writer: regular files replaced atomically, links kept, FIFOs, devices and sockets
-// written in place, and every failure with the system's reason.
+// written in place, and every failure with the system's reason; the sync after a FIFO.
+#include "disksync.h"
 #include "filesizelimit.h"
 #include "safewrite.h"
 #include "testfifo.h"
@@ -194,6 +195,22 @@ private slots:
         QVERIFY(!error.isEmpty());
         QCOMPARE(fileBytes(path), kOld);
         QCOMPARE(entries(dir), QStringList{"kept.txt"});
+    }
+
+    // Once written, a FIFO has nothing on the disk; the sync must not wait for another writer.
+    void syncAfterWritingAFifo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipe");
+        {
+            TestFifo reader(path);
+            QVERIFY(reader.isOpen());
+            QVERIFY(safeWrite(path, kNew));
+            QCOMPARE(reader.received(), kNew);
+        }
+        QString error;
+        QVERIFY2(syncToDisk(path, &error), qPrintable(error));
+        QVERIFY(isFifo(path));
     }
 
     void folderIsRefused()

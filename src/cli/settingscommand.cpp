@@ -10,7 +10,6 @@
 #include "settingspatch.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
@@ -90,16 +89,6 @@ ExitStatus diff(const QStringList &arguments)
     return differ ? ExitStatus::Refused : ExitStatus::Done;
 }
 
-std::optional<QByteArray> readPatch(const QString &path)
-{
-    QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    return file.readAll();
-}
-
 ExitStatus apply(const QStringList &arguments)
 {
     CommandLine line(QStringLiteral("settings apply"), kApplyHelp);
@@ -113,15 +102,13 @@ ExitStatus apply(const QStringList &arguments)
         return line.usageError(QStringLiteral("-o OUT is required"));
 
     const QString patchPath = line.positional().first();
-    const std::optional<QByteArray> text = readPatch(patchPath);
-    if (!text) {
-        cliio::error(patchPath + QStringLiteral(": cannot be read"));
+    const std::optional<QByteArray> text = cliio::readFile(patchPath);
+    if (!text)
         return ExitStatus::Usage;
-    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*text, &parseError);
     if (!document.isObject()) {
-        cliio::error(patchPath + QStringLiteral(": not a JSON object")
+        cliio::error(cliio::inputName(patchPath) + QStringLiteral(": not a JSON object")
                      + (parseError.error != QJsonParseError::NoError ? QStringLiteral(": ") + parseError.errorString()
                                                                      : QString()));
         return ExitStatus::Usage;
@@ -142,8 +129,13 @@ ExitStatus apply(const QStringList &arguments)
         cliio::error(result.problem + QStringLiteral("; nothing written"));
         return ExitStatus::Usage;
     }
+    const QByteArray written = settingsfile::toText(result.image);
+    if (line.value(out) == QLatin1String("-")) {
+        cliio::out(written);
+        return ExitStatus::Done;
+    }
     QString error;
-    if (!safeWrite(line.value(out), settingsfile::toText(result.image), &error)) {
+    if (!safeWrite(line.value(out), written, &error)) {
         cliio::error(QStringLiteral("%1: cannot be written: %2").arg(line.value(out), error));
         return ExitStatus::Usage;
     }

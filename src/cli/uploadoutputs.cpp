@@ -45,7 +45,7 @@ ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const Uplo
         return ExitStatus::Done;
     }
     if (!safeWrite(path, *bytes, &error)) {
-        cliio::error(QStringLiteral("%1: %2").arg(path, error));
+        cliio::error(QStringLiteral("%1: cannot be written: %2").arg(path, error));
         return ExitStatus::Usage;
     }
     return ExitStatus::Done;

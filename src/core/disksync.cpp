@@ -29,6 +29,10 @@ bool syncOne(const QString &path, int flags, QString *error)
 bool syncToDisk(const QString &path, QString *error)
 {
     const QFileInfo file(path);
+    // A FIFO or a device keeps nothing on the disk, and opening a FIFO whose writer has gone
+    // would wait for the next one.
+    if (file.exists() && !file.isFile() && !file.isDir())
+        return true;
     return syncOne(file.absoluteFilePath(), O_RDONLY, error)
            && syncOne(file.absolutePath(), O_RDONLY | O_DIRECTORY, error);
 }

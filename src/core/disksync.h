@@ -5,4 +5,5 @@
 #include <QString>
 
 // fsync of the file and of the folder that holds its name; false with the system's reason in error.
+// A FIFO or a device has nothing to sync: true at once.
 bool syncToDisk(const QString &path, QString *error = nullptr);
