@@ -42,9 +42,8 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
         return ExitStatus::Usage;
     const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
     const QByteArray stream = streamOfRawDataFile(*file);
-    const ExitStatus written =
-        writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options, path,
-                        cliio::inputName(rawPath));
+    const ExitStatus written = writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options,
+                                               path, cliio::inputName(rawPath));
     if (written != ExitStatus::Done)
         return written;
     // What there is is converted, but a file short of its count is not passed as whole.
