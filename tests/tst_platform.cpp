@@ -64,7 +64,7 @@ private slots:
         ::close(slave);
         const QString device = QString::fromLocal8Bit(name);
         QtSerialPort port([device](int) { return device; });
-        QVERIFY(port.open(1));
+        QVERIFY(port.open());
 
         QVERIFY(port.write("ping"));
         char got[8] = {};
