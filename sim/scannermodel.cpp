@@ -1,6 +1,6 @@
 #include "scannermodel.h"
 
-#include "frames.h"
+#include "simframes.h"
 
 #include <utility>
 
@@ -9,46 +9,12 @@ namespace {
 // Longer than any frame the utility sends; a runaway frame is dropped rather than grown.
 constexpr int kMaxFrameLength = 300;
 constexpr int kCommandLetterIndex = 8; // in the body: eight password characters, then the letter
-constexpr int kTimeFieldCount = 6;
-constexpr int kNibbleStart = 10; // STX, password, "Z"
-
-QByteArray ack()
-{
-    return frames::ackFrame();
-}
-
-QByteArray nak()
-{
-    return frames::nakFrame();
-}
-
-int nibbleValue(char c)
-{
-    return c >= 0x30 && c <= 0x3F ? c - 0x30 : -1;
-}
-
-std::optional<QDateTime> decodeTime(const QByteArray &chars)
-{
-    int v[kTimeFieldCount];
-    for (int n = 0; n < kTimeFieldCount; ++n)
-        v[n] = quint8(chars.at(n)) - 16;
-    const QDate date(2000 + v[0], v[1], v[2]);
-    const QTime time(v[3], v[4], v[5]);
-    if (v[0] < 0 || !date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time);
-}
-
-// A frame with CR, checksum and ETX after its body; the settings frame has none of that.
-bool hasCommandShape(const QByteArray &frame)
-{
-    return frame.size() >= 5 && frame.at(frame.size() - 3) == frames::CR;
-}
+constexpr int kNibbleStart = 10;       // STX, password, "Z"
 
 } // namespace
 
 ScannerModel::ScannerModel()
-    : m_password(frames::filledPassword({}))
+    : m_password(simframes::filledPassword({}))
     , m_machineId(kDefaultMachineId)
 {
     m_schedule.setBytesPerSecond(kLineRateBytesPerSecond);
@@ -56,7 +22,7 @@ ScannerModel::ScannerModel()
 
 void ScannerModel::setPassword(const QByteArray &password)
 {
-    m_password = frames::filledPassword(password);
+    m_password = simframes::filledPassword(password);
 }
 
 void ScannerModel::setMachineId(const QByteArray &id)
@@ -78,11 +44,11 @@ QByteArray ScannerModel::garbageAnswer()
 QByteArray ScannerModel::uploadStream() const
 {
     QByteArray stream;
-    stream += frames::STX;
+    stream += simframes::STX;
     stream += m_machineId;
     stream += QByteArray::number(qMin<qsizetype>(m_records.size(), kMaxRecords)).rightJustified(5, '0');
     for (const ScannerRecord &record : m_records) {
-        stream += frames::timeChars(record.time);
+        stream += simframes::timeChars(record.time);
         stream += record.lead;
         stream += record.data;
         stream += ",\r";
@@ -94,14 +60,14 @@ void ScannerModel::receive(const QByteArray &bytes, qint64 atMs, const QDateTime
 {
     for (char c : bytes) {
         // A new STX starts over: an unfinished frame before it is lost, as on the real line.
-        if (c == frames::STX) {
+        if (c == simframes::STX) {
             m_frame = QByteArray(1, c);
             continue;
         }
         if (m_frame.isEmpty())
             continue;
         m_frame += c;
-        if (c == frames::ETX) {
+        if (c == simframes::ETX) {
             const QByteArray frame = std::exchange(m_frame, {});
             takeFrame(frame, atMs, pcNow);
         } else if (m_frame.size() > kMaxFrameLength) {
@@ -116,7 +82,7 @@ void ScannerModel::takeFrame(const QByteArray &frame, qint64 atMs, const QDateTi
     if (m_faults.silent) {
         answer.note = QStringLiteral("silent");
     } else if (m_faults.nak) {
-        answer = {nak(), QStringLiteral("refusing everything")};
+        answer = {simframes::nak(), QStringLiteral("refusing everything")};
     } else if (m_faults.garbage) {
         answer = {garbageAnswer(), QStringLiteral("answering garbage")};
     } else {
@@ -147,24 +113,28 @@ void ScannerModel::schedule(const Answer &answer, qint64 atMs)
 
 ScannerModel::Answer ScannerModel::answerTo(const QByteArray &frame, const QDateTime &pcNow)
 {
-    if (hasCommandShape(frame)) {
-        const QByteArray body = frame.mid(1, frame.size() - 4);
-        if (frames::checksum(body) != frame.at(frame.size() - 2))
-            return {nak(), QStringLiteral("wrong checksum")};
+    QByteArray body;
+    switch (simframes::checkCommand(frame, &body)) {
+    case simframes::CommandCheck::Good:
         return answerCommand(body, pcNow);
+    case simframes::CommandCheck::BadChecksum:
+        return {simframes::nak(), QStringLiteral("wrong checksum")};
+    case simframes::CommandCheck::NoLayout:
+        break;
     }
+    // The settings frame carries its checksum inside the data, and no CR.
     if (frame.size() > kNibbleStart && frame.at(kNibbleStart - 1) == 'Z')
         return answerSettings(frame);
-    return {nak(), QStringLiteral("not a frame")};
+    return {simframes::nak(), QStringLiteral("not a frame")};
 }
 
 ScannerModel::Answer ScannerModel::answerCommand(const QByteArray &body, const QDateTime &pcNow)
 {
     // "P" first is the login; a link check has its "P" last.
     if (body.size() == kCommandLetterIndex + 1 && body.startsWith('P') && body.mid(1) == m_password)
-        return {ack(), QStringLiteral("login")};
+        return {simframes::ack(), QStringLiteral("login")};
     if (body.size() <= kCommandLetterIndex)
-        return {nak(), QStringLiteral("too short")};
+        return {simframes::nak(), QStringLiteral("too short")};
 
     const char letter = body.at(kCommandLetterIndex);
     const QByteArray params = body.mid(kCommandLetterIndex + 1);
@@ -178,66 +148,60 @@ ScannerModel::Answer ScannerModel::answerCommand(const QByteArray &body, const Q
         break;
     case 'T':
     case 'R':
-        paramLength = kTimeFieldCount;
+        paramLength = simframes::kTimeCharCount;
         break;
     case 'C':
-        paramLength = frames::kPasswordLength;
+        paramLength = simframes::kPasswordLength;
         break;
     default:
-        return {nak(), QStringLiteral("unknown command")};
+        return {simframes::nak(), QStringLiteral("unknown command")};
     }
     const QString name = QString(QChar(letter));
     if (params.size() != paramLength)
-        return {nak(), name + QStringLiteral(": wrong length")};
+        return {simframes::nak(), name + QStringLiteral(": wrong length")};
     if (!passwordOk)
-        return {nak(), name + QStringLiteral(": wrong password")};
+        return {simframes::nak(), name + QStringLiteral(": wrong password")};
 
     switch (letter) {
     case 'E':
         m_records.clear();
-        return {ack(), QStringLiteral("erase"), m_eraseDelayMs};
+        return {simframes::ack(), QStringLiteral("erase"), m_eraseDelayMs};
     case 'D':
         return {uploadStream(), QStringLiteral("upload of %1 records").arg(m_records.size()), 0, true};
     case 'T': {
-        const std::optional<QDateTime> time = decodeTime(params);
+        const std::optional<QDateTime> time = simframes::fromTimeChars(params);
         if (!time)
-            return {nak(), QStringLiteral("time set: no such time")};
+            return {simframes::nak(), QStringLiteral("time set: no such time")};
         m_clockOffsetSecs = pcNow.secsTo(*time);
-        return {ack(), QStringLiteral("time set to ") + time->toString(Qt::ISODate)};
+        return {simframes::ack(), QStringLiteral("time set to ") + time->toString(Qt::ISODate)};
     }
     case 'R':
         // Exactly ten bytes: a wait for ten leaves nothing behind.
-        return {frames::build(frames::timeChars(scannerTime(pcNow))), QStringLiteral("time read back")};
+        return {simframes::frame(simframes::timeChars(scannerTime(pcNow))), QStringLiteral("time read back")};
     case 'C':
         m_password = params;
-        return {ack(), QStringLiteral("password changed")};
+        return {simframes::ack(), QStringLiteral("password changed")};
     default:
-        return {ack(), QStringLiteral("link check")};
+        return {simframes::ack(), QStringLiteral("link check")};
     }
 }
 
 ScannerModel::Answer ScannerModel::answerSettings(const QByteArray &frame)
 {
-    if (frame.size() != frames::kSettingsFrameLength)
-        return {nak(), QStringLiteral("settings: wrong length")};
-    if (frame.mid(1, frames::kPasswordLength) != m_password)
-        return {nak(), QStringLiteral("settings: wrong password")};
-    SettingsImage image;
-    for (int n = 0; n <= SettingsImage::kChecksumCell; ++n) {
-        const int high = nibbleValue(frame.at(kNibbleStart + 2 * n));
-        const int low = nibbleValue(frame.at(kNibbleStart + 2 * n + 1));
-        if (high < 0 || low < 0)
-            return {nak(), QStringLiteral("settings: not a nibble character")};
-        image.setCell(n, quint8(high << 4 | low));
-    }
-    image.setCell(SettingsImage::kEndMarkerCell, frames::ETX);
-    if (image.cell(SettingsImage::kChecksumCell) != frames::imageChecksum(m_password, image))
-        return {nak(), QStringLiteral("settings: wrong image checksum")};
-    m_settings = image;
+    if (frame.size() != simframes::kSettingsFrameLength)
+        return {simframes::nak(), QStringLiteral("settings: wrong length")};
+    if (frame.mid(1, simframes::kPasswordLength) != m_password)
+        return {simframes::nak(), QStringLiteral("settings: wrong password")};
+    const std::optional<QByteArray> cells = simframes::settingsCells(frame);
+    if (!cells)
+        return {simframes::nak(), QStringLiteral("settings: not a nibble character")};
+    if (quint8(cells->at(simframes::kImageBytes)) != simframes::imageChecksum(m_password, *cells))
+        return {simframes::nak(), QStringLiteral("settings: wrong image checksum")};
+    m_settings = *cells + simframes::ETX;
     ++m_settingsAccepted;
     if (onSettingsAccepted)
         onSettingsAccepted(m_settings);
-    return {ack(), QStringLiteral("settings accepted")};
+    return {simframes::ack(), QStringLiteral("settings accepted")};
 }
 
 QByteArray ScannerModel::masked(const QByteArray &frame) const
@@ -256,16 +220,16 @@ QByteArray ScannerModel::masked(const QByteArray &frame) const
         hide(size - 2, 1);
         break;
     case 19: // time set, read back
-        hide(1, frames::kPasswordLength);
+        hide(1, simframes::kPasswordLength);
         hide(size - 2, 1);
         break;
     case 21: // password change
-        hide(1, frames::kPasswordLength);
-        hide(10, frames::kPasswordLength);
+        hide(1, simframes::kPasswordLength);
+        hide(10, simframes::kPasswordLength);
         hide(size - 2, 1);
         break;
-    case frames::kSettingsFrameLength:
-        hide(1, frames::kPasswordLength);
+    case simframes::kSettingsFrameLength:
+        hide(1, simframes::kPasswordLength);
         break;
     default:
         hide(1, size - 2);

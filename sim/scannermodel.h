@@ -4,7 +4,6 @@
 #include "replyschedule.h"
 #include "scannerfaults.h"
 #include "scannerrecord.h"
-#include "settingsimage.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,8 +38,9 @@ public:
     void setRecords(const QList<ScannerRecord> &records) { m_records = records; }
     const QList<ScannerRecord> &records() const { return m_records; }
 
-    // The image of the last accepted settings frame, trailer cells included.
-    const SettingsImage &settings() const { return m_settings; }
+    static constexpr int kSettingsCells = 130;
+    // The last accepted settings: 128 data bytes, the image checksum, the end marker 3; zeros before any.
+    const QByteArray &settings() const { return m_settings; }
     int settingsAccepted() const { return m_settingsAccepted; }
 
     ScannerFaults &faults() { return m_faults; }
@@ -63,7 +63,7 @@ public:
     // One call per frame received: the frame with its passwords masked, the answer queued (empty
     // when none), and what the scanner made of it.
     std::function<void(const QByteArray &frame, const QByteArray &answer, const QString &note)> onExchange;
-    std::function<void(const SettingsImage &image)> onSettingsAccepted;
+    std::function<void(const QByteArray &cells)> onSettingsAccepted;
 
 private:
     struct Answer
@@ -85,7 +85,7 @@ private:
     QByteArray m_machineId;
     qint64 m_clockOffsetSecs = 0;
     QList<ScannerRecord> m_records;
-    SettingsImage m_settings;
+    QByteArray m_settings = QByteArray(kSettingsCells, 0);
     int m_settingsAccepted = 0;
     ScannerFaults m_faults;
     int m_eraseDelayMs = kDefaultEraseDelayMs;

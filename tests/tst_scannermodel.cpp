@@ -177,8 +177,9 @@ private slots:
         QCOMPARE(line.port.readAll(), accepted ? kAck : kNak);
         QCOMPARE(line.model.settingsAccepted(), accepted ? 1 : 0);
         const SettingsImage expected = accepted ? sampleImage("AB12") : SettingsImage();
+        QCOMPARE(line.model.settings().size(), SettingsImage::kCells);
         for (int n = 0; n < SettingsImage::kCells; ++n)
-            QCOMPARE(line.model.settings().cell(n), expected.cell(n));
+            QCOMPARE(quint8(line.model.settings().at(n)), expected.cell(n));
     }
 
     void clockSetAndReadBack()

@@ -4,8 +4,8 @@
 #include "recordgenerator.h"
 #include "recordsfile.h"
 #include "scannermodel.h"
-#include "settingsfile.h"
 #include "simoptions.h"
+#include "simsettingsfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,9 +58,10 @@ bool setUp(const SimOptions &options, ScannerModel &model)
         model.setRecords(recordgenerator::generate(options.generateCount, QDateTime::currentDateTime()));
     }
     if (!options.saveSettingsPath.isEmpty()) {
-        model.onSettingsAccepted = [path = options.saveSettingsPath](const SettingsImage &image) {
-            if (!settingsfile::save(path, image))
-                printError(QStringLiteral("could not write ") + path);
+        model.onSettingsAccepted = [path = options.saveSettingsPath](const QByteArray &cells) {
+            QString why;
+            if (!simsettingsfile::save(path, cells, &why))
+                printError(QStringLiteral("could not write ") + path + QStringLiteral(": ") + why);
         };
     }
     std::shared_ptr<QFile> frameLog;
