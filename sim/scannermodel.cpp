@@ -2,6 +2,7 @@
 
 #include "simframes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -58,6 +59,9 @@ QByteArray ScannerModel::uploadStream() const
 
 void ScannerModel::receive(const QByteArray &bytes, qint64 atMs, const QDateTime &pcNow)
 {
+    // The line is going away: nothing more reaches the scanner.
+    if (m_hangUpAtMs)
+        return;
     for (char c : bytes) {
         // A new STX starts over: an unfinished frame before it is lost, as on the real line.
         if (c == simframes::STX) {
@@ -90,14 +94,25 @@ void ScannerModel::takeFrame(const QByteArray &frame, qint64 atMs, const QDateTi
         if (m_faults.extraByte)
             answer.bytes += kExtraByte;
     }
-    if (answer.upload) {
-        if (m_faults.cutAfterBytes >= 0)
-            answer.bytes.truncate(m_faults.cutAfterBytes);
-        answer.delayMs = m_faults.slowFirstByteMs;
-    }
+    const bool hangUp = answer.upload && applyUploadFaults(answer);
     schedule(answer, atMs);
+    if (hangUp)
+        m_hangUpAtMs = std::max(m_schedule.lineFreeMs(), atMs + answer.delayMs) + kHangUpDelayMs;
     if (onExchange)
         onExchange(masked(frame), answer.bytes, answer.note);
+}
+
+bool ScannerModel::applyUploadFaults(Answer &answer)
+{
+    if (m_faults.cutAfterBytes >= 0)
+        answer.bytes.truncate(m_faults.cutAfterBytes);
+    if (m_faults.cutOnceAfterBytes >= 0 && !std::exchange(m_cutOnceSpent, true))
+        answer.bytes.truncate(m_faults.cutOnceAfterBytes);
+    answer.delayMs = m_faults.slowFirstByteMs;
+    if (m_faults.hangUpAfterBytes < 0 || answer.bytes.size() < m_faults.hangUpAfterBytes)
+        return false;
+    answer.bytes.truncate(m_faults.hangUpAfterBytes);
+    return true;
 }
 
 void ScannerModel::schedule(const Answer &answer, qint64 atMs)

@@ -20,6 +20,8 @@ public:
     // The header has five digits for the count.
     static constexpr int kMaxRecords = 99999;
     static constexpr int kMachineIdLength = 8;
+    // A hang-up comes this long after the last byte, so that a reader has taken every byte first.
+    static constexpr int kHangUpDelayMs = 500;
     inline static const QByteArray kDefaultMachineId = QByteArrayLiteral("ORVIX001");
 
     ScannerModel();
@@ -54,6 +56,9 @@ public:
     QByteArray takeDue(qint64 atMs) { return m_schedule.takeDue(atMs); }
     std::optional<qint64> nextDueMs() const { return m_schedule.nextDueMs(); }
     bool hasPendingOutput() const { return !m_schedule.isEmpty(); }
+    // Whether the line has gone away by atMs (the hang-up fault); nothing is heard after that.
+    bool hasHungUp(qint64 atMs) const { return m_hangUpAtMs && atMs >= *m_hangUpAtMs; }
+    std::optional<qint64> hangUpMs() const { return m_hangUpAtMs; }
 
     // The answer to a data request as things stand, without faults.
     QByteArray uploadStream() const;
@@ -78,6 +83,8 @@ private:
     Answer answerTo(const QByteArray &frame, const QDateTime &pcNow);
     Answer answerCommand(const QByteArray &body, const QDateTime &pcNow);
     Answer answerSettings(const QByteArray &frame);
+    // True when the line goes away after this answer.
+    bool applyUploadFaults(Answer &answer);
     void schedule(const Answer &answer, qint64 atMs);
     QByteArray masked(const QByteArray &frame) const;
 
@@ -89,6 +96,8 @@ private:
     int m_settingsAccepted = 0;
     ScannerFaults m_faults;
     int m_eraseDelayMs = kDefaultEraseDelayMs;
+    bool m_cutOnceSpent = false;
+    std::optional<qint64> m_hangUpAtMs;
 
     QByteArray m_frame;
     ReplySchedule m_schedule;

@@ -65,6 +65,17 @@ public:
             return -1;
         return m_process.exitCode();
     }
+    // Waits for the simulator to end by itself; its exit code, -1 when it is still running or crashed.
+    int waitForExit(int timeoutMs)
+    {
+        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+    qint64 processId() const
+    {
+        return m_process.processId();
+    }
     QString errorOutput()
     {
         return m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());

@@ -67,6 +67,33 @@ private slots:
         QVERIFY(!port.write("x"));
     }
 
+    // After its bytes the line goes away for good: the port closes, the simulator ends by itself.
+    void hangUpFault()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("COM1");
+        SimProcess sim({"--generate", "300", "--full-speed", "--fault", "hangup=2000", "--link", link});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QtSerialPort port([&link](int) { return link; });
+        QVERIFY(port.open());
+        QVERIFY(port.write(frames::dataRequestFrame("")));
+        QByteArray received;
+        QElapsedTimer timer;
+        timer.start();
+        while (port.isOpen() && timer.elapsed() < 5000) {
+            if (port.bytesWaiting() > 0)
+                received += port.readAll();
+            else
+                QThread::msleep(2);
+        }
+        QVERIFY(!port.isOpen());
+        QCOMPARE(port.errorString(), QStringLiteral("the device went away"));
+        QCOMPARE(received.size(), 2000);
+        QVERIFY(received.startsWith("\x02ORVIX00100300"));
+        QCOMPARE(sim.waitForExit(3000), 0);
+        QVERIFY(!QFileInfo(link).isSymLink());
+    }
+
     void openErrorsInPlainWords()
     {
         QtSerialPort missing([](int) { return QStringLiteral("/nonexistent/ttyX"); });
@@ -151,6 +178,8 @@ private slots:
         QTest::newRow("unknown fault") << QStringList{"--fault", "slow"} << "Unknown fault 'slow'.";
         QTest::newRow("fault without its number") << QStringList{"--fault", "cut="} << "Unknown fault 'cut='.";
         QTest::newRow("negative stall") << QStringList{"--fault", "stall=-1"} << "Unknown fault 'stall=-1'.";
+        QTest::newRow("negative cut-once") << QStringList{"--fault", "cut-once=-1"} << "Unknown fault 'cut-once=-1'.";
+        QTest::newRow("hangup without its number") << QStringList{"--fault", "hangup"} << "Unknown fault 'hangup'.";
         QTest::newRow("generate, not a number")
             << QStringList{"--generate", "many"} << "--generate takes a number from 0 to 99999.";
         QTest::newRow("records and generate")
@@ -184,7 +213,7 @@ private slots:
         for (const char *option :
              {"--link PATH", "--password TEXT", "--machine-id TEXT", "--records FILE", "--generate N", "--full-speed",
               "--fault NAME[=N]", "silent", "nak", "garbage", "extra-byte", "slow-first-byte=SECONDS", "stall=SECONDS",
-              "cut=BYTES", "--save-settings FILE", "--verbose", "--help"})
+              "cut=BYTES", "cut-once=BYTES", "hangup=BYTES", "--save-settings FILE", "--verbose", "--help"})
             QVERIFY2(help.contains(option), option);
     }
 };

@@ -37,7 +37,8 @@ PtyServer::PtyServer(ScannerModel &model)
 PtyServer::~PtyServer()
 {
     // Only our own link goes: something else put there since is not ours to remove.
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).symLinkTarget() == QFileInfo(m_slavePath).canonicalFilePath())
+    // The terminal's own path: after a hang-up it no longer exists to be resolved.
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).symLinkTarget() == m_slavePath)
         QFile::remove(m_linkPath);
     if (m_slave >= 0)
         ::close(m_slave);
@@ -114,6 +115,16 @@ bool PtyServer::writeToPc(QString *error)
     return true;
 }
 
+void PtyServer::hangUp()
+{
+    // The utility's side sees the line go; the program then ends.
+    ::close(m_master);
+    m_master = -1;
+    ::close(m_slave);
+    m_slave = -1;
+    m_hungUp = true;
+}
+
 bool PtyServer::serve(const volatile std::sig_atomic_t &stop, QString *error)
 {
     SystemClock &clock = m_clock;
@@ -121,6 +132,10 @@ bool PtyServer::serve(const volatile std::sig_atomic_t &stop, QString *error)
         m_outgoing += m_model.takeDue(clock.msecs());
         if (!writeToPc(error))
             return false;
+        if (m_outgoing.isEmpty() && m_model.hasHungUp(clock.msecs())) {
+            hangUp();
+            return true;
+        }
 
         int sleepMs = kMaxSleepMs;
         if (const std::optional<qint64> next = m_model.nextDueMs()) {

@@ -21,12 +21,14 @@ public:
     QString slavePath() const { return m_slavePath; }
     // Makes path a symbolic link to the terminal; an existing file that is not a link is left alone.
     bool link(const QString &path, QString *error);
-    // Runs until stop becomes non-zero; false when the terminal fails.
+    // Runs until stop becomes non-zero or the line hangs up (a fault); false when the terminal fails.
     bool serve(const volatile std::sig_atomic_t &stop, QString *error);
+    bool hungUp() const { return m_hungUp; }
 
 private:
     bool readFromPc(QString *error);
     bool writeToPc(QString *error);
+    void hangUp();
 
     ScannerModel &m_model;
     int m_master = -1;
@@ -35,6 +37,7 @@ private:
     QString m_slavePath;
     QString m_linkPath;
     QByteArray m_outgoing;
+    bool m_hungUp = false;
     // The one clock for the model's due times: what it is fed and what it is asked for.
     SystemClock m_clock;
 };

@@ -25,8 +25,18 @@ const QString kHelp = QStringLiteral(
     "                         1920 bytes a second\n"
     "  --clock-offset SECONDS the scanner's clock runs this many seconds ahead of the PC's, behind when\n"
     "                         negative (default 0); a time-set frame sets it\n"
-    "  --fault NAME[=N]       silent, nak, garbage, extra-byte, slow-first-byte=SECONDS, stall=SECONDS or\n"
-    "                         cut=BYTES; may be given more than once\n"
+    "  --fault NAME[=N]       a fault; may be given more than once:\n"
+    "                           silent                   answer nothing at all\n"
+    "                           nak                      refuse every frame\n"
+    "                           garbage                  answer every frame with bytes that are no frame\n"
+    "                           extra-byte               the right answer, then one byte too many\n"
+    "                           slow-first-byte=SECONDS  the upload's first byte only after SECONDS\n"
+    "                           stall=SECONDS            a pause of SECONDS halfway through the upload\n"
+    "                           cut=BYTES                every upload stops for good after BYTES bytes\n"
+    "                           cut-once=BYTES           only the first upload stops for good after BYTES bytes\n"
+    "                           hangup=BYTES             after BYTES bytes of an upload the line goes away:\n"
+    "                                                    the terminal closes half a second later and the\n"
+    "                                                    program ends\n"
     "  --save-settings FILE   write each accepted settings image as a settings file\n"
     "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
     "  --frame-log FILE       append every frame received, whole, in hex with what it was taken for, one a\n"
@@ -48,6 +58,16 @@ bool seconds(const QString &text, int &ms)
     if (!ok || !std::isfinite(value) || value < 0 || value > 24 * 3600)
         return false;
     ms = int(std::lround(value * 1000));
+    return true;
+}
+
+bool byteCount(const QString &text, int &bytes)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0)
+        return false;
+    bytes = value;
     return true;
 }
 
@@ -73,11 +93,12 @@ bool addFault(const QString &given, ScannerFaults &faults)
         return seconds(value, faults.slowFirstByteMs);
     if (name == QLatin1String("stall"))
         return seconds(value, faults.stallMs);
-    if (name == QLatin1String("cut")) {
-        bool ok = false;
-        faults.cutAfterBytes = value.toInt(&ok);
-        return ok && faults.cutAfterBytes >= 0;
-    }
+    if (name == QLatin1String("cut"))
+        return byteCount(value, faults.cutAfterBytes);
+    if (name == QLatin1String("cut-once"))
+        return byteCount(value, faults.cutOnceAfterBytes);
+    if (name == QLatin1String("hangup"))
+        return byteCount(value, faults.hangUpAfterBytes);
     return false;
 }
 
