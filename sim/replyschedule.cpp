@@ -52,3 +52,9 @@ std::optional<qint64> ReplySchedule::nextDueMs() const
     const Segment &front = m_segments.front();
     return arrivalOf(front, front.taken);
 }
+
+void ReplySchedule::clear()
+{
+    m_segments.clear();
+    m_lineFreeMs = 0;
+}

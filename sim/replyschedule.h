@@ -21,6 +21,8 @@ public:
     // When the last queued byte has arrived.
     qint64 lineFreeMs() const { return m_lineFreeMs; }
     bool isEmpty() const { return m_segments.empty(); }
+    // Drops everything not yet arrived; the line is free at once.
+    void clear();
 
 private:
     struct Segment

@@ -31,6 +31,15 @@ void ScannerModel::setMachineId(const QByteArray &id)
     m_machineId = id.left(kMachineIdLength).leftJustified(kMachineIdLength, ' ');
 }
 
+void ScannerModel::setDocked(bool docked)
+{
+    m_docked = docked;
+    if (!docked) {
+        m_schedule.clear();
+        m_frame.clear();
+    }
+}
+
 void ScannerModel::setFullSpeed(bool fullSpeed)
 {
     m_schedule.setBytesPerSecond(fullSpeed ? 0 : kLineRateBytesPerSecond);
@@ -59,8 +68,8 @@ QByteArray ScannerModel::uploadStream() const
 
 void ScannerModel::receive(const QByteArray &bytes, qint64 atMs, const QDateTime &pcNow)
 {
-    // The line is going away: nothing more reaches the scanner.
-    if (m_hangUpAtMs)
+    // Out of its cradle, or the line going away: nothing reaches the scanner.
+    if (!m_docked || m_hangUpAtMs)
         return;
     for (char c : bytes) {
         // A new STX starts over: an unfinished frame before it is lost, as on the real line.

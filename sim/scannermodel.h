@@ -45,6 +45,11 @@ public:
     const QByteArray &settings() const { return m_settings; }
     int settingsAccepted() const { return m_settingsAccepted; }
 
+    // Out of its cradle the scanner hears nothing and answers nothing; what it was still sending
+    // is lost. Docked again, it answers as before.
+    void setDocked(bool docked);
+    bool docked() const { return m_docked; }
+
     ScannerFaults &faults() { return m_faults; }
     void setFullSpeed(bool fullSpeed);
     bool fullSpeed() const { return m_schedule.bytesPerSecond() == 0; }
@@ -96,6 +101,7 @@ private:
     int m_settingsAccepted = 0;
     ScannerFaults m_faults;
     int m_eraseDelayMs = kDefaultEraseDelayMs;
+    bool m_docked = true;
     bool m_cutOnceSpent = false;
     std::optional<qint64> m_hangUpAtMs;
 

@@ -176,6 +176,62 @@ private slots:
         QCOMPARE(hanging.upload(), hanging.model.uploadStream().left(3));
         QVERIFY(!hanging.port.isOpen());
     }
+
+    // Out of its cradle the scanner hears nothing: no answer, no erase; docked again it answers.
+    void undockedAnswersNothing()
+    {
+        Line line(3);
+        line.model.setDocked(false);
+        QVERIFY(!line.model.docked());
+        for (const QByteArray &frame : {kLogin, kErase, kDataRequest}) {
+            line.port.write(frame);
+            line.clock.waitMs(10000);
+            QCOMPARE(line.port.readAll(), QByteArray());
+        }
+        QCOMPARE(line.model.records().size(), 3);
+
+        // Half a frame before the dock is lost with it.
+        line.port.write(kLogin.left(6));
+        line.model.setDocked(true);
+        line.port.write(kLogin.mid(6));
+        line.clock.waitMs(100);
+        QCOMPARE(line.port.readAll(), QByteArray());
+        line.port.write(kLogin);
+        line.clock.waitMs(100);
+        QCOMPARE(line.port.readAll(), kAck);
+    }
+
+    // Taken out in mid-upload: the rest never comes, and the next answer after docking is not held up by it.
+    void undockedInMidUpload()
+    {
+        Line line;
+        const QByteArray stream = line.model.uploadStream();
+        line.port.write(kDataRequest);
+        line.clock.waitMs(1000);
+        const QByteArray first = line.port.readAll();
+        QCOMPARE(first, stream.left(1920));
+        line.model.setDocked(false);
+        line.clock.waitMs(60000);
+        QCOMPARE(line.port.readAll(), QByteArray());
+        line.model.setDocked(true);
+        line.port.write(kLogin);
+        line.clock.waitMs(3);
+        QCOMPARE(line.port.readAll(), kAck);
+    }
+
+    // After an erase the scanner holds no records, through a trip out of the cradle too.
+    void eraseLeavesNoRecords()
+    {
+        Line line(5);
+        line.model.setFullSpeed(true);
+        line.model.setEraseDelayMs(0);
+        line.port.write(kErase);
+        QCOMPARE(line.port.readAll(), kAck);
+        QVERIFY(line.model.records().isEmpty());
+        line.model.setDocked(false);
+        line.model.setDocked(true);
+        QCOMPARE(line.upload(), QByteArray("\x02ORVIX00100000"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimFaults)

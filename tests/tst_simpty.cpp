@@ -10,15 +10,18 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
-// Polls until n bytes have come or a few seconds have passed.
-QByteArray readAtLeast(SerialPort &port, qsizetype n)
+// Polls until n bytes have come or the time (a few seconds unless given) has passed.
+QByteArray readAtLeast(SerialPort &port, qsizetype n, int timeoutMs = 3000)
 {
     QByteArray received;
     QElapsedTimer timer;
     timer.start();
-    while (received.size() < n && timer.elapsed() < 3000) {
+    while (received.size() < n && timer.elapsed() < timeoutMs) {
         if (port.bytesWaiting() > 0)
             received += port.readAll();
         else
@@ -92,6 +95,66 @@ private slots:
         QVERIFY(received.startsWith("\x02ORVIX00100300"));
         QCOMPARE(sim.waitForExit(3000), 0);
         QVERIFY(!QFileInfo(link).isSymLink());
+    }
+
+    // SIGUSR1 takes the scanner out of its cradle, SIGUSR2 docks it; --undocked starts it out.
+    void dockingBySignals_data()
+    {
+        QTest::addColumn<bool>("startUndocked");
+        QTest::newRow("docked at the start") << false;
+        QTest::newRow("--undocked") << true;
+    }
+    void dockingBySignals()
+    {
+        QFETCH(bool, startUndocked);
+        QStringList arguments{"--full-speed"};
+        if (startUndocked)
+            arguments << "--undocked";
+        SimProcess sim(arguments);
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        QVERIFY(port.open());
+        const QByteArray ack("\x02\x06\x0D\x33\x03");
+        auto answer = [&port] {
+            port.write(frames::loginFrame(""));
+            return readAtLeast(port, 5, 500);
+        };
+        auto send = [&sim](int number) {
+            QCOMPARE(::kill(pid_t(sim.processId()), number), 0);
+            // The signal is taken between two passes of the loop.
+            QThread::msleep(100);
+        };
+        if (!startUndocked) {
+            QCOMPARE(answer(), ack);
+            send(SIGUSR1);
+        }
+        QCOMPARE(answer(), QByteArray());
+        send(SIGUSR2);
+        QCOMPARE(answer(), ack);
+        send(SIGUSR2);
+        QCOMPARE(answer(), ack);
+        send(SIGUSR1);
+        QCOMPARE(answer(), QByteArray());
+        QVERIFY(sim.isRunning());
+        port.close();
+        QCOMPARE(sim.stop(), 0);
+    }
+
+    // Out of the cradle in mid-upload, the stream stops.
+    void undockingStopsAnUpload()
+    {
+        SimProcess sim({"--generate", "2000"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        QVERIFY(port.open());
+        QVERIFY(port.write(frames::dataRequestFrame("")));
+        QVERIFY(readAtLeast(port, 100).size() >= 100);
+        QCOMPARE(::kill(pid_t(sim.processId()), SIGUSR1), 0);
+        QThread::msleep(300);
+        port.readAll();
+        // At the line rate 500 ms would bring almost 1000 bytes.
+        QCOMPARE(readAtLeast(port, 1, 500), QByteArray());
+        QCOMPARE(sim.stop(), 0);
     }
 
     void openErrorsInPlainWords()
@@ -210,10 +273,12 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray help = process.readAllStandardOutput();
-        for (const char *option :
-             {"--link PATH", "--password TEXT", "--machine-id TEXT", "--records FILE", "--generate N", "--full-speed",
-              "--fault NAME[=N]", "silent", "nak", "garbage", "extra-byte", "slow-first-byte=SECONDS", "stall=SECONDS",
-              "cut=BYTES", "cut-once=BYTES", "hangup=BYTES", "--save-settings FILE", "--verbose", "--help"})
+        for (const char *option : {"--link PATH",   "--password TEXT", "--machine-id TEXT", "--records FILE",
+                                   "--generate N",  "--full-speed",    "--fault NAME[=N]",  "silent",
+                                   "nak",           "garbage",         "extra-byte",        "slow-first-byte=SECONDS",
+                                   "stall=SECONDS", "cut=BYTES",       "cut-once=BYTES",    "hangup=BYTES",
+                                   "--undocked",    "SIGUSR1",         "SIGUSR2",           "--save-settings FILE",
+                                   "--verbose",     "--help"})
             QVERIFY2(help.contains(option), option);
     }
 };

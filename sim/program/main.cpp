@@ -4,6 +4,7 @@
 #include "recordgenerator.h"
 #include "recordsfile.h"
 #include "scannermodel.h"
+#include "signalpipe.h"
 #include "simoptions.h"
 #include "simsettingsfile.h"
 
@@ -17,23 +18,6 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-
-void requestStop(int)
-{
-    g_stop = 1;
-}
-
-void installStopHandlers()
-{
-    struct sigaction action = {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: poll() should return at once.
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 void printError(const QString &text)
 {
     std::fprintf(stderr, "orvix-scanner-sim: %s\n", qPrintable(text));
@@ -45,6 +29,7 @@ bool setUp(const SimOptions &options, ScannerModel &model)
     model.setMachineId(options.machineId);
     model.setFullSpeed(options.fullSpeed);
     model.setClockOffsetSecs(options.clockOffsetSecs);
+    model.setDocked(!options.undocked);
     model.faults() = options.faults;
     if (!options.recordsPath.isEmpty()) {
         QList<ScannerRecord> records;
@@ -99,11 +84,17 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(simoptions::helpText()), stdout);
         return 0;
     }
+
     ScannerModel model;
     if (!setUp(options, model))
         return 1;
 
-    installStopHandlers();
+    // Before the path is printed: from then on a test may send any of these.
+    SignalPipe signalPipe;
+    if (!signalPipe.install({SIGINT, SIGTERM, SIGUSR1, SIGUSR2}, &error)) {
+        printError(error);
+        return 1;
+    }
     PtyServer server(model);
     if (!server.open(&error) || (!options.linkPath.isEmpty() && !server.link(options.linkPath, &error))) {
         printError(error);
@@ -111,7 +102,7 @@ int main(int argc, char *argv[])
     }
     std::printf("%s\n", qPrintable(server.slavePath()));
     std::fflush(stdout);
-    if (!server.serve(g_stop, &error)) {
+    if (!server.serve(signalPipe, &error)) {
         printError(error);
         return 1;
     }

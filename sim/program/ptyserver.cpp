@@ -1,6 +1,7 @@
 #include "ptyserver.h"
 
 #include "scannermodel.h"
+#include "signalpipe.h"
 #include "systemclock.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +19,7 @@
 
 namespace {
 
-// How long one pass may sleep: short enough to notice a signal that slipped past poll().
+// How long one pass may sleep: short enough for a hang-up to come on time.
 constexpr int kMaxSleepMs = 50;
 // At the line rate a byte is due every half millisecond; wake less often and send a handful.
 constexpr int kLineRateTickMs = 5;
@@ -125,10 +127,29 @@ void PtyServer::hangUp()
     m_hungUp = true;
 }
 
-bool PtyServer::serve(const volatile std::sig_atomic_t &stop, QString *error)
+bool PtyServer::takeSignals(SignalPipe &signalPipe)
+{
+    for (int number : signalPipe.take()) {
+        switch (number) {
+        case SIGUSR1:
+            m_model.setDocked(false);
+            // What was about to go out is lost with the rest.
+            m_outgoing.clear();
+            break;
+        case SIGUSR2:
+            m_model.setDocked(true);
+            break;
+        default: // SIGINT, SIGTERM
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PtyServer::serve(SignalPipe &signalPipe, QString *error)
 {
     SystemClock &clock = m_clock;
-    while (!stop) {
+    for (;;) {
         m_outgoing += m_model.takeDue(clock.msecs());
         if (!writeToPc(error))
             return false;
@@ -143,17 +164,20 @@ bool PtyServer::serve(const volatile std::sig_atomic_t &stop, QString *error)
             sleepMs = int(std::clamp<qint64>(m_model.fullSpeed() ? wait : std::max<qint64>(wait, kLineRateTickMs), 0,
                                              kMaxSleepMs));
         }
-        pollfd fd{m_master, short(POLLIN | (m_outgoing.isEmpty() ? 0 : POLLOUT)), 0};
-        const int ready = ::poll(&fd, 1, sleepMs);
+        pollfd fds[2] = {{m_master, short(POLLIN | (m_outgoing.isEmpty() ? 0 : POLLOUT)), 0},
+                         {signalPipe.fd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, sleepMs);
         if (ready < 0 && errno != EINTR) {
             *error = systemError(QStringLiteral("poll"));
             return false;
         }
-        if (ready > 0 && (fd.revents & POLLIN) && !readFromPc(error))
+        if (ready > 0 && (fds[1].revents & POLLIN) && !takeSignals(signalPipe))
+            return true;
+        const short revents = ready > 0 ? fds[0].revents : 0;
+        if ((revents & POLLIN) && !readFromPc(error))
             return false;
         // Not expected while we hold the other side open, but never spin on it.
-        if (ready > 0 && (fd.revents & (POLLHUP | POLLERR)) && !(fd.revents & POLLIN))
+        if ((revents & (POLLHUP | POLLERR)) && !(revents & POLLIN))
             ::usleep(kLineRateTickMs * 1000);
     }
-    return true;
 }

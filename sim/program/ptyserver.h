@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <csignal>
 
 class ScannerModel;
+class SignalPipe;
 
 class PtyServer
 {
@@ -21,14 +21,17 @@ public:
     QString slavePath() const { return m_slavePath; }
     // Makes path a symbolic link to the terminal; an existing file that is not a link is left alone.
     bool link(const QString &path, QString *error);
-    // Runs until stop becomes non-zero or the line hangs up (a fault); false when the terminal fails.
-    bool serve(const volatile std::sig_atomic_t &stop, QString *error);
+    // Runs until SIGINT or SIGTERM or the line hangs up (a fault); false when the terminal fails.
+    // SIGUSR1 takes the scanner out of its cradle, SIGUSR2 docks it again.
+    bool serve(SignalPipe &signalPipe, QString *error);
     bool hungUp() const { return m_hungUp; }
 
 private:
     bool readFromPc(QString *error);
     bool writeToPc(QString *error);
     void hangUp();
+    // False when told to stop.
+    bool takeSignals(SignalPipe &signalPipe);
 
     ScannerModel &m_model;
     int m_master = -1;

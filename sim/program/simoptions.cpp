@@ -13,7 +13,8 @@ namespace {
 const QString kHelp = QStringLiteral(
     "Usage: orvix-scanner-sim [options]\n"
     "A simulated Orvix800 scanner on a pseudo-terminal. Prints the terminal's path on standard output\n"
-    "and serves until SIGINT or SIGTERM.\n"
+    "and serves until SIGINT or SIGTERM. SIGUSR1 takes the scanner out of its cradle (it answers\n"
+    "nothing and stops what it was sending), SIGUSR2 puts it back.\n"
     "\n"
     "  --link PATH            also make PATH a symbolic link to the terminal\n"
     "  --password TEXT        the scanner's password, up to 8 characters (default: empty, eight blanks)\n"
@@ -37,6 +38,7 @@ const QString kHelp = QStringLiteral(
     "                           hangup=BYTES             after BYTES bytes of an upload the line goes away:\n"
     "                                                    the terminal closes half a second later and the\n"
     "                                                    program ends\n"
+    "  --undocked             start out of the cradle: answer nothing until SIGUSR2\n"
     "  --save-settings FILE   write each accepted settings image as a settings file\n"
     "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
     "  --frame-log FILE       append every frame received, whole, in hex with what it was taken for, one a\n"
@@ -125,12 +127,13 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     const QCommandLineOption fullSpeed(QStringLiteral("full-speed"));
     const QCommandLineOption clockOffset(QStringLiteral("clock-offset"), {}, QStringLiteral("SECONDS"));
     const QCommandLineOption fault(QStringLiteral("fault"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption undocked(QStringLiteral("undocked"));
     const QCommandLineOption saveSettings(QStringLiteral("save-settings"), {}, QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption frameLog(QStringLiteral("frame-log"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringLiteral("help"));
-    parser.addOptions({link, password, machineId, records, generate, fullSpeed, clockOffset, fault, saveSettings,
-                       verbose, frameLog, help});
+    parser.addOptions({link, password, machineId, records, generate, fullSpeed, clockOffset, fault, undocked,
+                       saveSettings, verbose, frameLog, help});
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -164,6 +167,7 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
         if (!addFault(given, options.faults))
             return fail(QStringLiteral("Unknown fault '%1'.").arg(given));
     }
+    options.undocked = parser.isSet(undocked);
     options.saveSettingsPath = parser.value(saveSettings);
     options.verbose = parser.isSet(verbose);
     options.frameLogPath = parser.value(frameLog);

@@ -18,6 +18,8 @@ struct SimOptions
     // The scanner's clock runs this many seconds ahead of the PC's (behind when negative).
     qint64 clockOffsetSecs = 0;
     ScannerFaults faults;
+    // Out of its cradle at the start: it answers nothing until SIGUSR2.
+    bool undocked = false;
     QString saveSettingsPath;
     bool verbose = false;
     QString frameLogPath;
