@@ -1,5 +1,6 @@
 // orvix-scanner-sim end to end: a pseudo-terminal, the real serial port, real (short) time.
 #include "frames.h"
+#include "orvixversion.h"
 #include "qtserialport.h"
 #include "settingsfile.h"
 #include "settingsimage.h"
@@ -264,6 +265,16 @@ private slots:
         QCOMPARE(process.exitCode(), message.contains("No such file") ? 1 : 2);
         QVERIFY2(process.readAllStandardError().contains(message.toLocal8Bit()), qPrintable(message));
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    void version()
+    {
+        QProcess process;
+        process.start(SimProcess::defaultProgram(), {"--version"});
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("orvix-scanner-sim " ORVIX_VERSION "\n"));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
     }
 
     void helpListsEveryOption()

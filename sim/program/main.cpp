@@ -1,5 +1,6 @@
 // orvix-scanner-sim: the simulated scanner on a pseudo-terminal.
 #include "framelog.h"
+#include "orvixversion.h"
 #include "ptyserver.h"
 #include "recordgenerator.h"
 #include "recordsfile.h"
@@ -82,6 +83,10 @@ int main(int argc, char *argv[])
     }
     if (options.help) {
         std::fputs(qPrintable(simoptions::helpText()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("orvix-scanner-sim " ORVIX_VERSION);
         return 0;
     }
 

@@ -43,7 +43,8 @@ const QString kHelp = QStringLiteral(
     "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
     "  --frame-log FILE       append every frame received, whole, in hex with what it was taken for, one a\n"
     "                         line, to FILE; passwords are masked as in --verbose\n"
-    "  --help                 this text\n");
+    "  --help                 this text\n"
+    "  --version              the version\n");
 
 // Ten years either way: beyond that the scanner's two-digit year would not tell.
 constexpr qint64 kMaxClockOffsetSecs = 10LL * 366 * 24 * 3600;
@@ -132,14 +133,16 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption frameLog(QStringLiteral("frame-log"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({link, password, machineId, records, generate, fullSpeed, clockOffset, fault, undocked,
-                       saveSettings, verbose, frameLog, help});
+                       saveSettings, verbose, frameLog, help, version});
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
 
     options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
     options.linkPath = parser.value(link);
     options.password = parser.value(password).toLatin1();
     if (options.password.size() > 8 || !printable(options.password))

@@ -24,6 +24,7 @@ struct SimOptions
     bool verbose = false;
     QString frameLogPath;
     bool help = false;
+    bool version = false;
 };
 
 namespace simoptions {
