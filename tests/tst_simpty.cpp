@@ -277,6 +277,31 @@ private slots:
         QCOMPARE(process.readAllStandardError(), QByteArray());
     }
 
+    // Every option and fault that --help names is in the manual page too.
+    void manPageFollowsHelp()
+    {
+        QProcess process;
+        process.start(SimProcess::defaultProgram(), {"--help"});
+        QVERIFY(process.waitForFinished(5000));
+        const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QFile page(QStringLiteral(ORVIX_SOURCE_DIR "/resources/man/orvix-scanner-sim.1"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString man = QString::fromLocal8Bit(page.readAll());
+        auto roff = [](QString name) { return name.replace('-', QStringLiteral("\\-")); };
+        QStringList names;
+        for (const QRegularExpressionMatch &m : QRegularExpression("(?<![\\w-])--[a-z][a-z-]*").globalMatch(help))
+            names << m.captured();
+        // The faults stand at the start of their own lines, under --fault.
+        for (const QRegularExpressionMatch &m :
+             QRegularExpression("^ {27}([a-z][a-z-]*)", QRegularExpression::MultilineOption).globalMatch(help))
+            names << m.captured(1);
+        QVERIFY(names.contains("--undocked") && names.contains("hangup") && names.contains("silent"));
+        for (const QString &name : names)
+            QVERIFY2(man.contains(roff(name)), qPrintable(name));
+        for (const char *signal : {"SIGUSR1", "SIGUSR2"})
+            QVERIFY2(man.contains(signal), signal);
+    }
+
     void helpListsEveryOption()
     {
         QProcess process;
