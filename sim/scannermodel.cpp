@@ -113,14 +113,18 @@ void ScannerModel::takeFrame(const QByteArray &frame, qint64 atMs, const QDateTi
 
 bool ScannerModel::applyUploadFaults(Answer &answer)
 {
+    const qsizetype whole = answer.bytes.size();
     if (m_faults.cutAfterBytes >= 0)
         answer.bytes.truncate(m_faults.cutAfterBytes);
     if (m_faults.cutOnceAfterBytes >= 0 && !std::exchange(m_cutOnceSpent, true))
         answer.bytes.truncate(m_faults.cutOnceAfterBytes);
+    if (answer.bytes.size() < whole)
+        answer.note += QStringLiteral(", cut after %1 of %2 bytes").arg(answer.bytes.size()).arg(whole);
     answer.delayMs = m_faults.slowFirstByteMs;
     if (m_faults.hangUpAfterBytes < 0 || answer.bytes.size() < m_faults.hangUpAfterBytes)
         return false;
     answer.bytes.truncate(m_faults.hangUpAfterBytes);
+    answer.note += QStringLiteral(", the line goes away after %1 bytes").arg(answer.bytes.size());
     return true;
 }
 

@@ -143,8 +143,12 @@ private slots:
         line.model.setFullSpeed(true);
         line.model.faults().stallMs = 4000;
         line.model.faults().hangUpAfterBytes = 3000;
+        QString note;
+        line.model.onExchange = [&note](const QByteArray &, const QByteArray &, const QString &n) { note = n; };
         const QByteArray stream = line.model.uploadStream();
         line.port.write(kDataRequest);
+        // The --verbose log says what the fault did.
+        QCOMPARE(note, QStringLiteral("upload of 400 records, the line goes away after 3000 bytes"));
         QCOMPARE(line.port.readAll(), stream.left(1500));
         line.clock.waitMs(4000);
         QCOMPARE(line.port.readAll(), stream.mid(1500, 1500));
@@ -162,9 +166,14 @@ private slots:
         Line line;
         line.model.setFullSpeed(true);
         line.model.faults().cutOnceAfterBytes = 3;
+        QString note;
+        line.model.onExchange = [&note](const QByteArray &, const QByteArray &, const QString &n) { note = n; };
         line.port.write(kLogin);
         QCOMPARE(line.port.readAll(), kAck);
-        QCOMPARE(line.upload(), line.model.uploadStream().left(3));
+        QCOMPARE(note, QStringLiteral("login"));
+        const QByteArray stream = line.model.uploadStream();
+        QCOMPARE(line.upload(), stream.left(3));
+        QCOMPARE(note, QStringLiteral("upload of 400 records, cut after 3 of %1 bytes").arg(stream.size()));
 
         Line hanging;
         hanging.model.setFullSpeed(true);

@@ -160,7 +160,10 @@ private slots:
 
     void openErrorsInPlainWords()
     {
-        QtSerialPort missing([](int) { return QStringLiteral("/nonexistent/ttyX"); });
+        // A name of its own: the port's lock file is keyed on the name, and other tests running
+        // at the same time open a missing device too.
+        const QString path = QStringLiteral("/nonexistent/ttySimPty%1").arg(QCoreApplication::applicationPid());
+        QtSerialPort missing([&path](int) { return path; });
         QVERIFY(!missing.open());
         QCOMPARE(missing.errorString(), QStringLiteral("no such device"));
     }
