@@ -335,8 +335,8 @@ private slots:
         QVERIFY(!labelDuringErase.isEmpty());
         QVERIFY(!labelDuringErase.contains(false));
         QCOMPARE(labelDuringSettle, QList<bool>{false});
-        // 100 polls of the final wait, each seeing 130 of 130.
-        QCOMPARE(barDuringFinal, QList<int>(2 * 100, 130));
+        // Each millisecond of the 1 s final wait sees 130 of 130.
+        QCOMPARE(barDuringFinal, QList<int>(2 * 1000, 130));
         QVERIFY(button->isEnabled());
     }
 

@@ -5,6 +5,8 @@
 #include "portopen.h"
 #include "serialport.h"
 
+#include <algorithm>
+
 namespace quietline {
 
 namespace {
@@ -25,7 +27,7 @@ bool dropUntilQuiet(SerialPort &port, Clock &clock, int quietMs, int longestMs)
         }
         if (!port.isOpen() || now - lastByteMs >= quietMs || now - start >= longestMs)
             return anything;
-        clock.pollStep();
+        clock.waitForBytes(port, int(std::min(lastByteMs + quietMs, start + longestMs) - now));
     }
 }
 

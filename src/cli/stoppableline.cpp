@@ -26,10 +26,32 @@ void StoppableClock::waitSeconds(float seconds)
         m_inner.waitSeconds(float(std::min<qint64>(end - msecs(), kSliceMs)) / 1000.0f);
 }
 
-void StoppableClock::pollStep()
+void StoppableClock::waitMsForBytes(SerialPort &port, int ms)
 {
-    if (!m_stopped())
-        m_inner.pollStep();
+    sliceLineWait(port, ms, true);
+}
+
+void StoppableClock::waitForBytes(SerialPort &port, int ms)
+{
+    sliceLineWait(port, ms, false);
+}
+
+void StoppableClock::sliceLineWait(SerialPort &port, int ms, bool serving)
+{
+    const qint64 end = msecs() + ms;
+    // Bytes that come between two slices end the wait as well as those that come within one.
+    const qint64 before = port.bytesWaiting();
+    do {
+        if (m_stopped())
+            return;
+        const int slice = int(std::clamp<qint64>(end - msecs(), 0, kSliceMs));
+        if (serving)
+            m_inner.waitMsForBytes(port, slice);
+        else
+            m_inner.waitForBytes(port, slice);
+        if (!port.isOpen() || port.bytesWaiting() > before)
+            return;
+    } while (msecs() < end);
 }
 
 StoppablePort::StoppablePort(SerialPort &inner, std::function<bool()> stopped)
@@ -52,6 +74,11 @@ qint64 StoppablePort::bytesWaiting()
 {
     // Looked at before the count, which is where a failing port closes itself.
     return stopping() ? 0 : m_inner.bytesWaiting();
+}
+
+bool StoppablePort::waitForBytes(int ms, Serving serving)
+{
+    return !stopping() && m_inner.waitForBytes(ms, serving);
 }
 
 QString StoppablePort::errorString() const

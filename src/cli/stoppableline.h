@@ -17,11 +17,15 @@ public:
     QDateTime now() const override { return m_inner.now(); }
     void waitMs(int ms) override;
     void waitSeconds(float seconds) override;
-    void pollStep() override;
+    void waitMsForBytes(SerialPort &port, int ms) override;
+    void waitForBytes(SerialPort &port, int ms) override;
 
     static constexpr int kSliceMs = 50;
 
 private:
+    // The line waits in slices, so that a stop is seen within one.
+    void sliceLineWait(SerialPort &port, int ms, bool serving);
+
     Clock &m_inner;
     std::function<bool()> m_stopped;
 };
@@ -39,6 +43,7 @@ public:
     qint64 bytesWaiting() override;
     QByteArray readAll() override { return m_inner.readAll(); }
     void clearReceiveBuffer() override { m_inner.clearReceiveBuffer(); }
+    bool waitForBytes(int ms, Serving serving) override;
     QString errorString() const override;
 
 private:

@@ -107,7 +107,7 @@ bool ClockSync::awaitReadBack()
     while (m_port.bytesWaiting() < kReadBackLength) {
         if (!m_port.isOpen() || m_clock.msecs() - start >= kReadBackTimeoutMs)
             return false;
-        m_clock.pollStep();
+        m_clock.waitForBytes(m_port, int(start + kReadBackTimeoutMs - m_clock.msecs()));
     }
     return true;
 }

@@ -81,7 +81,7 @@ TransmitExchange::Wait TransmitExchange::awaitAnswer(int timeoutMs)
             return Wait::Answered;
         if (m_clock.msecs() - start >= timeoutMs)
             return Wait::TimedOut;
-        m_clock.waitMs(kPollStepMs);
+        m_clock.waitMsForBytes(m_port, int(start + timeoutMs - m_clock.msecs()));
     }
 }
 

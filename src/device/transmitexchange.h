@@ -28,7 +28,6 @@ public:
     static constexpr int kEraseAnswerTimeoutMs = 10000;
     static constexpr int kSettleMs = 2000;
     static constexpr int kFinalAnswerTimeoutMs = 6000;
-    static constexpr int kPollStepMs = 10;
     // An answer counts once more than this many bytes are waiting.
     static constexpr int kAnswerThreshold = 4;
 

@@ -7,6 +7,8 @@
 #include "portopen.h"
 #include "serialport.h"
 
+#include <algorithm>
+
 UploadExchange::UploadExchange(SerialPort &port, Clock &clock)
     : m_port(port)
     , m_clock(clock)
@@ -56,7 +58,7 @@ bool UploadExchange::awaitFirstByte()
             return true;
         if (m_clock.msecs() - start > kFirstByteTimeoutMs)
             return false;
-        m_clock.pollStep();
+        m_clock.waitForBytes(m_port, int(start + kFirstByteTimeoutMs + 1 - m_clock.msecs()));
     }
 }
 
@@ -113,7 +115,10 @@ bool UploadExchange::receive(QByteArray &stream, UploadTally &tally)
             if (tally.verdict().complete())
                 break;
         }
-        m_clock.pollStep();
+        qint64 untilMs = lastByteMs + kSilenceMs + 1;
+        if (quietAfterCompleteMs > 0 && !lookedWhileQuiet)
+            untilMs = std::min(untilMs, lastByteMs + quietAfterCompleteMs);
+        m_clock.waitForBytes(m_port, int(untilMs - m_clock.msecs()));
     }
     take();
     stream += block;

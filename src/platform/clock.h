@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+class SerialPort;
+
 class Clock
 {
 public:
@@ -15,11 +17,10 @@ public:
 
     // Waits while the user interface keeps running; 0 or less makes one pass.
     virtual void waitMs(int ms) = 0;
-    // Waits without serving the user interface.
+    // Waits without serving the user interface; the windows still paint.
     virtual void waitSeconds(float seconds) = 0;
-    // One short pause (kPollStepMs) without serving the user interface, for loops that poll
-    // the line and must not let anything else run meanwhile.
-    virtual void pollStep() = 0;
-
-    static constexpr int kPollStepMs = 1;
+    // Wait up to ms like waitMs and like waitSeconds, but end as soon as the line brings bytes it
+    // did not hold before (or fails). Zero or less looks at the line once and does not wait.
+    virtual void waitMsForBytes(SerialPort &port, int ms) = 0;
+    virtual void waitForBytes(SerialPort &port, int ms) = 0;
 };

@@ -1,5 +1,6 @@
 #include "qtserialport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,31 @@ bool QtSerialPort::notASerialDevice() const
     if (::stat(QFile::encodeName(m_device).constData(), &node) != 0)
         return false;
     return !S_ISCHR(node.st_mode) || m_port.errorString() == QString::fromLocal8Bit(std::strerror(ENOTTY));
+}
+
+bool QtSerialPort::waitForBytes(int ms, Serving serving)
+{
+    if (!m_port.isOpen())
+        return false;
+    const qint64 before = m_port.bytesAvailable();
+    pullPending();
+    if (!m_port.isOpen() || m_port.bytesAvailable() > before)
+        return m_port.isOpen();
+    if (ms <= 0)
+        return false;
+    if (!QCoreApplication::instance()) {
+        m_port.waitForReadyRead(ms);
+    } else {
+        // The port's own notifier wakes the loop when data comes; readyRead then has it in the buffer.
+        EventWait wait(serving);
+        const QMetaObject::Connection data = QObject::connect(&m_port, &QSerialPort::readyRead, &wait, &EventWait::quit);
+        const QMetaObject::Connection failed =
+            QObject::connect(&m_port, &QSerialPort::errorOccurred, &wait, &EventWait::quit);
+        wait.run(ms);
+        QObject::disconnect(data);
+        QObject::disconnect(failed);
+    }
+    return m_port.isOpen() && m_port.bytesAvailable() > before;
 }
 
 QString QtSerialPort::errorString() const

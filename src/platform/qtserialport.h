@@ -22,6 +22,7 @@ public:
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
     void clearReceiveBuffer() override;
+    bool waitForBytes(int ms, Serving serving) override;
 
     QString errorString() const override;
     // The device of the last open.

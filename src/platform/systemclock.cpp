@@ -1,10 +1,13 @@
 #include "systemclock.h"
 
+#include "eventwait.h"
+#include "serialport.h"
+
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 SystemClock::SystemClock()
 {
@@ -23,31 +26,27 @@ QDateTime SystemClock::now() const
 
 void SystemClock::waitMs(int ms)
 {
-    const qint64 start = msecs();
-    for (;;) {
+    if (ms <= 0) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const qint64 elapsed = msecs() - start;
-        if (elapsed >= ms || elapsed < 0)
-            return;
-        // Poll gently rather than burn a core.
-        QThread::msleep(std::min<qint64>(2, ms - elapsed));
+        return;
     }
+    EventWait(Serving::UserInterface).run(ms);
 }
 
 void SystemClock::waitSeconds(float seconds)
 {
-    const qint64 start = msecs();
     const qint64 ms = std::llround(double(seconds) * 1000.0);
-    for (;;) {
-        const qint64 elapsed = msecs() - start;
-        if (elapsed >= ms)
-            return;
-        QThread::msleep(std::min<qint64>(2, ms - elapsed));
-    }
+    if (ms > 0)
+        EventWait(Serving::PaintOnly).run(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
 }
 
-void SystemClock::pollStep()
+void SystemClock::waitMsForBytes(SerialPort &port, int ms)
 {
-    QThread::msleep(kPollStepMs);
+    port.waitForBytes(ms, Serving::UserInterface);
+}
+
+void SystemClock::waitForBytes(SerialPort &port, int ms)
+{
+    port.waitForBytes(ms, Serving::PaintOnly);
 }

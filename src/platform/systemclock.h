@@ -14,7 +14,8 @@ public:
     QDateTime now() const override;
     void waitMs(int ms) override;
     void waitSeconds(float seconds) override;
-    void pollStep() override;
+    void waitMsForBytes(SerialPort &port, int ms) override;
+    void waitForBytes(SerialPort &port, int ms) override;
 
 private:
     QElapsedTimer m_timer;

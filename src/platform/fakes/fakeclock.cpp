@@ -1,5 +1,7 @@
 #include "fakeclock.h"
 
+#include "serialport.h"
+
 #include <cmath>
 
 namespace {
@@ -66,9 +68,29 @@ void FakeClock::waitSeconds(float seconds)
     waited(ms);
 }
 
-void FakeClock::pollStep()
+void FakeClock::waitMsForBytes(SerialPort &port, int ms)
 {
-    ++pollSteps;
-    advance(kPollStepMs);
-    waited(kPollStepMs);
+    ++msLineWaits;
+    lineWait(port, ms);
+}
+
+void FakeClock::waitForBytes(SerialPort &port, int ms)
+{
+    ++lineWaits;
+    lineWait(port, ms);
+}
+
+void FakeClock::lineWait(SerialPort &port, int ms)
+{
+    const qint64 before = port.bytesWaiting();
+    if (ms <= 0) {
+        waited(0);
+        return;
+    }
+    for (int passed = 0; passed < ms; ++passed) {
+        advance(1);
+        waited(1);
+        if (!port.isOpen() || port.bytesWaiting() > before)
+            return;
+    }
 }

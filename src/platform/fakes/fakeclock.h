@@ -18,13 +18,17 @@ public:
     QDateTime now() const override;
     void waitMs(int ms) override;
     void waitSeconds(float seconds) override;
-    void pollStep() override;
+    // Simulated time goes on a millisecond at a time, the port looked at after each, so bytes that a
+    // simulated scanner or a test's onWait delivers end the wait in the very millisecond they come.
+    void waitMsForBytes(SerialPort &port, int ms) override;
+    void waitForBytes(SerialPort &port, int ms) override;
 
     void advance(qint64 ms);
 
-    int msWaits = 0;      // calls of waitMs
-    int secondsWaits = 0; // calls of waitSeconds
-    int pollSteps = 0;    // calls of pollStep
+    int msWaits = 0;          // calls of waitMs
+    int secondsWaits = 0;     // calls of waitSeconds
+    int msLineWaits = 0;      // calls of waitMsForBytes
+    int lineWaits = 0;        // calls of waitForBytes
     // Runs after every wait, when the new time has come (a test's hook into a running exchange).
     std::function<void()> onWait;
     // Called with a message once the time has been read kSpinLimit times without a wait;
@@ -34,6 +38,7 @@ public:
 private:
     void timeRead() const;
     void waited(qint64 ms);
+    void lineWait(SerialPort &port, int ms);
 
     QDateTime m_start;
     qint64 m_msecs = 0;

@@ -64,3 +64,12 @@ void FakeSerialPort::clearReceiveBuffer()
     pump();
     m_received.clear();
 }
+
+bool FakeSerialPort::waitForBytes(int, Serving)
+{
+    if (!m_open)
+        return false;
+    const qsizetype before = m_received.size();
+    pump();
+    return m_received.size() > before;
+}

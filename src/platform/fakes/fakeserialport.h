@@ -18,6 +18,8 @@ public:
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
     void clearReceiveBuffer() override;
+    // No real time passes here: FakeClock's waits move simulated time and look at the port.
+    bool waitForBytes(int ms, Serving serving) override;
     QString errorString() const override { return error; }
 
     // Bytes that arrive from the line.

@@ -1,0 +1,55 @@
+#include "eventwait.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+
+EventWait::EventWait(Serving serving)
+    : m_serving(serving)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+}
+
+void EventWait::run(int ms)
+{
+    if (m_quit || ms <= 0)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        QThread::msleep(ulong(ms));
+        return;
+    }
+    // A worker thread (orvixctl's ports) has no windows and no input: its own loop runs as it is.
+    const bool holdInput = m_serving == Serving::PaintOnly && QThread::currentThread() == app->thread();
+    // Held-back input stays queued; a close from the window system is dropped in case it comes through.
+    if (holdInput)
+        app->installEventFilter(this);
+    // A timer may end the loop a little before its time; the wait is made up to its full length.
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!m_quit && !deadline.hasExpired()) {
+        m_timer.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        m_loop.exec(holdInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+        m_timer.stop();
+    }
+    if (holdInput)
+        app->removeEventFilter(this);
+}
+
+void EventWait::quit()
+{
+    m_quit = true;
+    m_loop.quit();
+}
+
+bool EventWait::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && event->spontaneous()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
