@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,11 @@ namespace {
 constexpr int kWriteTimeoutMs = 5000;
 // Bounds one pull so a scanner that never stops sending cannot keep us here.
 constexpr int kMaxPullPasses = 64;
+// Waits that serve nothing look at a trickling line at most this often: at 19200 baud some 48
+// bytes come meanwhile, and a silence is seen at most this much late, never early.
+constexpr int kGatherMs = 25;
+// Fewer bytes than this at a wake-up make a trickle; a line at full speed brings far more.
+constexpr qint64 kTrickleBytes = 256;
 } // namespace
 
 QtSerialPort::QtSerialPort(DeviceResolver resolver)
@@ -40,6 +46,7 @@ bool QtSerialPort::open()
     m_device = m_resolver(m_portNumber);
     m_port.setPortName(m_device);
     m_error.clear();
+    m_trickling = false;
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_error = notASerialDevice() ? QStringLiteral("not a serial device") : describe(m_port.error());
         return false;
@@ -132,19 +139,36 @@ bool QtSerialPort::waitForBytes(int ms, Serving serving)
         return m_port.isOpen();
     if (ms <= 0)
         return false;
+    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    if (m_trickling && serving == Serving::PaintOnly) {
+        // A line that brings a few bytes at a time: let them gather rather than wake for each few.
+        QThread::msleep(ulong(std::min<qint64>(kGatherMs, deadline.remainingTime())));
+        pullPending();
+        if (!m_port.isOpen())
+            return false;
+        const qint64 gathered = m_port.bytesAvailable() - before;
+        if (gathered > 0) {
+            m_trickling = gathered < kTrickleBytes;
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+    }
     if (!QCoreApplication::instance()) {
-        m_port.waitForReadyRead(ms);
+        m_port.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     } else {
         // The port's own notifier wakes the loop when data comes; readyRead then has it in the buffer.
         EventWait wait(serving);
         const QMetaObject::Connection data = QObject::connect(&m_port, &QSerialPort::readyRead, &wait, &EventWait::quit);
         const QMetaObject::Connection failed =
             QObject::connect(&m_port, &QSerialPort::errorOccurred, &wait, &EventWait::quit);
-        wait.run(ms);
+        wait.run(int(std::max<qint64>(1, deadline.remainingTime())));
         QObject::disconnect(data);
         QObject::disconnect(failed);
     }
-    return m_port.isOpen() && m_port.bytesAvailable() > before;
+    const qint64 came = m_port.isOpen() ? m_port.bytesAvailable() - before : 0;
+    m_trickling = came > 0 && came < kTrickleBytes;
+    return came > 0;
 }
 
 QString QtSerialPort::errorString() const

@@ -40,4 +40,6 @@ private:
     // Kept from the failure itself: closing the port afterwards changes QSerialPort's own error.
     QString m_error;
     QSerialPort m_port;
+    // The last wait that ended with bytes brought only a few.
+    bool m_trickling = false;
 };
