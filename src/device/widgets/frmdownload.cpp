@@ -15,6 +15,7 @@
 #include "linehold.h"
 #include "linkcheck.h"
 #include "messageboxes.h"
+#include "pacedbar.h"
 #include "rawdatafile.h"
 #include "safewrite.h"
 #include "seams.h"
@@ -140,6 +141,7 @@ void frmDownLoad::buildControls()
     m_progressBarM->setValue(0);
     m_progressBarM->setTextVisible(false);
     m_progressBarM->setGeometry(px(540), px(4980), px(kProgressWidthTwips), px(kProgressHeightTwips));
+    m_pacedBar = new PacedBar(*m_progressBarM, m_clock);
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -323,12 +325,8 @@ frmDownLoad::Bar frmDownLoad::eraseData()
     if (!line)
         return Bar::Empty;
     EraseExchange exchange(*m_port, m_clock);
-    // The ten seconds serve nothing, so the bar paints itself.
-    exchange.progress.onStep = [this](qint64 done, qint64 total) {
-        m_progressBarM->setMaximum(int(total));
-        m_progressBarM->setValue(int(done));
-        m_progressBarM->repaint();
-    };
+    // The ten seconds serve nothing, but they paint.
+    exchange.progress.onStep = [this](qint64 done, qint64 total) { m_pacedBar->step(done, total); };
     const EraseResult result = exchange.run(m_state.loginPassword);
     tell(eraseMessage(result.outcome, m_state.portNumber, m_port->errorString()));
     return Bar::Empty;
@@ -413,10 +411,7 @@ void frmDownLoad::showStatus(const QString &text, const QColor &colour)
 Progress frmDownLoad::barProgress()
 {
     Progress progress;
-    progress.onStep = [this](qint64 done, qint64 total) {
-        m_progressBarM->setMaximum(int(total));
-        m_progressBarM->setValue(int(done));
-    };
+    progress.onStep = [this](qint64 done, qint64 total) { m_pacedBar->step(done, total); };
     // The password and clock dialogs clear the busy marker when they open; the page is still busy.
     progress.onServe = [this] {
         QCoreApplication::processEvents();

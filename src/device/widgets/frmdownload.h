@@ -10,6 +10,7 @@
 
 class Clock;
 class MessageBoxes;
+class PacedBar;
 class QCheckBox;
 class QDialog;
 class QColor;
@@ -95,6 +96,8 @@ private:
     QRadioButton *m_optEDRTC = nullptr;
     QRadioButton *m_optEDMID = nullptr;
     QProgressBar *m_progressBarM = nullptr;
+    // The steps of the upload and the conversion come by the thousand; the bar paints at display speed.
+    PacedBar *m_pacedBar = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QLabel *m_lbd = nullptr;
 
