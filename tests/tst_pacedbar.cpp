@@ -48,19 +48,20 @@ class TestPacedBar : public QObject
     Q_OBJECT
 
 private slots:
-    // Ten thousand steps in no time: the first shows, the end shows, nothing paints meanwhile.
+    // Ten thousand steps in no time, going round: the first shows, the last at the end of the job,
+    // and nothing paints meanwhile, also not when the bar comes round to its maximum.
     void stepsInOneFrame()
     {
         Rig rig;
         for (int n = 1; n <= 10000; ++n) {
-            rig.paced->step(n % 100, 100);
+            rig.paced->step(n % 101, 100);
             if (n == 1)
                 QCOMPARE(rig.bar.value(), 1);
         }
         QCOMPARE(rig.counter.paints, 0);
         QCOMPARE(rig.bar.value(), 1);
-        rig.paced->step(100, 100);
-        QCOMPARE(rig.bar.value(), 100);
+        rig.paced->flush();
+        QCOMPARE(rig.bar.value(), 10000 % 101);
         QCOMPARE(rig.counter.paints, 0);
         // The paint asked for comes with the event loop, once.
         QCoreApplication::processEvents();

@@ -301,6 +301,7 @@ frmDownLoad::Bar frmDownLoad::convertHeldStream()
     showStatus(kConvertingData, kConvertingColour);
     const UploadTextOptions options{m_state.realTimeClock, m_state.machineId, m_clock.now().date().year()};
     const Conversion conversion = convertUpload(m_state.heldStream, options, barProgress());
+    m_pacedBar->flush();
     if (conversion.outcome != ConversionOutcome::Converted) {
         tell(conversionFailure(conversion));
         return Bar::Empty;

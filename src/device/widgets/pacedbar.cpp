@@ -17,7 +17,7 @@ PacedBar::PacedBar(QProgressBar &bar, const Clock &clock)
 void PacedBar::step(qint64 done, qint64 total)
 {
     const qint64 now = m_clock.msecs();
-    if (done >= total || !m_shownOnce || now - m_shownAtMs >= kFrameMs || now < m_shownAtMs) {
+    if (!m_shownOnce || now - m_shownAtMs >= kFrameMs || now < m_shownAtMs) {
         show(int(done), int(total));
         return;
     }

@@ -16,10 +16,11 @@ public:
     // Owned by the bar.
     PacedBar(QProgressBar &bar, const Clock &clock);
 
-    // done of total: shown at once at the end (done == total) or when a frame has passed since the
-    // last showing; else held back and shown a frame later, if nothing else has set the bar meanwhile.
+    // done of total: shown at once when a frame has passed since the last showing; else held back
+    // and shown a frame later, if nothing else has set the bar meanwhile.
     void step(qint64 done, qint64 total);
-    // Shows the step held back, unless the bar has been set from elsewhere since the last showing.
+    // Shows the step held back now, unless the bar has been set from elsewhere since the last
+    // showing; for the end of a job, whose last step must not wait for the event loop.
     void flush();
 
 private:
