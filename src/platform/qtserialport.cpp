@@ -15,9 +15,9 @@ namespace {
 constexpr int kWriteTimeoutMs = 5000;
 // Bounds one pull so a scanner that never stops sending cannot keep us here.
 constexpr int kMaxPullPasses = 64;
-// Waits that serve nothing look at a trickling line at most this often: at 19200 baud some 48
+// Waits that serve nothing look at a trickling line at most this often: at 19200 baud some 96
 // bytes come meanwhile, and a silence is seen at most this much late, never early.
-constexpr int kGatherMs = 25;
+constexpr int kGatherMs = 50;
 // Fewer bytes than this at a wake-up make a trickle; a line at full speed brings far more.
 constexpr qint64 kTrickleBytes = 256;
 } // namespace
