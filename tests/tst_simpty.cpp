@@ -33,6 +33,8 @@ QByteArray readAtLeast(SerialPort &port, qsizetype n, int timeoutMs = 3000)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Serving)
+
 class TestSimPty : public QObject
 {
     Q_OBJECT
@@ -156,6 +158,43 @@ private slots:
         // At the line rate 500 ms would bring almost 1000 bytes.
         QCOMPARE(readAtLeast(port, 1, 500), QByteArray());
         QCOMPARE(sim.stop(), 0);
+    }
+
+    // The port's wait sleeps until the answer comes, or the time is up, or the line goes.
+    void lineWaits_data()
+    {
+        QTest::addColumn<Serving>("serving");
+        QTest::addColumn<QString>("what"); // "answer", "silence" or "hang-up"
+        for (const Serving serving : {Serving::UserInterface, Serving::PaintOnly}) {
+            const char *kind = serving == Serving::UserInterface ? "serving" : "painting";
+            for (const char *what : {"answer", "silence", "hang-up"})
+                QTest::addRow("%s: %s", kind, what) << serving << QString::fromLatin1(what);
+        }
+    }
+    void lineWaits()
+    {
+        QFETCH(Serving, serving);
+        QFETCH(QString, what);
+        SimProcess sim({"--password", "abc"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        QVERIFY(port.open());
+        if (what == "answer")
+            QVERIFY(port.write(frames::loginFrame("abc")));
+        else if (what == "hang-up")
+            QCOMPARE(sim.stop(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        const bool came = port.waitForBytes(what == "silence" ? 300 : 5000, serving);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(came, what == "answer");
+        if (what == "silence")
+            QVERIFY2(elapsed >= 300 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+        else
+            QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(port.isOpen(), what != "hang-up");
+        if (what == "answer")
+            QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x06\x0D\x33\x03"));
     }
 
     void openErrorsInPlainWords()

@@ -1,14 +1,11 @@
 // Runs the event loop for a while: with the user's input, or painting and timers only.
 #pragma once
 
+#include "serving.h"
+
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
-
-enum class Serving {
-    UserInterface, // everything runs, the user's clicks and keys too
-    PaintOnly,     // paint and timers run; mouse, keys and close wait until the wait is over
-};
 
 class EventWait : public QObject
 {

@@ -1,5 +1,7 @@
 #include "qtserialport.h"
 
+#include "eventwait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The serial line to the scanner, as the exchanges use it.
 #pragma once
 
-#include "eventwait.h"
+#include "serving.h"
 
 #include <QByteArray>
 #include <QString>
