@@ -5,9 +5,11 @@
 #include "systemclock.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(Serving)
@@ -192,6 +194,24 @@ private slots:
         // Once quit, it stays over.
         wait.run(10000);
         QVERIFY(timer.elapsed() < 5000);
+    }
+
+    // Where no loop will run again (a thread or an application that is quitting), the wait does not
+    // spin on a loop that ends at once: it hands the rest of its time to its fallback.
+    void eventWaitFallsBackWhenNoLoopRuns()
+    {
+        int fellBack = -1;
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            QThread::currentThread()->exit(0);
+            EventWait wait(Serving::UserInterface, [&](int ms) { fellBack = ms; });
+            wait.run(5000);
+        }));
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        QVERIFY2(fellBack > 0 && fellBack <= 5000, qPrintable(QString::number(fellBack)));
+        QVERIFY(timer.elapsed() < 4000);
     }
 };
 

@@ -6,12 +6,18 @@
 
 #include <algorithm>
 
-EventWait::EventWait(Serving serving)
+EventWait::EventWait(Serving serving, Fallback fallback)
     : m_serving(serving)
+    , m_fallback(std::move(fallback))
 {
+    if (!m_fallback)
+        m_fallback = [](int ms) { QThread::msleep(ulong(ms)); };
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        m_loop.quit();
+    });
 }
 
 void EventWait::run(int ms)
@@ -20,7 +26,7 @@ void EventWait::run(int ms)
         return;
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
-        QThread::msleep(ulong(ms));
+        m_fallback(ms);
         return;
     }
     // A worker thread (orvixctl's ports) has no windows and no input: its own loop runs as it is.
@@ -31,9 +37,16 @@ void EventWait::run(int ms)
     // A timer may end the loop a little before its time; the wait is made up to its full length.
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     while (!m_quit && !deadline.hasExpired()) {
+        m_timedOut = false;
         m_timer.start(int(std::max<qint64>(1, deadline.remainingTime())));
         m_loop.exec(holdInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
         m_timer.stop();
+        // Ended by neither: the application is quitting, and no loop will run again.
+        if (!m_quit && !m_timedOut) {
+            if (!deadline.hasExpired())
+                m_fallback(int(std::max<qint64>(1, deadline.remainingTime())));
+            break;
+        }
     }
     if (holdInput)
         app->removeEventFilter(this);

@@ -6,13 +6,18 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class EventWait : public QObject
 {
 public:
-    explicit EventWait(Serving serving);
+    // How to wait where no event loop can run (no application, or one that is shutting down);
+    // sleeping by default.
+    using Fallback = std::function<void(int ms)>;
 
-    // Returns after ms, or earlier once quit() is called; with no application it only sleeps.
+    explicit EventWait(Serving serving, Fallback fallback = {});
+
+    // Returns after ms, or earlier once quit() is called.
     void run(int ms);
     void quit();
 
@@ -21,7 +26,9 @@ protected:
 
 private:
     Serving m_serving;
+    Fallback m_fallback;
     QEventLoop m_loop;
     QTimer m_timer;
     bool m_quit = false;
+    bool m_timedOut = false;
 };

@@ -2,7 +2,6 @@
 
 #include "eventwait.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -156,11 +155,10 @@ bool QtSerialPort::waitForBytes(int ms, Serving serving)
         if (deadline.hasExpired())
             return false;
     }
-    if (!QCoreApplication::instance()) {
-        m_port.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-    } else {
+    {
         // The port's own notifier wakes the loop when data comes; readyRead then has it in the buffer.
-        EventWait wait(serving);
+        // Without a loop, the port's blocking wait does the same.
+        EventWait wait(serving, [this](int rest) { m_port.waitForReadyRead(rest); });
         const QMetaObject::Connection data = QObject::connect(&m_port, &QSerialPort::readyRead, &wait, &EventWait::quit);
         const QMetaObject::Connection failed =
             QObject::connect(&m_port, &QSerialPort::errorOccurred, &wait, &EventWait::quit);
