@@ -94,9 +94,10 @@ int main(int argc, char *argv[])
         FakePrinting printing;
         FakeUserStore store;
         const QString device = sim.devicePath();
-        Seams seams{clock, boxes, files, printing, store, [device] {
-                        return std::make_unique<QtSerialPort>([device](int) { return device; });
-                    }};
+        Seams seams{clock, boxes,
+                    files, printing,
+                    store, [device] {
+                        return std::make_unique<QtSerialPort>([device](int) { return device; }); }};
         AppState state;
         state.loginSucceeded = true;
         state.portNumber = 1;

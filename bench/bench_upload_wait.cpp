@@ -68,9 +68,8 @@ void print(const char *what, const Cost &cost)
         return;
     }
     const double seconds = cost.wallMs / 1000.0;
-    std::printf("%-28s %6.1f s wall, %7.1f ms CPU, %5.2f %% of a core, %6lld wake-ups, %5.1f a second\n", what,
-                seconds, cost.cpuMs, 100.0 * cost.cpuMs / double(cost.wallMs), cost.wakeUps,
-                double(cost.wakeUps) / seconds);
+    std::printf("%-28s %6.1f s wall, %7.1f ms CPU, %5.2f %% of a core, %6lld wake-ups, %5.1f a second\n", what, seconds,
+                cost.cpuMs, 100.0 * cost.cpuMs / double(cost.wallMs), cost.wakeUps, double(cost.wakeUps) / seconds);
 }
 
 // orvixctl upload --raw into dir, its password from a file on standard input.

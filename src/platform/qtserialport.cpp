@@ -159,7 +159,8 @@ bool QtSerialPort::waitForBytes(int ms, Serving serving)
         // The port's own notifier wakes the loop when data comes; readyRead then has it in the buffer.
         // Without a loop, the port's blocking wait does the same.
         EventWait wait(serving, [this](int rest) { m_port.waitForReadyRead(rest); });
-        const QMetaObject::Connection data = QObject::connect(&m_port, &QSerialPort::readyRead, &wait, &EventWait::quit);
+        const QMetaObject::Connection data =
+            QObject::connect(&m_port, &QSerialPort::readyRead, &wait, &EventWait::quit);
         const QMetaObject::Connection failed =
             QObject::connect(&m_port, &QSerialPort::errorOccurred, &wait, &EventWait::quit);
         wait.run(int(std::max<qint64>(1, deadline.remainingTime())));

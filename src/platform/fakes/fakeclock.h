@@ -25,10 +25,10 @@ public:
 
     void advance(qint64 ms);
 
-    int msWaits = 0;          // calls of waitMs
-    int secondsWaits = 0;     // calls of waitSeconds
-    int msLineWaits = 0;      // calls of waitMsForBytes
-    int lineWaits = 0;        // calls of waitForBytes
+    int msWaits = 0;      // calls of waitMs
+    int secondsWaits = 0; // calls of waitSeconds
+    int msLineWaits = 0;  // calls of waitMsForBytes
+    int lineWaits = 0;    // calls of waitForBytes
     // Runs after every wait, when the new time has come (a test's hook into a running exchange).
     std::function<void()> onWait;
     // Called with a message once the time has been read kSpinLimit times without a wait;
