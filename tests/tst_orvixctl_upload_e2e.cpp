@@ -34,6 +34,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::newRow("cut") << "cut=5000";
         QTest::newRow("stall of 4 s") << "stall=4";
+        QTest::newRow("hang-up") << "hangup=5000";
     }
     void incompleteUpload()
     {
@@ -64,6 +65,26 @@ private slots:
         QVERIFY2(convert.err.contains(": incomplete: " + said.captured(1).toLatin1() + " of 500 records"),
                  convert.err.constData());
         QVERIFY(fileBytes(dir.filePath("a.txt")).contains("500 record(s) received"));
+    }
+
+    // A scanner that cuts only its first answer: the second try is whole, and wins.
+    void retriesUntilComplete()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "300", "--fault", "cut-once=2000"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const OrvixctlRun run = orvixctl.run(
+            {"upload", "--port", sim.devicePath(), "--raw", dir.filePath("a.raw"), "--retries", "1"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(": try 1 was incomplete ("), run.err.constData());
+        QVERIFY2(run.err.contains("300 records -> " + dir.filePath("a.raw").toLocal8Bit() + " (on try 2)"),
+                 run.err.constData());
+        QCOMPARE(QByteArray(fileBytes(dir.filePath("a.raw"))).count(",\r"), 300);
+        // Both tries are archived, the first as partial.
+        const QStringList kept = filesIn(orvixctl.archive());
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.filter("-partial.raw").size(), 1);
     }
 
     // --out-dir names of an incomplete upload end in -partial.

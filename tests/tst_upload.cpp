@@ -354,22 +354,27 @@ private slots:
     {
         QTest::addColumn<int>("stallMs");
         QTest::addColumn<int>("cutAfterBytes");
-        QTest::newRow("stall of 4 s") << 4000 << -1;
-        QTest::newRow("cut") << 0 << 5000;
+        QTest::addColumn<int>("hangUpAfterBytes");
+        QTest::newRow("stall of 4 s") << 4000 << -1 << -1;
+        QTest::newRow("cut") << 0 << 5000 << -1;
+        QTest::newRow("hang-up") << 0 << -1 << 5000;
     }
     void incompleteRawUpload()
     {
         QFETCH(int, stallMs);
         QFETCH(int, cutAfterBytes);
+        QFETCH(int, hangUpAfterBytes);
         SimEnv env;
         env.model.setRecords(recordsOf(600));
         env.model.faults().stallMs = stallMs;
         env.model.faults().cutAfterBytes = cutAfterBytes;
+        env.model.faults().hangUpAfterBytes = hangUpAfterBytes;
         env.boxes.answers = {MsgAnswer::No};
         env.open();
         env.press("optUDR");
         QCOMPARE(archived().size(), 1);
         QVERIFY(archived().first().endsWith("-ORVIX001-partial.raw"));
+        // On the fake port the line goes only once every byte has been read: after the silence.
         QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, incompleteBox(incompleteLine(env.state.heldStream),
                                                                                 archived().first())}));
         // What came can still be converted.
