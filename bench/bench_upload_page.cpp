@@ -9,6 +9,7 @@
 #include "fakeuserstore.h"
 #include "frmdownload.h"
 #include "fullmemory.h"
+#include "paintcounter.h"
 #include "qtserialport.h"
 #include "seams.h"
 #include "simprocess.h"
@@ -42,21 +43,6 @@ protected:
     {
         viewedAtMs = pressed->elapsed();
         textBytes = text.size();
-    }
-};
-
-// Counts the paints a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
     }
 };
 

@@ -15,11 +15,6 @@ namespace {
 
 const QByteArray kPassword = "ab12";
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 } // namespace
 
 class TestOrvixctlUploadE2e : public QObject

@@ -77,11 +77,6 @@ private:
     QByteArray m_out;
 };
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 // Waits until the folder holds count files.
 bool awaitFiles(const QString &folder, int count, int timeoutMs)
 {

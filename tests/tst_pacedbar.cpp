@@ -1,26 +1,12 @@
 // The upload page's bar: every step taken, painted at most once a frame, never at once per step.
 #include "fakeclock.h"
 #include "pacedbar.h"
+#include "paintcounter.h"
 
 #include <QProgressBar>
 #include <QtTest>
 
 namespace {
-
-// Counts the paints a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 struct Rig
 {

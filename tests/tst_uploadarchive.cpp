@@ -19,11 +19,6 @@ const QByteArray kStream = QByteArray("\x02"
 const UploadVerdict kComplete{Completeness::Complete, 1, 1};
 const UploadVerdict kPartial{Completeness::Incomplete, 2, 1};
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 } // namespace
 
 class TestUploadArchive : public QObject

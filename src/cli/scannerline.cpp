@@ -26,6 +26,27 @@ std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &
     return target;
 }
 
+std::optional<QList<PortTarget>> resolvePorts(const CommandLine &line, const ScannerOptions &options,
+                                              const UserStore &store, ExitStatus *status)
+{
+    const QStringList given = line.values(options.port);
+    if (given.isEmpty()) {
+        *status = line.usageError(QStringLiteral("--port is required"));
+        return std::nullopt;
+    }
+    QList<PortTarget> targets;
+    for (const QString &one : given) {
+        QString error;
+        const std::optional<PortTarget> target = resolvePort(one, store, &error);
+        if (!target) {
+            *status = line.usageError(error);
+            return std::nullopt;
+        }
+        targets.append(*target);
+    }
+    return targets;
+}
+
 std::optional<QByteArray> askScannerPassword(PasswordInput &passwords)
 {
     QString error;

@@ -48,6 +48,11 @@ struct ScannerLine
 std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &options, const QStringList &arguments,
                                        int positionals, const UserStore &store, ExitStatus *status);
 
+// Resolves every --port of a parsed command line, at least one; nothing, with the usage error
+// printed and its status in status, when there is none or one is bad.
+std::optional<QList<PortTarget>> resolvePorts(const CommandLine &line, const ScannerOptions &options,
+                                              const UserStore &store, ExitStatus *status);
+
 // Asks the scanner's password; nothing, with the reason printed, when none was given.
 std::optional<QByteArray> askScannerPassword(PasswordInput &passwords);
 

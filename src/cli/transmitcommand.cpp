@@ -6,11 +6,11 @@
 #include "scannerline.h"
 #include "scannerlogin.h"
 #include "settingsfile.h"
+#include "sidebyside.h"
 #include "terminalprogress.h"
 #include "transmitexchange.h"
 #include "userstore.h"
 
-#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -91,17 +91,13 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     options.addTo(line);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 1, 1))
         return *early;
-    const QStringList ports = line.values(options.port);
-    if (ports.isEmpty())
-        return line.usageError(QStringLiteral("--port is required"));
+    ExitStatus status = ExitStatus::Done;
+    const std::optional<QList<PortTarget>> targets = resolvePorts(line, options, store, &status);
+    if (!targets)
+        return status;
     QList<PortRun> runs;
-    for (const QString &given : ports) {
-        QString error;
-        const std::optional<PortTarget> target = resolvePort(given, store, &error);
-        if (!target)
-            return line.usageError(error);
-        runs.append({*target});
-    }
+    for (const PortTarget &target : *targets)
+        runs.append({target});
 
     const QString file = line.positional().first();
     // Standard input cannot hold both the settings file and the password.
@@ -122,15 +118,7 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
         transmitTo(runs.first(), *password, image, true);
         return runs.first().status;
     }
-    // One exchange per line, side by side, as the parallel upload reads them.
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (PortRun &run : runs) {
-        threads.emplace_back(QThread::create([&run, &password, &image] { transmitTo(run, *password, image, false); }));
-        threads.back()->start();
-    }
-    for (const std::unique_ptr<QThread> &thread : threads)
-        thread->wait();
-    ExitStatus status = ExitStatus::Done;
+    sideBySide(runs, [&password, &image](PortRun &run) { transmitTo(run, *password, image, false); });
     for (const PortRun &run : runs) {
         cliio::outLine(summary(run));
         status = worse(status, run.status);

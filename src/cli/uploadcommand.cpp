@@ -5,13 +5,13 @@
 #include "passwordinput.h"
 #include "portupload.h"
 #include "scannerline.h"
+#include "sidebyside.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
 #include "verifiederase.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QThread>
 
 #include <algorithm>
 #include <mutex>
@@ -19,7 +19,6 @@
 namespace {
 
 // A complete upload ends once the line has been quiet this long, not after the whole silence.
-constexpr int kMostRetries = 99;
 
 const QString kHelp =
     QStringLiteral("Usage: orvixctl upload --port P [--raw FILE] [--text FILE] [--csv FILE] [options]\n"
@@ -95,13 +94,13 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const QCommandLineOption text(QStringLiteral("text"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outDir(QStringLiteral("out-dir"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
+    const RetriesOption retries;
     const QCommandLineOption eraseAfter(QStringLiteral("erase-after"));
     const QCommandLineOption rawSwitch(kRawSwitch);
     const QCommandLineOption textSwitch(kTextSwitch);
     const QCommandLineOption csvSwitch(kCsvSwitch);
     for (const QCommandLineOption &option :
-         {raw, text, csv, outDir, retries, eraseAfter, rawSwitch, textSwitch, csvSwitch})
+         {raw, text, csv, outDir, retries.option, eraseAfter, rawSwitch, textSwitch, csvSwitch})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(withDirSwitches(arguments), 0, 0))
         return *early;
@@ -110,21 +109,19 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const std::optional<UploadTextOptions> options = textOptions.resolve(line, store, &status);
     if (!options)
         return status;
-    const QStringList ports = line.values(scanner.port);
-    if (ports.isEmpty())
-        return line.usageError(QStringLiteral("--port is required"));
+    const std::optional<QList<PortTarget>> targets = resolvePorts(line, scanner, store, &status);
+    if (!targets)
+        return status;
+    const std::optional<int> tries = retries.value(line, 0, &status);
+    if (!tries)
+        return status;
     UploadJob shared;
     shared.options = *options;
     shared.outDir = line.value(outDir);
-    if (line.isSet(retries)) {
-        bool number = false;
-        shared.retries = line.value(retries).toInt(&number);
-        if (!number || shared.retries < 0 || shared.retries > kMostRetries)
-            return line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMostRetries));
-    }
+    shared.retries = *tries;
     const bool erasing = line.isSet(eraseAfter);
     shared.syncWrites = erasing;
-    if (ports.size() > 1 && shared.outDir.isEmpty())
+    if (targets->size() > 1 && shared.outDir.isEmpty())
         return line.usageError(QStringLiteral("several ports need --out-dir"));
     if (!shared.outDir.isEmpty()) {
         if (!QDir(shared.outDir).exists())
@@ -137,13 +134,9 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     }
 
     QList<PortUpload> runs;
-    for (const QString &given : ports) {
-        QString error;
-        const std::optional<PortTarget> target = resolvePort(given, store, &error);
-        if (!target)
-            return line.usageError(error);
+    for (const PortTarget &target : *targets) {
         PortUpload run;
-        run.port = *target;
+        run.port = target;
         runs.append(run);
     }
     if (shared.outDir.isEmpty()) {
@@ -172,15 +165,7 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
             cliio::note(runs.first().summary);
         return runs.first().status;
     }
-    // Each line carries its own 1920 bytes a second, so the scanners are read side by side.
-    // QThreads, as the serial ports want them.
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (PortUpload &run : runs) {
-        threads.emplace_back(QThread::create([&run, &shared, erasing] { uploadFrom(run, shared, false, erasing); }));
-        threads.back()->start();
-    }
-    for (const std::unique_ptr<QThread> &thread : threads)
-        thread->wait();
+    sideBySide(runs, [&shared, erasing](PortUpload &run) { uploadFrom(run, shared, false, erasing); });
     for (const PortUpload &run : runs) {
         cliio::outLine(run.summary);
         status = worse(status, run.status);

@@ -5,6 +5,18 @@
 
 #include <QDate>
 
+std::optional<int> RetriesOption::value(const CommandLine &line, int byDefault, ExitStatus *status) const
+{
+    if (!line.isSet(option))
+        return byDefault;
+    bool number = false;
+    const int retries = line.value(option).toInt(&number);
+    if (number && retries >= 0 && retries <= kMost)
+        return retries;
+    *status = line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMost));
+    return std::nullopt;
+}
+
 void TextOptions::addTo(CommandLine &line) const
 {
     m_rtc.addTo(line);

@@ -13,6 +13,16 @@ inline const QString kTextOptionsHelp =
                    "  --mid, --no-mid       begin with the scanner's machine ID, or not (default: as the utility's\n"
                    "                        machine-ID setting)\n");
 
+// --retries N of upload and watch.
+struct RetriesOption
+{
+    static constexpr int kMost = 99;
+    QCommandLineOption option{QStringLiteral("retries"), QString(), QStringLiteral("N")};
+
+    // The number given, else byDefault; nothing, with the usage error printed, when it is no number from 0 to kMost.
+    std::optional<int> value(const CommandLine &line, int byDefault, ExitStatus *status) const;
+};
+
 class TextOptions
 {
 public:

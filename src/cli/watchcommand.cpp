@@ -7,18 +7,17 @@
 #include "portupload.h"
 #include "portwatch.h"
 #include "scannerline.h"
+#include "sidebyside.h"
 #include "stoppableline.h"
 #include "stopsignal.h"
 #include "uploadoptions.h"
 
 #include <QDir>
-#include <QThread>
 
 namespace {
 
 constexpr int kDefaultRetries = 2;
 constexpr double kDefaultIntervalSeconds = 2.0;
-constexpr int kMostRetries = 99;
 
 const QString kHelp =
     QStringLiteral("Usage: orvixctl watch --port P [--port P ...] --out-dir DIR [--text] [--csv] [--erase-after]\n"
@@ -62,8 +61,8 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     const QCommandLineOption csv(QStringLiteral("csv"));
     const QCommandLineOption eraseAfter(QStringLiteral("erase-after"));
     const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("S"));
-    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
-    for (const QCommandLineOption &option : {outDir, text, csv, eraseAfter, interval, retries})
+    const RetriesOption retries;
+    for (const QCommandLineOption &option : {outDir, text, csv, eraseAfter, interval, retries.option})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
         return *early;
@@ -72,9 +71,12 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     const std::optional<UploadTextOptions> options = textOptions.resolve(line, store, &status);
     if (!options)
         return status;
-    const QStringList ports = line.values(scanner.port);
-    if (ports.isEmpty())
-        return line.usageError(QStringLiteral("--port is required"));
+    std::optional<QList<PortTarget>> targets = resolvePorts(line, scanner, store, &status);
+    if (!targets)
+        return status;
+    const std::optional<int> tries = retries.value(line, kDefaultRetries, &status);
+    if (!tries)
+        return status;
     UploadJob job;
     job.options = *options;
     job.outDir = line.value(outDir);
@@ -85,13 +87,7 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
         job.dirForms.append(UploadForm::Text);
     if (line.isSet(csv))
         job.dirForms.append(UploadForm::Csv);
-    job.retries = kDefaultRetries;
-    if (line.isSet(retries)) {
-        bool number = false;
-        job.retries = line.value(retries).toInt(&number);
-        if (!number || job.retries < 0 || job.retries > kMostRetries)
-            return line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMostRetries));
-    }
+    job.retries = *tries;
     WatchSettings settings;
     settings.eraseAfter = line.isSet(eraseAfter);
     job.syncWrites = settings.eraseAfter;
@@ -104,14 +100,6 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     }
     settings.intervalMs = int(seconds * 1000);
 
-    QList<PortTarget> targets;
-    for (const QString &given : ports) {
-        QString error;
-        const std::optional<PortTarget> target = resolvePort(given, store, &error);
-        if (!target)
-            return line.usageError(error);
-        targets.append(*target);
-    }
     PasswordInput passwords(line.value(scanner.passwordFile));
     const std::optional<QByteArray> password = askScannerPassword(passwords);
     if (!password)
@@ -119,12 +107,6 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     job.password = frames::filledPassword(*password);
 
     stopsignal::install();
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (const PortTarget &target : targets) {
-        threads.emplace_back(QThread::create([&target, &job, settings] { watchOne(target, job, settings); }));
-        threads.back()->start();
-    }
-    for (const std::unique_ptr<QThread> &thread : threads)
-        thread->wait();
+    sideBySide(*targets, [&job, settings](const PortTarget &target) { watchOne(target, job, settings); });
     return ExitStatus::Done;
 }
