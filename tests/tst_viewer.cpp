@@ -182,6 +182,10 @@ private slots:
         QTest::newRow("selection") << 1 << 1 << true;
         QTest::newRow("selection, printed to a file") << 33 << 3 << true;
         QTest::newRow("selection and collated copies") << 1 + 16 << 2 << false;
+        // The dialog ticks "collate" by default: for one copy it does not count.
+        QTest::newRow("one copy, selection and collate") << 1 + 16 << 1 << true;
+        QTest::newRow("one copy, selection, collate, to a file") << 1 + 16 + 32 << 1 << true;
+        QTest::newRow("one copy, collate") << 16 << 1 << false;
         QTest::newRow("printed to a file") << 32 << 1 << false;
     }
     void print()

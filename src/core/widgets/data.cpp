@@ -25,6 +25,13 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 // The print dialog's flags that print only the selection: "selection" alone, or with "print to file".
 constexpr int kSelectionFlags[] = {PrintChoice::kSelection, PrintChoice::kSelection | PrintChoice::kPrintToFile};
 
+// The print dialog ticks "collate" by default; for one copy it means nothing and is not counted.
+bool printsSelectionOnly(const PrintChoice &choice)
+{
+    const int flags = choice.copies == 1 ? choice.flags & ~PrintChoice::kCollate : choice.flags;
+    return std::find(std::begin(kSelectionFlags), std::end(kSelectionFlags), flags) != std::end(kSelectionFlags);
+}
+
 // The text area's own line breaks, as the program writes them.
 QString withLineEnds(QString text)
 {
@@ -111,9 +118,7 @@ void Data::print()
     const std::optional<PrintChoice> choice = m_seams.printing.choose(cursor.hasSelection());
     if (!choice)
         return;
-    const bool selectionOnly =
-        std::find(std::begin(kSelectionFlags), std::end(kSelectionFlags), choice->flags) != std::end(kSelectionFlags);
-    const QString printed = selectionOnly ? withLineEnds(cursor.selectedText()) : QString::fromLatin1(text());
+    const QString printed = printsSelectionOnly(*choice) ? withLineEnds(cursor.selectedText()) : QString::fromLatin1(text());
     // A printer error ends the command as silently as Cancel.
     m_seams.printing.print(QStringList(choice->copies, printed));
 }
