@@ -402,6 +402,64 @@ private slots:
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.startsWith("orvixctl 1."));
     }
+
+    // -h is --help; without a command the usage is an error on standard error.
+    void shortHelpAndNoCommand()
+    {
+        const OrvixctlRun help = Orvixctl().run({"--help"});
+        QCOMPARE(Orvixctl().run({"-h"}).out, help.out);
+        for (const QStringList &command :
+             {QStringList{"upload"}, QStringList{"settings"}, QStringList{"settings", "show"}}) {
+            const OrvixctlRun run = Orvixctl().run(command + QStringList{"-h"});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, Orvixctl().run(command + QStringList{"--help"}).out);
+        }
+        const OrvixctlRun bare = Orvixctl().run({});
+        QCOMPARE(bare.exitCode, 2);
+        QCOMPARE(bare.out, QByteArray());
+        QCOMPARE(bare.err, help.out);
+    }
+
+    // A store that is there but cannot be read is said once, and COM numbers fall back.
+    void unreadableStoreIsSaid_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("warning");
+        const QByteArray said =
+            "orvixctl: @store: cannot be read: file to open is a directory; COM numbers fall back to "
+            "/dev/ttyS<n-1>\n";
+        QTest::newRow("a COM number") << QStringList{"erase", "--port", "1"} << said;
+        QTest::newRow("several") << QStringList{"upload", "--port", "1", "--port", "2", "--out-dir", "@dir"} << said;
+        QTest::newRow("a device path") << QStringList{"erase", "--port", "/nonexistent/ttyX"} << QByteArray();
+    }
+    void unreadableStoreIsSaid()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, warning);
+        Orvixctl orvixctl;
+        QTemporaryDir dir;
+        arguments.replaceInStrings("@dir", dir.path());
+        const QString store = orvixctl.configHome() + "/Orvix850/Orvix850.conf";
+        QVERIFY(QDir().mkpath(store));
+        warning.replace("@store", QFile::encodeName(store));
+        // Refused after the ports are resolved, before one is opened: erase without --yes, upload
+        // without a password.
+        const OrvixctlRun run = orvixctl.run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(warning), run.err.constData());
+        QCOMPARE(run.err.count("COM numbers fall back"), warning.isEmpty() ? 0 : 1);
+    }
+
+    void garbledStoreIsSaid()
+    {
+        Orvixctl orvixctl;
+        QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+        QVERIFY(putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Ports\nCOM1=/nonexistent/mapped\n"));
+        const OrvixctlRun run = orvixctl.run({"erase", "--port", "1"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("Orvix850.conf: not a settings file; COM numbers fall back to /dev/ttyS<n-1>\n"),
+                 run.err.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrvixctl)

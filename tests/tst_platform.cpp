@@ -11,6 +11,25 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// A per-user store folder of its own while it lives; then the test's folder again.
+class StoreFolder
+{
+public:
+    StoreFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path()); }
+    ~StoreFolder()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
@@ -75,6 +94,47 @@ private slots:
         QVERIFY(!port.write(QByteArray(64, 'x')));
         QVERIFY(!port.errorString().isEmpty());
         QVERIFY(!port.write("again"));
+    }
+
+    // A store that is there but cannot serve is told apart from one that is missing.
+    void unreadableStore_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("settings") << QByteArray("[Ports]\nCOM1=/dev/ttyUSB0\n") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("broken section header") << QByteArray("[Ports\nCOM1=/dev/ttyUSB0\n") << "not a settings file";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "not a settings file";
+    }
+    void unreadableStore()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        const StoreFolder folder;
+        QCOMPARE(QtUserStore().unreadable(), QString());
+        QVERIFY(QDir().mkpath(folder.path() + "/Orvix850"));
+        QFile file(folder.path() + "/Orvix850/Orvix850.conf");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        QCOMPARE(QtUserStore().unreadable(), problem.isEmpty() ? problem : file.fileName() + ": " + problem);
+    }
+    void storeThatCannotBeRead()
+    {
+        {
+            const StoreFolder folder;
+            QVERIFY(QDir().mkpath(folder.path() + "/Orvix850/Orvix850.conf"));
+            QCOMPARE(QtUserStore().unreadable(),
+                     folder.path() + "/Orvix850/Orvix850.conf: cannot be read: file to open is a directory");
+        }
+        if (geteuid() == 0)
+            QSKIP("root reads a file of mode 000");
+        const StoreFolder folder;
+        QVERIFY(QDir().mkpath(folder.path() + "/Orvix850"));
+        QFile file(folder.path() + "/Orvix850/Orvix850.conf");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Ports]\n") == 8);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        QCOMPARE(QtUserStore().unreadable(), file.fileName() + ": cannot be read: Permission denied");
     }
 
 private:

@@ -8,6 +8,12 @@
 #include <QStringList>
 #include <optional>
 
+// "-h" or "--help".
+inline bool isHelpFlag(const QString &argument)
+{
+    return argument == QLatin1String("-h") || argument == QLatin1String("--help");
+}
+
 class CommandLine
 {
 public:
@@ -31,7 +37,7 @@ private:
     QString m_name;
     QString m_help;
     QCommandLineParser m_parser;
-    QCommandLineOption m_helpOption{QStringLiteral("help")};
+    QCommandLineOption m_helpOption{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
 };
 
 // --rtc / --no-rtc and --mid / --no-mid: the flag given, else the per-user store's.

@@ -1,5 +1,6 @@
 // orvixctl: the setting utility's work without windows, for scripts and headless machines.
 #include "cliio.h"
+#include "commandline.h"
 #include "commands.h"
 #include "orvixversion.h"
 #include "qtuserstore.h"
@@ -27,7 +28,7 @@ const QString kHelp =
                    "  watch            upload (and erase) every scanner put in its cradle, until stopped\n"
                    "  ports            list the serial devices, probe them for scanners, map COM numbers to them\n"
                    "\n"
-                   "  --help           this text; 'orvixctl COMMAND --help' tells about one command\n"
+                   "  -h, --help       this text; 'orvixctl COMMAND --help' tells about one command\n"
                    "  --version        the version\n"
                    "\n"
                    "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
@@ -46,9 +47,14 @@ struct Entry
 int run(QCoreApplication &app)
 {
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
+    // Without a command the usage is an error message; asked for, it is the output.
+    if (arguments.isEmpty()) {
+        cliio::note(kHelp.chopped(1));
+        return exitCode(ExitStatus::Usage);
+    }
+    if (isHelpFlag(arguments.first())) {
         cliio::out(kHelp.toLocal8Bit());
-        return arguments.isEmpty() ? exitCode(ExitStatus::Usage) : 0;
+        return 0;
     }
     if (arguments.first() == QLatin1String("--version")) {
         cliio::outLine(QStringLiteral("orvixctl " ORVIX_VERSION));

@@ -1,14 +1,38 @@
 #include "portoption.h"
 
+#include "cliio.h"
 #include "portnames.h"
 #include "qtserialport.h"
+#include "userstore.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 constexpr int kHighestPort = 16;
+
+// What a store that cannot be read maps: nothing, whatever part of it a parser might make out.
+class NoMappings : public UserStore
+{
+public:
+    QString value(const QString &, const QString &) const override { return {}; }
+    void setValue(const QString &, const QString &, const QString &) override {}
+};
+
+// The store that maps COM numbers; an unreadable one is said once and not used.
+const UserStore &mappingStore(const UserStore &store)
+{
+    static const NoMappings none;
+    static bool warned = false;
+    const QString why = store.unreadable();
+    if (why.isEmpty())
+        return store;
+    if (!warned)
+        cliio::error(why + QStringLiteral("; COM numbers fall back to /dev/ttyS<n-1>"));
+    warned = true;
+    return none;
 }
+} // namespace
 
 std::optional<PortTarget> resolvePort(const QString &given, const UserStore &store, QString *error)
 {
@@ -21,7 +45,7 @@ std::optional<PortTarget> resolvePort(const QString &given, const UserStore &sto
             *error = QStringLiteral("COM numbers run from 1 to 16, not %1").arg(given);
             return std::nullopt;
         }
-        return PortTarget{given, portDeviceName(number, store), number};
+        return PortTarget{given, portDeviceName(number, mappingStore(store)), number};
     }
     if (given.contains(QLatin1Char('/')))
         return PortTarget{given, given};

@@ -153,7 +153,7 @@ ExitStatus runSettings(const QStringList &arguments, UserStore &)
         return diff(arguments.mid(1));
     if (action == QLatin1String("apply"))
         return apply(arguments.mid(1));
-    if (action == QLatin1String("--help")) {
+    if (isHelpFlag(action)) {
         cliio::out(kSettingsHelp.toLocal8Bit());
         return ExitStatus::Done;
     }

@@ -1,5 +1,8 @@
 #include "qtuserstore.h"
 
+#include <QDir>
+#include <QFile>
+
 QtUserStore::QtUserStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvix850"), QStringLiteral("Orvix850"))
 {
@@ -14,4 +17,23 @@ void QtUserStore::setValue(const QString &section, const QString &key, const QSt
 {
     m_settings.setValue(section + QLatin1Char('/') + key, value);
     m_settings.sync();
+}
+
+QString QtUserStore::unreadable() const
+{
+    const QString path = m_settings.fileName();
+    if (!QFile::exists(path))
+        return {};
+    QString problem;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        problem = QStringLiteral("cannot be read: ") + file.errorString();
+    // QSettings finds a broken section header; text holds no NUL byte.
+    else if (m_settings.status() == QSettings::FormatError || file.readAll().contains('\0'))
+        problem = QStringLiteral("not a settings file");
+    if (problem.isEmpty())
+        return {};
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const QString shown = path.startsWith(home) ? QStringLiteral("~/") + path.mid(home.size()) : path;
+    return shown + QStringLiteral(": ") + problem;
 }

@@ -12,6 +12,9 @@ public:
 
     QString value(const QString &section, const QString &key) const override;
     void setValue(const QString &section, const QString &key, const QString &value) override;
+    // "cannot be read: Permission denied" or "not a settings file", after the file's place (with
+    // ~ for the home folder).
+    QString unreadable() const override;
 
 private:
     mutable QSettings m_settings;

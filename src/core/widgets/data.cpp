@@ -118,7 +118,8 @@ void Data::print()
     const std::optional<PrintChoice> choice = m_seams.printing.choose(cursor.hasSelection());
     if (!choice)
         return;
-    const QString printed = printsSelectionOnly(*choice) ? withLineEnds(cursor.selectedText()) : QString::fromLatin1(text());
+    const QString printed =
+        printsSelectionOnly(*choice) ? withLineEnds(cursor.selectedText()) : QString::fromLatin1(text());
     // A printer error ends the command as silently as Cancel.
     m_seams.printing.print(QStringList(choice->copies, printed));
 }
