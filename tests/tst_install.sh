@@ -17,22 +17,36 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for file in bin/orvix800-setting bin/orvixctl bin/orvix-scanner-sim; do
     [ -x "$root/$file" ] || fail "$file is not installed"
 done
-for file in share/orvix800/Default.mag share/applications/orvix800-setting.desktop \
+id=org.example.orvix800setting
+desktop="$root/share/applications/$id.desktop"
+for file in share/orvix800/Default.mag share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/orvix800-setting.svg \
             share/icons/hicolor/48x48/apps/orvix800-setting.png \
-            share/man/man1/orvixctl.1 share/man/man1/orvix-scanner-sim.1 \
-            share/bash-completion/completions/orvixctl lib/systemd/user/orvixctl-watch.service; do
+            share/man/man1/orvix800-setting.1.gz share/man/man1/orvixctl.1.gz share/man/man1/orvix-scanner-sim.1.gz \
+            share/bash-completion/completions/orvixctl lib/systemd/user/orvixctl-watch.service \
+            share/doc/orvix800-setting/copyright share/doc/orvix800-setting/changelog.Debian.gz; do
     [ -s "$root/$file" ] || fail "$file is not installed"
 done
 [ ! -e "$root/bin/Default.mag" ] || fail "Default.mag is installed beside the programs"
 [ "$(stat -c %s "$root/share/orvix800/Default.mag")" = 408 ] || fail "Default.mag is not 408 bytes"
-desktop-file-validate "$root/share/applications/orvix800-setting.desktop" | { grep -v ': hint: ' || true; } >"$scratch/validate.log"
+# Not even a hint from the validators.
+desktop-file-validate "$desktop" >"$scratch/validate.log" 2>&1 || true
 [ ! -s "$scratch/validate.log" ] || fail "desktop entry: $(cat "$scratch/validate.log")"
-grep -qx 'Exec=orvix800-setting' "$root/share/applications/orvix800-setting.desktop" || fail "desktop entry Exec"
-grep -qx 'Icon=orvix800-setting' "$root/share/applications/orvix800-setting.desktop" || fail "desktop entry Icon"
+grep -qx 'Exec=orvix800-setting' "$desktop" || fail "desktop entry Exec"
+grep -qx 'Icon=orvix800-setting' "$desktop" || fail "desktop entry Icon"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 \
+        || fail "metainfo: $(cat "$scratch/appstream.log")"
+    grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" \
+        || fail "metainfo does not launch the desktop entry"
+else
+    echo "appstreamcli is missing: the metainfo is not validated"
+fi
 file -b "$root/share/icons/hicolor/48x48/apps/orvix800-setting.png" | grep -q '48 x 48' || fail "icon is not 48 px"
-for page in orvixctl orvix-scanner-sim; do
-    man -l "$root/share/man/man1/$page.1" >/dev/null 2>"$scratch/man.log" || fail "man page $page: $(cat "$scratch/man.log")"
+for page in orvix800-setting orvixctl orvix-scanner-sim; do
+    gzip -t "$root/share/man/man1/$page.1.gz" || fail "man page $page is not gzip"
+    man --warnings -l "$root/share/man/man1/$page.1.gz" >/dev/null 2>"$scratch/man.log" || fail "man page $page: $(cat "$scratch/man.log")"
+    [ ! -s "$scratch/man.log" ] || fail "man page $page: $(cat "$scratch/man.log")"
 done
 
 grep -qx 'ExecStart=orvixctl watch $ORVIX_WATCH_ARGS' "$root/lib/systemd/user/orvixctl-watch.service" \

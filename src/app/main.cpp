@@ -39,6 +39,8 @@ int main(int argc, char *argv[])
     std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
+    // The desktop entry's name, for the window's icon and the software centre.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvix800setting"));
     // The program ends when the main window says so, not when a dialog closes.
     app.setQuitOnLastWindowClosed(false);
 
