@@ -19,6 +19,14 @@ plain() { sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' -e 's/\\&//g' "$1"; }
 section() { plain "$1" | awk -v name="$2" '/^\.SH /{on = ($0 == ".SH " name); next} on'; }
 # The options a text names: -x and --word, not the hyphens inside words.
 options() { { grep -oE '(^|[^[:alnum:]-])--?[a-z][a-z0-9-]*' || true; } | sed -E 's/^[^-]*//' | sort -u; }
+# What a --help offers: its usage lines (Usage: and the lines below it that go on with the
+# program's name), and the left column of its option table.
+help_offers() {
+    awk '/^Usage: / {print; usage = 1; next}
+         usage && /^ +[a-z]/ {print; next}
+         {usage = 0}
+         /^ +-/ {sub(/^ +/, ""); sub(/  .*/, ""); print}' "$@"
+}
 # The SYNOPSIS as one line per form: ".B prog words" joined with what follows up to .br.
 synopsis_forms() {
     section "$1" SYNOPSIS | awk '/^\.br/{if (form != "") print form; form = ""; next}
@@ -30,7 +38,7 @@ synopsis_forms() {
 check_options() {
     local page=$1; shift
     section "$man/$page.1" OPTIONS | options >"$scratch/page-options"
-    cat "$@" | options >"$scratch/help-options"
+    help_offers "$@" | options >"$scratch/help-options"
     for option in $(comm -23 "$scratch/help-options" "$scratch/page-options"); do
         fail "$page(1): OPTIONS lacks $option, which --help names"
     done
@@ -57,11 +65,12 @@ check_usage() {
 # orvixctl: the overall help and every command's own, the commands as the overall help lists them.
 "$bin/orvixctl" --help >"$scratch/orvixctl"
 helps=("$scratch/orvixctl")
-commands=$(awk '/^Commands:/{on = 1; next} on && /^$/{exit} on {print $1}' "$scratch/orvixctl" | sort -u)
-[ -n "$commands" ] || fail "orvixctl --help lists no commands"
-subcommands=$(awk '/^Commands:/{on = 1; next} on && /^$/{exit} on && $2 ~ /^[a-z]+$/ && $3 != "" {print $1 "-" $2}' \
+# The left column of the list, "settings show" as settings-show; and settings itself.
+named=$(awk '/^Commands:/{on = 1; next} on && /^$/{exit} on {sub(/^ +/, ""); sub(/  .*/, ""); gsub(/ /, "-"); print}' \
     "$scratch/orvixctl")
-for command in $commands $subcommands; do
+[ -n "$named" ] || fail "orvixctl --help lists no commands"
+commands=$(for name in $named; do echo "$name"; echo "${name%%-*}"; done | sort -u)
+for command in $commands; do
     "$bin/orvixctl" ${command/-/ } --help >"$scratch/orvixctl-$command" || fail "orvixctl ${command/-/ } --help failed"
     helps+=("$scratch/orvixctl-$command")
 done
