@@ -14,6 +14,9 @@ done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home"
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" \
+    XDG_DATA_HOME="$scratch/home/.local/share"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1 \
     || fail "cpack: $(cat "$scratch/cpack.log")"
 debs=("$scratch"/*.deb)
