@@ -49,17 +49,21 @@ done
 rm "$XDG_CONFIG_HOME/Orvix850/Orvix850.conf"
 ! offers "orvixctl erase --port " | grep -qv '^/' || fail "--port offers numbers without a store"
 
-# Every option of a command's --help is offered after --.
-for command in convert transmit upload erase clock passwd "settings show"; do
-    "$bin/orvixctl" $command --help \
-        | awk '/^Usage: / {print} /^ +-/ {sub(/^ +/, ""); sub(/  .*/, ""); print}' \
-        | { grep -oE '(^|[^[:alnum:]-])--?[a-z][a-z0-9-]*' || true; } | sed -E 's/^[^-]*//' | sort -u >"$scratch/help"
-    [ -s "$scratch/help" ] || fail "orvixctl $command --help names no option"
+# Every option of a command's --help is offered after -, the commands as orvixctl --help lists them.
+commands=$("$bin/orvixctl" --help | awk '/^Commands:/{on = 1; next} on && /^$/{exit} on {sub(/^ +/, ""); sub(/  .*/, ""); print}')
+[ -n "$commands" ] || fail "orvixctl --help lists no commands"
+while IFS= read -r command; do
+    offers "orvixctl " | grep -qxF "${command%% *}" || fail "orvixctl does not complete the command ${command%% *}"
+    "$bin/orvixctl" $command --help >"$scratch/help-text" && [ -s "$scratch/help-text" ] \
+        || fail "orvixctl $command --help failed"
+    awk '/^Usage: / {print} /^ +-/ {sub(/^ +/, ""); sub(/  .*/, ""); print}' \
+        "$scratch/help-text" | { grep -oE '(^|[^[:alnum:]-])--?[a-z][a-z0-9-]*' || true; } | sed -E 's/^[^-]*//' \
+        | sort -u >"$scratch/help"
     offers "orvixctl $command -" >"$scratch/offered"
     for option in $(comm -23 "$scratch/help" "$scratch/offered"); do
         fail "orvixctl $command: $option of --help is not completed"
     done
-done
+done <<<"$commands"
 offers "orvixctl " | grep -qx -- -h || fail "orvixctl does not complete -h"
 
 [ $failures -eq 0 ] || exit 1
