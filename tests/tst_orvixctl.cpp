@@ -450,6 +450,20 @@ private slots:
         QCOMPARE(run.err.count("COM numbers fall back"), warning.isEmpty() ? 0 : 1);
     }
 
+    // ports --map leaves a store that is not a settings file as it is.
+    void garbledStoreIsNotRewritten()
+    {
+        Orvixctl orvixctl;
+        const QString store = orvixctl.configHome() + "/Orvix850/Orvix850.conf";
+        const QByteArray garbled("[Ports\nCOM1=/dev/ttyUSB0\nnotes the parser drops\n");
+        QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+        QVERIFY(putFile(store, garbled));
+        const OrvixctlRun run = orvixctl.run({"ports", "--map", "2", store});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("Orvix850.conf: not a settings file; nothing mapped\n"), run.err.constData());
+        QCOMPARE(fileBytes(store), garbled);
+    }
+
     void garbledStoreIsSaid()
     {
         Orvixctl orvixctl;

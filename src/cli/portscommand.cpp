@@ -69,6 +69,11 @@ ExitStatus map(const CommandLine &line, const QString &number, UserStore &store)
     const QString device = line.positional().first();
     if (!QFileInfo::exists(device))
         return line.usageError(device + QStringLiteral(" does not exist"));
+    // Writing would replace the store with what could be made of it.
+    if (const QString why = store.unreadable(); !why.isEmpty()) {
+        cliio::error(why + QStringLiteral("; nothing mapped"));
+        return ExitStatus::Usage;
+    }
     const QString byId = byIdName(device);
     const QString value = byId.isEmpty() ? QFileInfo(device).absoluteFilePath() : byId;
     store.setValue(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(com), value);
