@@ -117,13 +117,14 @@ private slots:
         QCOMPARE(filesIn(watch.archive()).size(), 1);
 
         // Still in its cradle: not uploaded again.
-        QTest::qWait(1500);
+        QTest::qWait(1000);
         QCOMPARE(watch.lines().size(), 1);
         QCOMPARE(filesIn(out.path()).size(), 2);
 
         // Taken away and docked again: uploaded again, now empty.
         signal(sim, SIGUSR1);
-        QTest::qWait(1000);
+        // At least one of the watch's link checks goes unanswered meanwhile.
+        QTest::qWait(700);
         signal(sim, SIGUSR2);
         QVERIFY(awaitFiles(out.path(), 4, 15000));
         const QStringList raws = filesIn(out.path()).filter(".raw");
