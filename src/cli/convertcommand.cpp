@@ -37,11 +37,11 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
         return status;
 
     const QString rawPath = line.positional().first();
-    const std::optional<QByteArray> file = cliio::readFile(rawPath);
+    std::optional<QByteArray> file = cliio::readFile(rawPath);
     if (!file)
         return ExitStatus::Usage;
+    const QByteArray stream = streamOfRawDataFile(std::move(*file));
     const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
-    const QByteArray stream = streamOfRawDataFile(*file);
     const ExitStatus written = writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options,
                                                path, cliio::inputName(rawPath));
     if (written != ExitStatus::Done)

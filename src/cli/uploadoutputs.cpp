@@ -17,7 +17,9 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
         bytes = uploadCsv(stream, options, &conversion);
     } else {
         conversion = convertUpload(stream, options);
-        bytes = conversion.text + "\r\n";
+        // Into the room the conversion left behind the text: no copy.
+        bytes = std::move(conversion.text);
+        bytes += "\r\n";
     }
     if (conversion.outcome != ConversionOutcome::Converted) {
         *error = conversionFailure(conversion).text;

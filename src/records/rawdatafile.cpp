@@ -9,7 +9,9 @@ QByteArray rawDataFile(const QByteArray &stream)
     return stream + kFileEnd;
 }
 
-QByteArray streamOfRawDataFile(const QByteArray &file)
+QByteArray streamOfRawDataFile(QByteArray file)
 {
-    return file.endsWith(kFileEnd) ? file.chopped(kFileEnd.size()) : file;
+    if (file.endsWith(kFileEnd))
+        file.chop(kFileEnd.size());
+    return file;
 }

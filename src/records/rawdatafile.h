@@ -4,5 +4,6 @@
 #include <QByteArray>
 
 QByteArray rawDataFile(const QByteArray &stream);
-// The stream inside a raw data file; a file that does not end with CR LF is taken whole.
-QByteArray streamOfRawDataFile(const QByteArray &file);
+// The stream inside a raw data file; a file that does not end with CR LF is taken whole. A file
+// handed over with std::move is cut in place, without a copy.
+QByteArray streamOfRawDataFile(QByteArray file);

@@ -2,6 +2,7 @@
 
 #include "barcycle.h"
 #include "controlchars.h"
+#include "outputbuffer.h"
 #include "timechars.h"
 
 #include <algorithm>
@@ -19,9 +20,10 @@ constexpr int kCodeOffset = kTimeCharOffset;
 constexpr qsizetype kShortestWithRecords = 17;
 // Fewer characters after a record are a tail, not a record.
 constexpr qsizetype kShortestRest = 8;
-// A line is at most this much longer than its record in the stream: the 19-character date and
-// time and its "," less the six timestamp characters and the lead character, CR LF for "," CR.
-constexpr qsizetype kLongestGrowth = 13;
+// A line is at most this much longer than its record in the stream: the date and time (25
+// characters at most, with three-digit or negative fields) and its "," less the six timestamp
+// characters and the lead character, CR LF for "," CR.
+constexpr qsizetype kLongestGrowth = 19;
 // Held free in front of the lines for the heading, so the text is never copied to make room.
 constexpr qsizetype kHeadingRoom = 80;
 
@@ -96,11 +98,13 @@ class Converter
 {
 public:
     Converter(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
-              const UploadRecordSink &records)
+              const UploadRecordSink &records, bool withText)
         : m_stream(stream)
         , m_options(options)
         , m_bar(progress)
         , m_records(records)
+        , m_withText(withText)
+        , m_withStamps(options.realTimeClock || records)
     {
     }
 
@@ -113,7 +117,6 @@ private:
     void readLaterStamp();
     void addLine(QByteArrayView data);
     qsizetype findTerminator(qsizetype from) const;
-    qsizetype terminatorCount() const;
     QByteArray heading() const;
     Conversion failed(ConversionOutcome outcome, qsizetype at);
 
@@ -123,8 +126,11 @@ private:
     const UploadRecordSink &m_records;
     Conversion m_result;
     qsizetype m_pos = 0;
+    const bool m_withText;
+    // Later timestamps are read only for someone who shows them.
+    const bool m_withStamps;
     StampText m_stamp;
-    QByteArray m_text;
+    OutputBuffer m_text;
 };
 
 Conversion Converter::run()
@@ -134,8 +140,12 @@ Conversion Converter::run()
         return failed(ConversionOutcome::HeaderCut, m_pos);
     m_bar.set(0);
 
-    m_text.reserve(kHeadingRoom + m_stream.size() + (m_options.realTimeClock ? kLongestGrowth * terminatorCount() : 0));
-    m_text.resize(kHeadingRoom);
+    if (m_withText) {
+        // No line is longer than its record without the clock; the closing CR LF of a saved text
+        // fits behind the last.
+        const qsizetype growth = m_options.realTimeClock ? kLongestGrowth * mostUploadLines(m_stream) : 0;
+        m_text.start(m_stream.size() + growth + kLineBreak.size(), kHeadingRoom);
+    }
     if (m_stream.size() >= kShortestWithRecords) {
         // The header's place is skipped also when the stream did not start with STX.
         m_pos = kHeaderLength;
@@ -147,15 +157,8 @@ Conversion Converter::run()
             return m_result;
     }
 
-    const QByteArray head = heading();
-    if (head.size() <= kHeadingRoom) {
-        const qsizetype start = kHeadingRoom - head.size();
-        std::memcpy(m_text.data() + start, head.constData(), size_t(head.size()));
-        m_text.remove(0, start);
-    } else {
-        m_text = head + m_text.sliced(kHeadingRoom);
-    }
-    m_result.text = std::move(m_text);
+    if (m_withText)
+        m_result.text = m_text.finish(heading());
     m_bar.full();
     m_bar.serve();
     return std::move(m_result);
@@ -245,7 +248,8 @@ bool Converter::readRecords()
         m_bar.serve();
         if (m_stream.size() - m_pos < kShortestRest)
             break;
-        readLaterStamp();
+        if (m_withStamps)
+            readLaterStamp();
         m_pos += kStampLength;
     }
     return true;
@@ -269,22 +273,26 @@ void Converter::readLaterStamp()
 
 void Converter::addLine(QByteArrayView data)
 {
-    if (m_options.realTimeClock) {
-        m_text.append(m_stamp.view());
-        m_text.append(',');
+    if (m_withText) {
+        const qsizetype stampLength = m_options.realTimeClock ? m_stamp.view().size() + 1 : 0;
+        m_text.reserve(stampLength + data.size() + kLineBreak.size());
+        if (stampLength > 0) {
+            m_text.put(m_stamp.view());
+            m_text.put(',');
+        }
+        m_text.put(data);
+        m_text.put(kLineBreak);
     }
-    m_text.append(data);
-    m_text.append(kLineBreak);
     ++m_result.lineCount;
     if (m_records)
         m_records({m_stamp.view(), m_stamp.placeholder(), data, m_result.machineId});
 }
 
-qsizetype Converter::findTerminator(qsizetype from) const
+// CR is rare inside records, so look for it and then at the character before it.
+qsizetype findTerminatorIn(QByteArrayView stream, qsizetype from)
 {
-    // CR is rare inside records, so look for it and then at the character before it.
-    const char *data = m_stream.data();
-    const qsizetype size = m_stream.size();
+    const char *data = stream.data();
+    const qsizetype size = stream.size();
     for (qsizetype at = from + 1; at < size; ++at) {
         const void *cr = std::memchr(data + at, kTerminator[1], size_t(size - at));
         if (!cr)
@@ -296,12 +304,9 @@ qsizetype Converter::findTerminator(qsizetype from) const
     return -1;
 }
 
-qsizetype Converter::terminatorCount() const
+qsizetype Converter::findTerminator(qsizetype from) const
 {
-    qsizetype count = 0;
-    for (qsizetype at = findTerminator(0); at >= 0; at = findTerminator(at + kTerminator.size()))
-        ++count;
-    return count;
+    return findTerminatorIn(m_stream, from);
 }
 
 QByteArray Converter::heading() const
@@ -331,5 +336,19 @@ Conversion Converter::failed(ConversionOutcome outcome, qsizetype at)
 Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
                          const UploadRecordSink &records)
 {
-    return Converter(stream, options, progress, records).run();
+    return Converter(stream, options, progress, records, true).run();
+}
+
+Conversion convertUploadRecords(QByteArrayView stream, const UploadTextOptions &options,
+                                const UploadRecordSink &records)
+{
+    return Converter(stream, options, {}, records, false).run();
+}
+
+qsizetype mostUploadLines(QByteArrayView stream)
+{
+    qsizetype count = 0;
+    for (qsizetype at = findTerminatorIn(stream, 0); at >= 0; at = findTerminatorIn(stream, at + kTerminator.size()))
+        ++count;
+    return count;
 }

@@ -32,7 +32,8 @@ struct Conversion
     ConversionOutcome outcome = ConversionOutcome::Converted;
     // Where in the stream the fault lies, counted from 0; -1 when converted.
     qsizetype errorAt = -1;
-    // The upload text with CR LF line breaks; empty unless converted.
+    // The upload text with CR LF line breaks; empty unless converted. Room for two more bytes
+    // is left behind it, so that a saved text's closing CR LF is appended in place.
     QByteArray text;
     QByteArray machineId;
     int recordCount = 0; // as the header says, markers included
@@ -60,3 +61,9 @@ using UploadRecordSink = std::function<void(const UploadRecord &record)>;
 // every record.
 Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress = {},
                          const UploadRecordSink &records = {});
+// The same records to the sink, without the text: the conversion for readers other than the text.
+Conversion convertUploadRecords(QByteArrayView stream, const UploadTextOptions &options,
+                                const UploadRecordSink &records);
+
+// The most lines a stream can give: one for each terminator in it.
+qsizetype mostUploadLines(QByteArrayView stream);

@@ -1,68 +1,133 @@
 #include "uploadcsv.h"
 
+#include "outputbuffer.h"
+
+#include <algorithm>
+#include <array>
+
 namespace {
 
 const QByteArrayView kRowEnd("\r\n");
+const QByteArrayView kHeaderRow("date,time,data\r\n");
+const QByteArrayView kHeaderRowWithMachineId("machine_id,date,time,data\r\n");
 constexpr qsizetype kDateLength = 10; // YYYY/MM/DD, then a blank, then the time
+// The most a row adds to its record's data: a quoted machine ID of eight quotes and its comma, the
+// date and its comma, the longest time and its comma, the data's guard and quotes, CR LF.
+constexpr qsizetype kLongestRowFrame = 19 + 1 + kDateLength + 1 + 15 + 1 + 3 + 2;
 
-// The cells already written as fields.
-void appendRow(QByteArray &csv, std::initializer_list<QByteArray> cells)
+// A spreadsheet runs a cell that starts with one of these as a formula.
+constexpr char kFormulaGuard = '\'';
+const QByteArrayView kFormulaStarts("=+-@\t\r");
+
+enum CharClass : quint8 { Plain = 0, Quoting = 1, Quote = 2 };
+
+constexpr std::array<quint8, 256> charClasses()
 {
-    bool first = true;
-    for (const QByteArray &cell : cells) {
-        if (!first)
-            csv += ',';
-        csv += cell;
-        first = false;
+    std::array<quint8, 256> classes{};
+    classes[quint8(',')] = Quoting;
+    classes[quint8('\r')] = Quoting;
+    classes[quint8('\n')] = Quoting;
+    classes[quint8('"')] = Quoting | Quote;
+    return classes;
+}
+constexpr std::array<quint8, 256> kCharClasses = charClasses();
+
+// Writes one field; one look at each of its characters tells whether it is quoted. A cell from the
+// scanner is guarded.
+void putField(OutputBuffer &out, QByteArrayView field, bool fromScanner)
+{
+    const bool guarded = fromScanner && !field.isEmpty() && kFormulaStarts.contains(field.front());
+    quint8 classes = Plain;
+    qsizetype quotes = 0;
+    for (char c : field) {
+        const quint8 charClass = kCharClasses[quint8(c)];
+        classes |= charClass;
+        quotes += charClass >> 1;
     }
-    csv += kRowEnd;
+    const bool quoted = classes != Plain;
+    out.reserve(field.size() + quotes + 3);
+    if (quoted)
+        out.put('"');
+    if (guarded)
+        out.put(kFormulaGuard);
+    if (quotes == 0) {
+        out.put(field);
+    } else {
+        for (char c : field) {
+            out.put(c);
+            if (c == '"')
+                out.put(c);
+        }
+    }
+    if (quoted)
+        out.put('"');
+}
+
+// A record's date with "-" between its parts, written in place.
+void putDate(OutputBuffer &out, QByteArrayView timestamp)
+{
+    out.reserve(kDateLength);
+    char *at = out.cursor();
+    for (char c : timestamp.first(kDateLength))
+        *at++ = c == '/' ? '-' : c;
+    // Digits and dashes from the "20" of the year on: never guarded, never quoted.
+    out.advance(kDateLength);
 }
 
 } // namespace
 
 QByteArray csvField(QByteArrayView field)
 {
-    const bool quoted = field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n');
-    if (!quoted)
-        return field.toByteArray();
-    QByteArray text = field.toByteArray();
-    text.replace('"', "\"\"");
-    return '"' + text + '"';
+    OutputBuffer out;
+    out.start(field.size() + 3);
+    putField(out, field, false);
+    return out.finish();
 }
 
 QByteArray csvDataField(QByteArrayView field)
 {
-    static constexpr QByteArrayView kFormulaStarts("=+-@\t\r");
-    if (!field.isEmpty() && kFormulaStarts.contains(field.front()))
-        return csvField('\'' + field.toByteArray());
-    return csvField(field);
+    OutputBuffer out;
+    out.start(field.size() + 3);
+    putField(out, field, true);
+    return out.finish();
 }
 
 QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion)
 {
     const bool withMachineId = options.machineIdLine;
-    QByteArray csv;
-    if (withMachineId)
-        appendRow(csv, {"machine_id", "date", "time", "data"});
-    else
-        appendRow(csv, {"date", "time", "data"});
-    // Dates and times are ours; only the scanner's cells need the formula guard.
+    OutputBuffer csv;
+    const qsizetype quotes = std::count(stream.begin(), stream.end(), '"');
+    csv.start(kHeaderRowWithMachineId.size() + kLongestRowFrame * mostUploadLines(stream) + stream.size() + quotes);
+    csv.reserve(kHeaderRowWithMachineId.size());
+    csv.put(withMachineId ? kHeaderRowWithMachineId : kHeaderRow);
+    QByteArray machineIdField;
     const UploadRecordSink addRow = [&](const UploadRecord &record) {
-        QByteArray date;
-        QByteArray time;
-        if (options.realTimeClock && !record.placeholder) {
-            date = record.timestamp.first(kDateLength).toByteArray().replace('/', '-');
-            time = record.timestamp.sliced(kDateLength + 1).toByteArray();
+        if (withMachineId) {
+            if (machineIdField.isEmpty())
+                machineIdField = csvDataField(record.machineId) + ',';
+            csv.reserve(machineIdField.size());
+            csv.put(machineIdField);
         }
-        if (withMachineId)
-            appendRow(csv, {csvDataField(record.machineId), csvField(date), csvField(time), csvDataField(record.data)});
-        else
-            appendRow(csv, {csvField(date), csvField(time), csvDataField(record.data)});
+        if (options.realTimeClock && !record.placeholder) {
+            putDate(csv, record.timestamp);
+            csv.reserve(1);
+            csv.put(',');
+            putField(csv, record.timestamp.sliced(kDateLength + 1), false);
+        } else {
+            csv.reserve(1);
+            csv.put(',');
+        }
+        csv.reserve(1);
+        csv.put(',');
+        putField(csv, record.data, true);
+        csv.reserve(kRowEnd.size());
+        csv.put(kRowEnd);
     };
-    Conversion result = convertUpload(stream, options, {}, addRow);
-    if (result.outcome != ConversionOutcome::Converted)
-        csv.clear();
+    Conversion result = convertUploadRecords(stream, options, addRow);
+    QByteArray bytes;
+    if (result.outcome == ConversionOutcome::Converted)
+        bytes = csv.finish();
     if (conversion)
         *conversion = std::move(result);
-    return csv;
+    return bytes;
 }
