@@ -1,99 +1,163 @@
-// Times the upload conversion and measures its memory: a full memory of 224 KB, then 100 MB.
+// Times the upload conversion on a large stream of the simulated scanner's plausible records, in
+// its four forms, and orvixctl convert as a whole process beside `tr '\r' '\n'` on the same file.
 //   bench_conversion [MEGABYTES]    default 100
-// Times are processor time on one core. Every run converts into memory fresh from the system, as
-// the program's one conversion after an upload does, so that both sizes pay alike for the pages.
+// In-process figures are processor time, the median of five runs. The peak memory is orvixctl
+// convert's largest resident size less that of the same command on a one-record file, as a
+// multiple of the stream.
+#include "rawdatafile.h"
+#include "recordgenerator.h"
+#include "scannermodel.h"
 #include "uploadconversion.h"
+#include "uploadcsv.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
-constexpr qsizetype kFullMemory = 224 * 1024;
-// Blocks above this size come straight from the system and go back to it when freed; glibc would
-// otherwise raise the bound after the first run and hand the small text the last run's pages.
-constexpr int kFreshFromTheSystem = 128 * 1024;
+const QByteArray kOrvixctl = ORVIX_BIN_DIR "/orvixctl";
+constexpr int kRuns = 5;
 
-// Records as a scanner stores them: six timestamp characters, a lead, 13 or 14 digits, "," CR.
+struct Mode
+{
+    const char *name;
+    bool csv;
+    UploadTextOptions options;
+};
+const Mode kModes[] = {
+    {"text", false, {false, false, 2026}},
+    {"text --rtc --mid", false, {true, true, 2026}},
+    {"CSV", true, {false, false, 2026}},
+    {"CSV --rtc --mid", true, {true, true, 2026}},
+};
+
+// The simulated scanner's whole memory of generated records, its records repeated to the size.
 QByteArray streamOf(qsizetype size)
 {
-    QByteArray stream;
-    stream.reserve(size + 32);
-    stream += "\x02"
-              "ORVIX00110000";
-    for (int n = 0; stream.size() < size; ++n) {
-        const char stamp[] = {char(24 + 16),     char(1 + n % 12 + 16), char(1 + n % 28 + 16),
-                              char(n % 24 + 16), char(n % 60 + 16),     char(n * 7 % 60 + 16)};
-        stream.append(stamp, sizeof stamp);
-        stream += 'F';
-        stream += QByteArray::number(40063810000000LL + n).right(n % 7 == 0 ? 13 : 14);
-        stream += ",\r";
-    }
-    stream.truncate(size);
+    ScannerModel model;
+    model.setRecords(recordgenerator::generate(ScannerModel::kMaxRecords, QDateTime::currentDateTime()));
+    const QByteArray full = model.uploadStream();
+    const QByteArrayView records = QByteArrayView(full).sliced(14);
+    QByteArray stream = full;
+    stream.reserve(size + records.size());
+    while (stream.size() < size)
+        stream.append(records);
     return stream;
 }
 
-// Processor time of one conversion, user and system apart: the median of several batches, so
-// that other programs on the machine do not count.
-struct Timing
+double cpuSeconds()
 {
-    double userMs = 0;
-    double systemMs = 0;
-    double totalMs() const { return userMs + systemMs; }
-    int lines = 0;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double inProcessSeconds(const QByteArray &stream, const Mode &mode)
+{
+    std::vector<double> seconds;
+    for (int run = 0; run < kRuns; ++run) {
+        const double start = cpuSeconds();
+        qsizetype size = 0;
+        if (mode.csv) {
+            size = uploadCsv(stream, mode.options, nullptr).size();
+        } else {
+            size = convertUpload(stream, mode.options).text.size();
+        }
+        seconds.push_back(cpuSeconds() - start);
+        if (size == 0)
+            std::exit(1);
+    }
+    return median(seconds);
+}
+
+struct ChildRun
+{
+    double wall = 0;
+    double cpu = 0;
+    long peakKb = 0;
 };
 
-double msOf(const timeval &time)
+// One run of a program, standard input and output from and to files when given. It runs under
+// /usr/bin/time: a child of this large process would count this process's pages among its own.
+ChildRun runChild(const std::vector<QByteArray> &command, const QByteArray &in = {}, const QByteArray &out = {})
 {
-    return time.tv_sec * 1e3 + time.tv_usec / 1e3;
-}
-
-Timing timed(const QByteArray &stream, const UploadTextOptions &options, int batches, int runsPerBatch)
-{
-    std::vector<Timing> perBatch;
-    for (int batch = 0; batch < batches; ++batch) {
-        rusage before{};
-        rusage after{};
-        Timing timing;
-        getrusage(RUSAGE_SELF, &before);
-        for (int run = 0; run < runsPerBatch; ++run)
-            timing.lines = convertUpload(stream, options).lineCount;
-        getrusage(RUSAGE_SELF, &after);
-        timing.userMs = (msOf(after.ru_utime) - msOf(before.ru_utime)) / runsPerBatch;
-        timing.systemMs = (msOf(after.ru_stime) - msOf(before.ru_stime)) / runsPerBatch;
-        perBatch.push_back(timing);
+    const QByteArray figures = qgetenv("TMPDIR").isEmpty() ? QByteArray("/tmp/bench_conversion.time")
+                                                           : qgetenv("TMPDIR") + "/bench_conversion.time";
+    std::vector<QByteArray> arguments{"/usr/bin/time", "-o", figures, "-f", "%e %U %S %M"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!in.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 0, in.constData(), O_RDONLY, 0);
+    if (!out.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "bench_conversion: cannot start %s\n", argv[0]);
+        std::exit(1);
     }
-    std::sort(perBatch.begin(), perBatch.end(),
-              [](const Timing &a, const Timing &b) { return a.totalMs() < b.totalMs(); });
-    return perBatch[perBatch.size() / 2];
-}
-
-double perMb(double ms, qsizetype bytes)
-{
-    return ms * 1024 * 1024 / double(bytes);
-}
-
-long peakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long residentKb()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ChildRun run;
+    double user = 0;
+    double system = 0;
+    FILE *file = std::fopen(figures.constData(), "r");
+    const bool read = file && std::fscanf(file, "%lf %lf %lf %ld", &run.wall, &user, &system, &run.peakKb) == 4;
+    if (file)
+        std::fclose(file);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) {
+        std::fprintf(stderr, "bench_conversion: %s failed\n", command.front().constData());
+        std::exit(1);
     }
-    return resident * 4;
+    run.cpu = user + system;
+    return run;
+}
+
+ChildRun medianRun(const std::vector<QByteArray> &arguments, const QByteArray &in = {}, const QByteArray &out = {})
+{
+    std::vector<ChildRun> runs;
+    for (int run = 0; run < kRuns; ++run)
+        runs.push_back(runChild(arguments, in, out));
+    std::sort(runs.begin(), runs.end(), [](const ChildRun &a, const ChildRun &b) { return a.wall < b.wall; });
+    return runs[runs.size() / 2];
+}
+
+std::vector<QByteArray> convertArguments(const Mode &mode, const QByteArray &output, const QByteArray &input)
+{
+    std::vector<QByteArray> arguments{kOrvixctl, "convert"};
+    arguments.push_back(mode.options.realTimeClock ? "--rtc" : "--no-rtc");
+    arguments.push_back(mode.options.machineIdLine ? "--mid" : "--no-mid");
+    if (mode.csv)
+        arguments.push_back("--csv");
+    arguments.insert(arguments.end(), {"-o", output, input});
+    return arguments;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -101,27 +165,30 @@ long residentKb()
 int main(int argc, char *argv[])
 {
     const qsizetype megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
-    const UploadTextOptions withClock{true, true, 2024};
-    const UploadTextOptions withoutClock{false, false, 2024};
+    const QByteArray stream = streamOf(megabytes * 1024 * 1024);
+    const double mb = double(stream.size()) / (1024 * 1024);
 
-    const QByteArray full = streamOf(kFullMemory);
-    mallopt(M_MMAP_THRESHOLD, kFreshFromTheSystem);
-    const Timing small = timed(full, withClock, 11, 200);
-    const Timing plain = timed(full, withoutClock, 11, 200);
-    std::printf("224 KB, %d records, clock on:  %.3f ms (user %.3f, system %.3f), %.2f ms per MB\n", small.lines,
-                small.totalMs(), small.userMs, small.systemMs, perMb(small.totalMs(), full.size()));
-    std::printf("224 KB, %d records, clock off: %.3f ms\n", plain.lines, plain.totalMs());
+    QTemporaryDir folder;
+    const QByteArray raw = (folder.path() + QStringLiteral("/big.raw")).toLocal8Bit();
+    const QByteArray tiny = (folder.path() + QStringLiteral("/tiny.raw")).toLocal8Bit();
+    const QByteArray output = (folder.path() + QStringLiteral("/out")).toLocal8Bit();
+    if (!writeFile(QString::fromLocal8Bit(raw), rawDataFile(stream))
+        || !writeFile(QString::fromLocal8Bit(tiny), rawDataFile(stream.first(stream.indexOf(",\r", 14) + 2)))) {
+        std::fprintf(stderr, "bench_conversion: cannot write the raw files\n");
+        return 1;
+    }
+    std::printf("stream: %.1f MB, %lld records\n", mb, qint64(mostUploadLines(stream)));
 
-    const long baselineKb = residentKb();
-    const QByteArray large = streamOf(megabytes * 1024 * 1024);
-    const Timing big = timed(large, withClock, 5, 1);
-    const double ratio = perMb(big.totalMs(), large.size()) / perMb(small.totalMs(), full.size());
-    std::printf("%lld MB, %d records, clock on: %.1f ms (user %.1f, system %.1f), %.2f ms per MB, "
-                "%.2f times that of 224 KB (user time alone %.2f times)\n",
-                qint64(megabytes), big.lines, big.totalMs(), big.userMs, big.systemMs,
-                perMb(big.totalMs(), large.size()), ratio,
-                perMb(big.userMs, large.size()) / perMb(small.userMs, full.size()));
-    std::printf("peak memory, stream and text together: %.2f times the stream\n",
-                double(peakKb() - baselineKb) * 1024 / double(large.size()));
+    std::printf("%-18s %12s %16s %10s %12s\n", "form", "in-process", "orvixctl convert", "cpu", "peak memory");
+    for (const Mode &mode : kModes) {
+        const double seconds = inProcessSeconds(stream, mode);
+        const ChildRun whole = medianRun(convertArguments(mode, output, raw));
+        const ChildRun start = runChild(convertArguments(mode, output, tiny));
+        const double peak = double(whole.peakKb - start.peakKb) * 1024 / double(stream.size());
+        std::printf("%-18s %7.0f MB/s %11.0f MB/s %8.3f s %10.2fx\n", mode.name, mb / seconds, mb / whole.wall,
+                    whole.cpu, peak);
+    }
+    const ChildRun tr = medianRun({"tr", "\\r", "\\n"}, raw, output);
+    std::printf("%-18s %12s %11.0f MB/s %8.3f s\n", "tr '\\r' '\\n'", "", mb / tr.wall, tr.cpu);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Feeds arbitrary streams to the upload conversion: it must neither crash nor read outside the
-// stream, and its text must follow from the stream the same way every time.
+// stream, its text must follow from the stream the same way every time, and its text and CSV must
+// be those of the plain conversion byte for byte.
+#include "referenceconversion.h"
 #include "uploadconversion.h"
+#include "uploadcsv.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(conversion.text.endsWith("\r\n"));
         check(conversion.lineCount + conversion.markerCount <= stream.count(",\r"));
     }
+
+    // The plain conversion's text, counts and CSV.
+    const Conversion plain = reference::convertUpload(stream, options);
+    check(plain.outcome == conversion.outcome && plain.errorAt == conversion.errorAt && plain.text == conversion.text);
+    check(plain.machineId == conversion.machineId && plain.recordCount == conversion.recordCount);
+    check(plain.markerCount == conversion.markerCount && plain.lineCount == conversion.lineCount);
+    Conversion csvConversion;
+    Conversion plainCsvConversion;
+    check(uploadCsv(stream, options, &csvConversion) == reference::uploadCsv(stream, options, &plainCsvConversion));
+    check(csvConversion.outcome == plainCsvConversion.outcome
+          && csvConversion.lineCount == plainCsvConversion.lineCount);
 
     // The same stream converts the same way again.
     const Conversion again = convertUpload(stream, options);

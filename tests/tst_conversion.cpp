@@ -1,6 +1,10 @@
 // Converting the upload stream to the upload text, character for character, against golden files.
+#include "recordgenerator.h"
+#include "referenceconversion.h"
+#include "scannermodel.h"
 #include "teststreams.h"
 #include "uploadconversion.h"
+#include "uploadcsv.h"
 #include "uploadmessages.h"
 
 #include <QFile>
@@ -72,9 +76,59 @@ Record recordNumber(int n, qsizetype length)
     return {data, {20 + n % 5, 1 + n % 12, 1 + n % 28, n % 24, n % 60, (n * 7) % 60}};
 }
 
+// Streams pieced together at random from what streams are made of, odd pieces among them.
+QList<QByteArray> randomStreams(int count)
+{
+    const QList<QByteArray> pieces{kEnd,
+                                   kEnd,
+                                   kMarker,
+                                   stamp(24, 5, 7, 9, 3, 0),
+                                   stamp(12, 13, 1, 0, 0, 0),
+                                   stamp(99, 1, 1, 0, 0, 0),
+                                   stamp(100, 1, 1, 0, 0, 0),
+                                   QByteArray("\x01\x05\x0f\x10\x20\x30", 6),
+                                   QByteArray("\xff\xf0\xe0", 3),
+                                   "A",
+                                   "F4006381333931",
+                                   "=1+2",
+                                   "-ABC",
+                                   "\"q\"",
+                                   ",",
+                                   "\r",
+                                   "\n",
+                                   " ",
+                                   "  ",
+                                   "@x",
+                                   "\t",
+                                   QByteArray(1, '\0'),
+                                   "%",
+                                   "12345"};
+    const QList<QByteArray> heads{"\x02ORVIX00100003", "\x02 ID 1  0 0 1 2", "\x02AB", "\x02ORVIX001", "",
+                                  "ORVIX00100003"};
+    QRandomGenerator random(20);
+    QList<QByteArray> streams;
+    for (int n = 0; n < count; ++n) {
+        QByteArray stream = heads.at(random.bounded(int(heads.size())));
+        const int length = random.bounded(40);
+        for (int piece = 0; piece < length; ++piece)
+            stream += pieces.at(random.bounded(int(pieces.size())));
+        streams << stream;
+    }
+    return streams;
+}
+
+// The simulated scanner's full memory of plausible records.
+QByteArray generatedStream()
+{
+    ScannerModel model;
+    model.setRecords(recordgenerator::generate(2000, QDateTime(QDate(2024, 5, 17), QTime(12, 0))));
+    return model.uploadStream();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Record>)
+Q_DECLARE_METATYPE(UploadTextOptions)
 
 class TestConversion : public QObject
 {
@@ -219,6 +273,34 @@ private slots:
         QVERIFY(conversion.text.isEmpty());
         QCOMPARE(shown.icon, MsgIcon::Information);
         QCOMPARE(shown.title, QStringLiteral("Orvix850"));
+    }
+
+    // The text, the counts and the CSV are those of the plain conversion, byte for byte.
+    void sameAsPlainConversion_data()
+    {
+        QTest::addColumn<UploadTextOptions>("options");
+        QTest::newRow("no clock, no machine ID") << UploadTextOptions{false, false, kCurrentYear};
+        QTest::newRow("clock") << UploadTextOptions{true, false, kCurrentYear};
+        QTest::newRow("clock and machine ID") << UploadTextOptions{true, true, kCurrentYear};
+        QTest::newRow("machine ID, PC's year 2099") << UploadTextOptions{false, true, 2099};
+        QTest::newRow("clock, PC's year 20500") << UploadTextOptions{true, false, 20500};
+    }
+    void sameAsPlainConversion()
+    {
+        QFETCH(UploadTextOptions, options);
+        const QList<QByteArray> streams = randomStreams(3000) << generatedStream();
+        for (const QByteArray &stream : streams) {
+            const Conversion conversion = convertUpload(stream, options);
+            const Conversion plain = reference::convertUpload(stream, options);
+            QCOMPARE(conversion.outcome, plain.outcome);
+            QCOMPARE(conversion.errorAt, plain.errorAt);
+            QCOMPARE(conversion.text, plain.text);
+            QCOMPARE(conversion.machineId, plain.machineId);
+            QCOMPARE(conversion.recordCount, plain.recordCount);
+            QCOMPARE(conversion.markerCount, plain.markerCount);
+            QCOMPARE(conversion.lineCount, plain.lineCount);
+            QCOMPARE(uploadCsv(stream, options, nullptr), reference::uploadCsv(stream, options, nullptr));
+        }
     }
 
     // Records that span offsets 17000 and 34000, where a conversion in pieces of 17000 would cut them.

@@ -19,7 +19,11 @@ constexpr qsizetype kLongestRowFrame = 19 + 1 + kDateLength + 1 + 15 + 1 + 3 + 2
 constexpr char kFormulaGuard = '\'';
 const QByteArrayView kFormulaStarts("=+-@\t\r");
 
-enum CharClass : quint8 { Plain = 0, Quoting = 1, Quote = 2 };
+enum CharClass : quint8 {
+    Plain = 0,
+    Quoting = 1,
+    Quote = 2
+};
 
 constexpr std::array<quint8, 256> charClasses()
 {
