@@ -73,6 +73,21 @@ public:
         m_text[m_length++] = char('0' + value / 10 % 10);
         m_text[m_length++] = char('0' + value % 10);
     }
+    // Six fields of two digits each, as nearly every timestamp has: "20YY/MM/DD HH:MM:SS".
+    void assignTwoDigitFields(const std::array<int, kStampLength> &values)
+    {
+        char *at = m_text.data();
+        *at++ = '2';
+        *at++ = '0';
+        for (qsizetype field = 0; field < kStampLength; ++field) {
+            if (field > 0)
+                *at++ = kSeparators[field].front();
+            *at++ = char('0' + values[field] / 10);
+            *at++ = char('0' + values[field] % 10);
+        }
+        m_length = at - m_text.data();
+        m_placeholder = false;
+    }
     QByteArrayView view() const { return {m_text.data(), m_length}; }
     bool placeholder() const { return m_placeholder; }
 
@@ -104,7 +119,7 @@ public:
         , m_bar(progress)
         , m_records(records)
         , m_withText(withText)
-        , m_withStamps(options.realTimeClock || records)
+        , m_withStamps(options.realTimeClock)
     {
     }
 
@@ -236,7 +251,8 @@ bool Converter::readRecords()
                 m_result = failed(ConversionOutcome::EmptyFirstRecord, m_pos);
                 return false;
             }
-        } else if (record.startsWith(kMarkerStart)) {
+        } else if (record.size() >= kMarkerStart.size() && record[0] == kMarkerStart[0]
+                   && record[1] == kMarkerStart[1]) {
             ++m_result.markerCount;
         } else {
             // The lead character only tells the scanner's own kind of record.
@@ -258,11 +274,19 @@ bool Converter::readRecords()
 void Converter::readLaterStamp()
 {
     const QByteArrayView chars = m_stream.sliced(m_pos, kStampLength);
-    for (qsizetype field = 1; field < kStampLength; ++field) {
-        if (code(chars[field]) > kHighestValues[field] + kCodeOffset) {
+    std::array<int, kStampLength> values{};
+    bool twoDigits = true;
+    for (qsizetype field = 0; field < kStampLength; ++field) {
+        values[field] = code(chars[field]) - kCodeOffset;
+        if (field > 0 && values[field] > kHighestValues[field]) {
             m_stamp.assignPlaceholder();
             return;
         }
+        twoDigits = twoDigits && values[field] >= 0 && values[field] < 100;
+    }
+    if (twoDigits) {
+        m_stamp.assignTwoDigitFields(values);
+        return;
     }
     m_stamp.clear();
     for (qsizetype field = 0; field < kStampLength; ++field) {

@@ -45,6 +45,7 @@ struct Conversion
 struct UploadRecord
 {
     // "2012/05/07 09:03:00"; the placeholder "2000/01/01 00:00:00" when the stamp is out of range.
+    // Only when the options show the date and time: otherwise that of the first record.
     QByteArrayView timestamp;
     bool placeholder = false;
     QByteArrayView data;

@@ -15,23 +15,27 @@ constexpr qsizetype kDateLength = 10; // YYYY/MM/DD, then a blank, then the time
 // date and its comma, the longest time and its comma, the data's guard and quotes, CR LF.
 constexpr qsizetype kLongestRowFrame = 19 + 1 + kDateLength + 1 + 15 + 1 + 3 + 2;
 
-// A spreadsheet runs a cell that starts with one of these as a formula.
 constexpr char kFormulaGuard = '\'';
-const QByteArrayView kFormulaStarts("=+-@\t\r");
+// The length of "YYYY/MM/DD HH:MM:SS": such a time is never guarded nor quoted.
+constexpr qsizetype kPlainTimestampLength = 19;
 
 enum CharClass : quint8 {
     Plain = 0,
     Quoting = 1,
-    Quote = 2
+    Quote = 2,
+    FormulaStart = 4
 };
 
 constexpr std::array<quint8, 256> charClasses()
 {
     std::array<quint8, 256> classes{};
     classes[quint8(',')] = Quoting;
-    classes[quint8('\r')] = Quoting;
     classes[quint8('\n')] = Quoting;
     classes[quint8('"')] = Quoting | Quote;
+    // A spreadsheet runs a cell that starts with one of these as a formula.
+    for (char c : {'=', '+', '-', '@', '\t'})
+        classes[quint8(c)] = FormulaStart;
+    classes[quint8('\r')] = Quoting | FormulaStart;
     return classes;
 }
 constexpr std::array<quint8, 256> kCharClasses = charClasses();
@@ -40,15 +44,15 @@ constexpr std::array<quint8, 256> kCharClasses = charClasses();
 // scanner is guarded.
 void putField(OutputBuffer &out, QByteArrayView field, bool fromScanner)
 {
-    const bool guarded = fromScanner && !field.isEmpty() && kFormulaStarts.contains(field.front());
+    const bool guarded = fromScanner && !field.isEmpty() && (kCharClasses[quint8(field.front())] & FormulaStart) != 0;
     quint8 classes = Plain;
     qsizetype quotes = 0;
     for (char c : field) {
         const quint8 charClass = kCharClasses[quint8(c)];
         classes |= charClass;
-        quotes += charClass >> 1;
+        quotes += (charClass & Quote) >> 1;
     }
-    const bool quoted = classes != Plain;
+    const bool quoted = (classes & Quoting) != 0;
     out.reserve(field.size() + quotes + 3);
     if (quoted)
         out.put('"');
@@ -67,15 +71,22 @@ void putField(OutputBuffer &out, QByteArrayView field, bool fromScanner)
         out.put('"');
 }
 
-// A record's date with "-" between its parts, written in place.
+// A record's date with "-" between its parts, written in place. Digits and dashes from the "20"
+// of the year on: never guarded, never quoted.
 void putDate(OutputBuffer &out, QByteArrayView timestamp)
 {
     out.reserve(kDateLength);
     char *at = out.cursor();
-    for (char c : timestamp.first(kDateLength))
-        *at++ = c == '/' ? '-' : c;
-    // Digits and dashes from the "20" of the year on: never guarded, never quoted.
-    out.advance(kDateLength);
+    out.put(timestamp.first(kDateLength));
+    if (timestamp.size() == kPlainTimestampLength) {
+        at[4] = '-';
+        at[7] = '-';
+        return;
+    }
+    for (char *c = at; c < at + kDateLength; ++c) {
+        if (*c == '/')
+            *c = '-';
+    }
 }
 
 } // namespace
@@ -116,7 +127,13 @@ QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Co
             putDate(csv, record.timestamp);
             csv.reserve(1);
             csv.put(',');
-            putField(csv, record.timestamp.sliced(kDateLength + 1), false);
+            const QByteArrayView time = record.timestamp.sliced(kDateLength + 1);
+            if (record.timestamp.size() == kPlainTimestampLength) {
+                csv.reserve(time.size());
+                csv.put(time);
+            } else {
+                putField(csv, time, false);
+            }
         } else {
             csv.reserve(1);
             csv.put(',');
