@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_conversion: cannot write the raw files\n");
         return 1;
     }
-    std::printf("stream: %.1f MB, %lld records\n", mb, qint64(mostUploadLines(stream)));
+    std::printf("stream: %.1f MB, %lld records\n", mb, qint64(stream.count(",\r")));
 
     std::printf("%-18s %12s %16s %10s %12s\n", "form", "in-process", "orvixctl convert", "cpu", "peak memory");
     for (const Mode &mode : kModes) {

@@ -41,6 +41,8 @@ const std::array<QByteArrayView, kStampLength> kSeparators{"20", "/", "/", " ", 
 // held against the PC's); a later timestamp's are the same as codes, year unchecked.
 constexpr std::array<int, kStampLength> kHighestValues{0, 12, 31, 24, 60, 60};
 
+qsizetype mostUploadLines(QByteArrayView stream);
+
 // A timestamp's text, kept without touching the heap: it is made for every record.
 class StampText
 {
@@ -328,6 +330,15 @@ qsizetype findTerminatorIn(QByteArrayView stream, qsizetype from)
     return -1;
 }
 
+// The most lines a stream can give: one for each terminator in it.
+qsizetype mostUploadLines(QByteArrayView stream)
+{
+    qsizetype count = 0;
+    for (qsizetype at = findTerminatorIn(stream, 0); at >= 0; at = findTerminatorIn(stream, at + kTerminator.size()))
+        ++count;
+    return count;
+}
+
 qsizetype Converter::findTerminator(qsizetype from) const
 {
     return findTerminatorIn(m_stream, from);
@@ -367,12 +378,4 @@ Conversion convertUploadRecords(QByteArrayView stream, const UploadTextOptions &
                                 const UploadRecordSink &records)
 {
     return Converter(stream, options, {}, records, false).run();
-}
-
-qsizetype mostUploadLines(QByteArrayView stream)
-{
-    qsizetype count = 0;
-    for (qsizetype at = findTerminatorIn(stream, 0); at >= 0; at = findTerminatorIn(stream, at + kTerminator.size()))
-        ++count;
-    return count;
 }

@@ -65,6 +65,3 @@ Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options
 // The same records to the sink, without the text: the conversion for readers other than the text.
 Conversion convertUploadRecords(QByteArrayView stream, const UploadTextOptions &options,
                                 const UploadRecordSink &records);
-
-// The most lines a stream can give: one for each terminator in it.
-qsizetype mostUploadLines(QByteArrayView stream);

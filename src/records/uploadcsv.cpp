@@ -1,5 +1,6 @@
 #include "uploadcsv.h"
 
+#include "bytesearch.h"
 #include "outputbuffer.h"
 
 #include <algorithm>
@@ -19,40 +20,23 @@ constexpr char kFormulaGuard = '\'';
 // The length of "YYYY/MM/DD HH:MM:SS": such a time is never guarded nor quoted.
 constexpr qsizetype kPlainTimestampLength = 19;
 
-enum CharClass : quint8 {
-    Plain = 0,
-    Quoting = 1,
-    Quote = 2,
-    FormulaStart = 4
-};
-
-constexpr std::array<quint8, 256> charClasses()
+// A spreadsheet runs a cell that starts with one of these as a formula.
+constexpr std::array<bool, 256> formulaStarts()
 {
-    std::array<quint8, 256> classes{};
-    classes[quint8(',')] = Quoting;
-    classes[quint8('\n')] = Quoting;
-    classes[quint8('"')] = Quoting | Quote;
-    // A spreadsheet runs a cell that starts with one of these as a formula.
-    for (char c : {'=', '+', '-', '@', '\t'})
-        classes[quint8(c)] = FormulaStart;
-    classes[quint8('\r')] = Quoting | FormulaStart;
-    return classes;
+    std::array<bool, 256> starts{};
+    for (char c : {'=', '+', '-', '@', '\t', '\r'})
+        starts[quint8(c)] = true;
+    return starts;
 }
-constexpr std::array<quint8, 256> kCharClasses = charClasses();
+constexpr std::array<bool, 256> kFormulaStarts = formulaStarts();
 
-// Writes one field; one look at each of its characters tells whether it is quoted. A cell from the
-// scanner is guarded.
+// Writes one field: one scan, eight characters at a time, tells whether it is quoted. A cell from
+// the scanner is guarded.
 void putField(OutputBuffer &out, QByteArrayView field, bool fromScanner)
 {
-    const bool guarded = fromScanner && !field.isEmpty() && (kCharClasses[quint8(field.front())] & FormulaStart) != 0;
-    quint8 classes = Plain;
-    qsizetype quotes = 0;
-    for (char c : field) {
-        const quint8 charClass = kCharClasses[quint8(c)];
-        classes |= charClass;
-        quotes += (charClass & Quote) >> 1;
-    }
-    const bool quoted = (classes & Quoting) != 0;
+    const bool guarded = fromScanner && !field.isEmpty() && kFormulaStarts[quint8(field.front())];
+    const bool quoted = bytesearch::containsAny(field, ',', '"', '\r', '\n');
+    const qsizetype quotes = quoted ? std::count(field.begin(), field.end(), '"') : 0;
     out.reserve(field.size() + quotes + 3);
     if (quoted)
         out.put('"');
@@ -111,8 +95,9 @@ QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Co
 {
     const bool withMachineId = options.machineIdLine;
     OutputBuffer csv;
-    const qsizetype quotes = std::count(stream.begin(), stream.end(), '"');
-    csv.start(kHeaderRowWithMachineId.size() + kLongestRowFrame * mostUploadLines(stream) + stream.size() + quotes);
+    // Every line ends in a CR; every quote in the data is doubled.
+    const qsizetype crAndQuotes = bytesearch::count(stream, '\r', '"');
+    csv.start(kHeaderRowWithMachineId.size() + kLongestRowFrame * crAndQuotes + stream.size() + crAndQuotes);
     csv.reserve(kHeaderRowWithMachineId.size());
     csv.put(withMachineId ? kHeaderRowWithMachineId : kHeaderRow);
     QByteArray machineIdField;
