@@ -5,6 +5,7 @@
 #include "uploadconversion.h"
 #include "uploadcsv.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -47,6 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(uploadCsv(stream, options, &csvConversion) == reference::uploadCsv(stream, options, &plainCsvConversion));
     check(csvConversion.outcome == plainCsvConversion.outcome
           && csvConversion.lineCount == plainCsvConversion.lineCount);
+
+    // What the conversion has passed it does not read again.
+    QByteArray spoilt = stream;
+    spoilt.detach();
+    qsizetype spoiltTo = 0;
+    const StreamPassed spoil = [&](qsizetype upTo) {
+        check(upTo >= spoiltTo && upTo <= spoilt.size());
+        std::fill(spoilt.data() + spoiltTo, spoilt.data() + upTo, '\xAA');
+        spoiltTo = upTo;
+    };
+    check(convertUpload(QByteArrayView(spoilt), options, {}, {}, spoil).text == conversion.text);
 
     // The same stream converts the same way again.
     const Conversion again = convertUpload(stream, options);

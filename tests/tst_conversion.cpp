@@ -303,6 +303,34 @@ private slots:
         }
     }
 
+    // What the conversion says it has passed it never reads again: spoilt at once, the text and
+    // the CSV still come out the same.
+    void passedStreamIsNotReadAgain()
+    {
+        const UploadTextOptions options{true, true, kCurrentYear};
+        const QList<QByteArray> streams = randomStreams(1000) << generatedStream();
+        for (const QByteArray &stream : streams) {
+            for (bool csv : {false, true}) {
+                QByteArray spoilt = stream;
+                spoilt.detach();
+                qsizetype spoiltTo = 0;
+                bool backwards = false;
+                const StreamPassed spoil = [&](qsizetype upTo) {
+                    backwards = backwards || upTo < spoiltTo || upTo > spoilt.size();
+                    std::fill(spoilt.data() + spoiltTo, spoilt.data() + upTo, '\xAA');
+                    spoiltTo = upTo;
+                };
+                const QByteArrayView view(spoilt);
+                if (csv)
+                    QCOMPARE(uploadCsv(view, options, nullptr, spoil), reference::uploadCsv(stream, options, nullptr));
+                else
+                    QCOMPARE(convertUpload(view, options, {}, {}, spoil).text,
+                             reference::convertUpload(stream, options).text);
+                QVERIFY(!backwards);
+            }
+        }
+    }
+
     // Records that span offsets 17000 and 34000, where a conversion in pieces of 17000 would cut them.
     void longStreamRecordForRecord()
     {

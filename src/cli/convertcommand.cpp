@@ -6,6 +6,10 @@
 #include "uploadoutputs.h"
 #include "uploadverdict.h"
 
+#include <functional>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kHelp =
@@ -17,6 +21,35 @@ const QString kHelp =
     + kTextOptionsHelp
     + QStringLiteral("  --csv                 CSV: date,time,data (machine_id first with the machine ID)\n"
                      "  -o FILE               write to FILE rather than to standard output (- is standard output)\n");
+
+// Gives the pages of the stream that the conversion has passed back to the system, a few at a
+// time, so that the stream and its conversion are not held whole side by side.
+class PassedPages
+{
+public:
+    explicit PassedPages(const QByteArray &stream)
+        : m_start(quintptr(stream.constData()))
+        , m_page(quintptr(::sysconf(_SC_PAGESIZE)))
+        // Whole pages after the array's own header only.
+        , m_released((m_start + m_page - 1) & ~(m_page - 1))
+    {
+    }
+
+    void operator()(qsizetype upTo)
+    {
+        const quintptr to = (m_start + quintptr(upTo)) & ~(m_page - 1);
+        if (to < m_released + kStep)
+            return;
+        ::madvise(reinterpret_cast<void *>(m_released), to - m_released, MADV_DONTNEED);
+        m_released = to;
+    }
+
+private:
+    static constexpr quintptr kStep = 1024 * 1024;
+    quintptr m_start;
+    quintptr m_page;
+    quintptr m_released;
+};
 
 } // namespace
 
@@ -42,12 +75,15 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
         return ExitStatus::Usage;
     const QByteArray stream = streamOfRawDataFile(std::move(*file));
     const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
+    // Judged first: the conversion gives the stream's pages back as it goes, and nothing reads
+    // the stream after it.
+    const UploadVerdict verdict = judgeUpload(stream);
+    PassedPages passed(stream);
     const ExitStatus written = writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options,
-                                               path, cliio::inputName(rawPath));
+                                               path, cliio::inputName(rawPath), std::ref(passed));
     if (written != ExitStatus::Done)
         return written;
     // What there is is converted, but a file short of its count is not passed as whole.
-    const UploadVerdict verdict = judgeUpload(stream);
     if (verdict.completeness != Completeness::Incomplete)
         return ExitStatus::Done;
     cliio::error(QStringLiteral("%1: incomplete: %2 of %3 records; what came is in %4")

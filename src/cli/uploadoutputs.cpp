@@ -7,16 +7,16 @@
 #include "uploadmessages.h"
 
 std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                                     QString *error)
+                                     QString *error, const StreamPassed &passed)
 {
     if (form == UploadForm::Raw)
         return rawDataFile(stream);
     Conversion conversion;
     QByteArray bytes;
     if (form == UploadForm::Csv) {
-        bytes = uploadCsv(stream, options, &conversion);
+        bytes = uploadCsv(stream, options, &conversion, passed);
     } else {
-        conversion = convertUpload(stream, options);
+        conversion = convertUpload(stream, options, {}, {}, passed);
         // Into the room the conversion left behind the text: no copy.
         bytes = std::move(conversion.text);
         bytes += "\r\n";
@@ -29,10 +29,10 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
 }
 
 ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                           const QString &path, const QString &source)
+                           const QString &path, const QString &source, const StreamPassed &passed)
 {
     QString error;
-    const std::optional<QByteArray> bytes = uploadForm(form, stream, options, &error);
+    const std::optional<QByteArray> bytes = uploadForm(form, stream, options, &error, passed);
     if (!bytes) {
         // The window's sentence as a message line: "x.raw: the data does not start ... (byte 14)".
         if (error.endsWith(QLatin1Char('.')))

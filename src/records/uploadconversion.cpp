@@ -115,11 +115,12 @@ class Converter
 {
 public:
     Converter(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
-              const UploadRecordSink &records, bool withText)
+              const UploadRecordSink &records, const StreamPassed &passed, bool withText)
         : m_stream(stream)
         , m_options(options)
         , m_bar(progress)
         , m_records(records)
+        , m_passed(passed)
         , m_withText(withText)
         , m_withStamps(options.realTimeClock)
     {
@@ -141,6 +142,7 @@ private:
     const UploadTextOptions &m_options;
     BarCycle m_bar;
     const UploadRecordSink &m_records;
+    const StreamPassed &m_passed;
     Conversion m_result;
     qsizetype m_pos = 0;
     const bool m_withText;
@@ -262,6 +264,8 @@ bool Converter::readRecords()
         }
         first = false;
         m_pos = end + kTerminator.size();
+        if (m_passed)
+            m_passed(m_pos);
         m_bar.advance();
         m_bar.serve();
         if (m_stream.size() - m_pos < kShortestRest)
@@ -369,13 +373,13 @@ Conversion Converter::failed(ConversionOutcome outcome, qsizetype at)
 } // namespace
 
 Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
-                         const UploadRecordSink &records)
+                         const UploadRecordSink &records, const StreamPassed &passed)
 {
-    return Converter(stream, options, progress, records, true).run();
+    return Converter(stream, options, progress, records, passed, true).run();
 }
 
 Conversion convertUploadRecords(QByteArrayView stream, const UploadTextOptions &options,
-                                const UploadRecordSink &records)
+                                const UploadRecordSink &records, const StreamPassed &passed)
 {
-    return Converter(stream, options, {}, records, false).run();
+    return Converter(stream, options, {}, records, passed, false).run();
 }

@@ -54,6 +54,9 @@ struct UploadRecord
 };
 // Called for every line of the text, in order; the views last until it returns.
 using UploadRecordSink = std::function<void(const UploadRecord &record)>;
+// Called after every record: the conversion reads nothing before upTo again, so that the stream's
+// owner may give those pages back.
+using StreamPassed = std::function<void(qsizetype upTo)>;
 
 // A pure function of its arguments. The stream is read in place, never copied or cut into
 // pieces, so a record converts the same wherever it lies and the stream can be converted again.
@@ -61,7 +64,7 @@ using UploadRecordSink = std::function<void(const UploadRecord &record)>;
 // left out and the conversion goes on. The progress goes round 0 to 100, a step and a serve for
 // every record.
 Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress = {},
-                         const UploadRecordSink &records = {});
+                         const UploadRecordSink &records = {}, const StreamPassed &passed = {});
 // The same records to the sink, without the text: the conversion for readers other than the text.
 Conversion convertUploadRecords(QByteArrayView stream, const UploadTextOptions &options,
-                                const UploadRecordSink &records);
+                                const UploadRecordSink &records, const StreamPassed &passed = {});

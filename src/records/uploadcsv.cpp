@@ -91,7 +91,8 @@ QByteArray csvDataField(QByteArrayView field)
     return out.finish();
 }
 
-QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion)
+QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion,
+                     const StreamPassed &passed)
 {
     const bool withMachineId = options.machineIdLine;
     OutputBuffer csv;
@@ -129,7 +130,7 @@ QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Co
         csv.reserve(kRowEnd.size());
         csv.put(kRowEnd);
     };
-    Conversion result = convertUploadRecords(stream, options, addRow);
+    Conversion result = convertUploadRecords(stream, options, addRow, passed);
     QByteArray bytes;
     if (result.outcome == ConversionOutcome::Converted)
         bytes = csv.finish();

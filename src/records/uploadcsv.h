@@ -7,8 +7,10 @@
 // The scanner's cells (machine_id, data) are written as csvDataField writes them.
 // Dates read YYYY-MM-DD and times HH:MM:SS; a record whose timestamp is out of range, or every
 // record when the options leave the timestamps out, has both fields empty. Rows end in CR LF.
-// The conversion's outcome and counts go to conversion; the CSV is empty unless it converted.
-QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion);
+// The conversion's outcome and counts go to conversion; the CSV is empty unless it converted;
+// passed as for convertUpload().
+QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion,
+                     const StreamPassed &passed = {});
 
 // A field as RFC 4180 writes it: quoted, with its quotes doubled, when it holds a comma, a quote,
 // a CR or an LF.
