@@ -55,6 +55,12 @@ QByteArray streamOf(qsizetype size)
     return stream;
 }
 
+// The header, counting one record, and the first record.
+QByteArray oneRecordOf(const QByteArray &stream)
+{
+    return stream.first(9) + "00001" + stream.sliced(14, stream.indexOf(",\r", 14) + 2 - 14);
+}
+
 double cpuSeconds()
 {
     timespec now{};
@@ -173,7 +179,7 @@ int main(int argc, char *argv[])
     const QByteArray tiny = (folder.path() + QStringLiteral("/tiny.raw")).toLocal8Bit();
     const QByteArray output = (folder.path() + QStringLiteral("/out")).toLocal8Bit();
     if (!writeFile(QString::fromLocal8Bit(raw), rawDataFile(stream))
-        || !writeFile(QString::fromLocal8Bit(tiny), rawDataFile(stream.first(stream.indexOf(",\r", 14) + 2)))) {
+        || !writeFile(QString::fromLocal8Bit(tiny), rawDataFile(oneRecordOf(stream)))) {
         std::fprintf(stderr, "bench_conversion: cannot write the raw files\n");
         return 1;
     }

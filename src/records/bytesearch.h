@@ -3,7 +3,6 @@
 
 #include <QByteArrayView>
 #include <QtEndian>
-#include <bit>
 #include <cstring>
 
 namespace bytesearch {
@@ -36,7 +35,10 @@ inline qsizetype count(QByteArrayView bytes, char a, char b)
     qsizetype at = 0;
     for (; at + 8 <= size; at += 8) {
         const quint64 word = load(data + at);
-        n += std::popcount(matches(word, a)) + std::popcount(matches(word, b));
+        // One in each byte that matched, summed into the top byte: no call where the processor
+        // is not known to count bits itself.
+        const quint64 ones = (matches(word, a) >> 7) + (matches(word, b) >> 7);
+        n += qsizetype((ones * kEveryByte) >> 56);
     }
     for (; at < size; ++at)
         n += data[at] == a || data[at] == b;
