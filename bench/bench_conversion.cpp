@@ -1,6 +1,7 @@
 // Times the upload conversion on a large stream of the simulated scanner's plausible records, in
 // its four forms, and orvixctl convert as a whole process beside `tr '\r' '\n'` on the same file.
-//   bench_conversion [MEGABYTES]    default 100
+//   bench_conversion [MEGABYTES [RAWFILE]]    default 100; the raw data file also kept as RAWFILE
+//   to time whole commands beside it
 // In-process figures are processor time, the median of five runs. The peak memory is orvixctl
 // convert's largest resident size less that of the same command on a one-record file, as a
 // multiple of the stream.
@@ -181,6 +182,10 @@ int main(int argc, char *argv[])
     if (!writeFile(QString::fromLocal8Bit(raw), rawDataFile(stream))
         || !writeFile(QString::fromLocal8Bit(tiny), rawDataFile(oneRecordOf(stream)))) {
         std::fprintf(stderr, "bench_conversion: cannot write the raw files\n");
+        return 1;
+    }
+    if (argc > 2 && !writeFile(QString::fromLocal8Bit(argv[2]), rawDataFile(stream))) {
+        std::fprintf(stderr, "bench_conversion: cannot write %s\n", argv[2]);
         return 1;
     }
     std::printf("stream: %.1f MB, %lld records\n", mb, qint64(stream.count(",\r")));
