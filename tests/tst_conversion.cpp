@@ -103,7 +103,12 @@ QList<QByteArray> randomStreams(int count)
                                    QByteArray(1, '\0'),
                                    "%",
                                    "12345"};
-    const QList<QByteArray> heads{"\x02ORVIX00100003", "\x02 ID 1  0 0 1 2", "\x02AB", "\x02ORVIX001", "",
+    const QList<QByteArray> heads{"\x02ORVIX00100003",
+                                  "\x02 ID 1  0 0 1 2",
+                                  "\x02"
+                                  "AB",
+                                  "\x02ORVIX001",
+                                  "",
                                   "ORVIX00100003"};
     QRandomGenerator random(20);
     QList<QByteArray> streams;
