@@ -98,7 +98,7 @@ class TestOrvixctlWatchE2e : public QObject
     Q_OBJECT
 
 private slots:
-    void uploadsAndErasesEachDocking()
+    void uploadsAndErasesADockedScanner()
     {
         QTemporaryDir out;
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "30", "--machine-id", "WATCH001"});
@@ -120,18 +120,42 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(watch.lines().size(), 1);
         QCOMPARE(filesIn(out.path()).size(), 2);
+        QVERIFY(watch.stop() < 1500);
+        QCOMPARE(watch.exitCode(), 0);
+    }
 
-        // Taken away and docked again: uploaded again, now empty.
+    // Taken away and docked again, the scanner is uploaded again; not before.
+    void uploadsAgainOnlyAfterRedocking()
+    {
+        QTemporaryDir out;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "30"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Watch watch(sim.devicePath(), out.path(), {});
+        QCOMPARE(watch.awaitLines(1, 10000).size(), 1);
+        QTest::qWait(1000);
+        QCOMPARE(watch.lines().size(), 1);
+
         signal(sim, SIGUSR1);
         // At least one of the watch's link checks goes unanswered meanwhile.
         QTest::qWait(700);
         signal(sim, SIGUSR2);
-        QVERIFY(awaitFiles(out.path(), 4, 15000));
-        const QStringList raws = filesIn(out.path()).filter(".raw");
-        QCOMPARE(raws.size(), 2);
-        QVERIFY(fileBytes(QDir(out.path()).filePath(raws.last())).startsWith("\x02WATCH00100000"));
+        const QList<QByteArray> lines = watch.awaitLines(2, 10000);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.last().contains(" 30 records -> "), lines.last().constData());
+        QCOMPARE(filesIn(out.path()).size(), 2);
+        watch.stop();
+    }
 
-        // A stop ends the watch at once, even in the middle of an erase.
+    // A stop ends the watch at once, even in the middle of an erase.
+    void aStopEndsTheWatchAtOnce()
+    {
+        QTemporaryDir out;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Watch watch(sim.devicePath(), out.path(), {"--erase-after"});
+        // The erase follows the file at once.
+        QVERIFY(awaitFiles(out.path(), 1, 10000));
+        QTest::qWait(500);
         QVERIFY(watch.stop() < 1500);
         QCOMPARE(watch.exitCode(), 0);
     }
