@@ -231,9 +231,9 @@ private slots:
 
     void portThatCannotBeOpened()
     {
-        const OrvixctlRun run = Orvixctl().run({"upload", "--port", "/nonexistent/ttyX"}, "\n");
+        const OrvixctlRun run = Orvixctl().run({"upload", "--port", "/nonexistent/ttyOrvixctlE2e"}, "\n");
         QCOMPARE(run.exitCode, 4);
-        QVERIFY2(run.err.contains("cannot open /nonexistent/ttyX: no such device"), run.err.constData());
+        QVERIFY2(run.err.contains("cannot open /nonexistent/ttyOrvixctlE2e: no such device"), run.err.constData());
     }
 
     // Through the COM number, as the utility maps it, into the three forms and the archive.

@@ -108,9 +108,9 @@ private slots:
         const qint64 elapsedMs = timer.elapsed();
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("300 record(s) received"));
-        // The login's 0.5 s, the link check's 0.25 s and the transfer come first; the silence
-        // alone would be 3.5 s.
-        QVERIFY2(elapsedMs < 3000, qPrintable(QString::number(elapsedMs)));
+        // The login's 0.5 s, the link check's 0.25 s and the transfer come first; with the whole
+        // 3.5 s silence it would take well over 4.3 s, also on a slow machine.
+        QVERIFY2(elapsedMs < 3800, qPrintable(QString::number(elapsedMs)));
     }
 
     // --erase-after erases only after a complete upload written to the disk and the archive.

@@ -16,6 +16,8 @@
 namespace {
 
 const QByteArray kPassword = "ab12";
+// A second for the watch, and some for the process to end and be seen ending on a busy machine.
+constexpr qint64 kStopWithinMs = 1800;
 
 // orvixctl watch as a process of its own, with its own data folder.
 class Watch
@@ -120,7 +122,7 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(watch.lines().size(), 1);
         QCOMPARE(filesIn(out.path()).size(), 2);
-        QVERIFY(watch.stop() < 1500);
+        QVERIFY(watch.stop() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
     }
 
@@ -156,7 +158,7 @@ private slots:
         // The erase follows the file at once.
         QVERIFY(awaitFiles(out.path(), 1, 10000));
         QTest::qWait(500);
-        QVERIFY(watch.stop() < 1500);
+        QVERIFY(watch.stop() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
     }
 
