@@ -1,5 +1,6 @@
 // orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses,
 // and every write checked.
+#include "devicenode.h"
 #include "filesizelimit.h"
 #include "orvixctlprocess.h"
 #include "testfifo.h"
@@ -165,9 +166,12 @@ private slots:
         QVERIFY(putFile(dir.filePath("scans.raw"), kRawFile));
         arguments.replaceInStrings("@raw", dir.filePath("scans.raw"));
         Orvixctl orvixctl;
-        if (pipe == int(Orvixctl::ClosedPipe::No))
-            orvixctl.setOutputFile("/dev/full"); // a shell's "> /dev/full"
-        else
+        if (pipe == int(Orvixctl::ClosedPipe::No)) {
+            // A shell's "> /dev/full", on a node of the test's own.
+            if (!makeFullNode(dir.filePath("full")))
+                QSKIP("the system refuses to make a device node here");
+            orvixctl.setOutputFile(dir.filePath("full"));
+        } else
             orvixctl.setClosedPipe(Orvixctl::ClosedPipe(pipe));
         const OrvixctlRun run = orvixctl.run(arguments);
         QCOMPARE(run.exitCode, 2);

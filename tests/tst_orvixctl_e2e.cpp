@@ -1,5 +1,6 @@
 // orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
 // with one scanner and with several at once; erase, clock and passwd. Real, short waits.
+#include "devicenode.h"
 #include "frames.h"
 #include "orvixctlprocess.h"
 #include "rawdatafile.h"
@@ -188,7 +189,11 @@ private slots:
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         Orvixctl orvixctl;
-        orvixctl.setOutputFile("/dev/full"); // a shell's "> /dev/full"
+        // A shell's "> /dev/full", on a node of the test's own.
+        QTemporaryDir dir;
+        if (!makeFullNode(dir.filePath("full")))
+            QSKIP("the system refuses to make a device node here");
+        orvixctl.setOutputFile(dir.filePath("full"));
         const OrvixctlRun run = orvixctl.run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.endsWith("orvixctl: standard output: " + QByteArray(std::strerror(ENOSPC)) + "\n"),

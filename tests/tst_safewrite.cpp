@@ -1,5 +1,6 @@
 // The safe writer: regular files replaced atomically, links kept, FIFOs, devices and sockets
 // written in place, and every failure with the system's reason; the sync after a FIFO.
+#include "devicenode.h"
 #include "disksync.h"
 #include "filesizelimit.h"
 #include "safewrite.h"
@@ -34,12 +35,6 @@ QString systemReason(int code)
 QStringList entries(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// A character device node of our own in the test's folder, or false when the system refuses one.
-bool makeDeviceNode(const QString &path, unsigned major, unsigned minor)
-{
-    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0;
 }
 
 } // namespace
