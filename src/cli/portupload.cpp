@@ -192,7 +192,6 @@ void uploadOn(SerialPort &port, Clock &clock, PortUpload &run, UploadJob &job, b
         run.summary = run.port.given + QStringLiteral(": not uploaded");
         return;
     }
-    run.uploaded = true;
     run.machineId = machineIdForFileName(chosen.result.stream);
     const QString archived = archivedByTry.value(chosen.number - 1);
     run.archived = !archived.isEmpty();
@@ -201,7 +200,7 @@ void uploadOn(SerialPort &port, Clock &clock, PortUpload &run, UploadJob &job, b
 
 QString reasonNotToErase(const PortUpload &run)
 {
-    if (!run.uploaded)
+    if (!run.verdict.isUpload())
         return QStringLiteral("nothing was uploaded");
     if (!run.verdict.complete())
         return QStringLiteral("the upload is incomplete (%1 of %2 records)")

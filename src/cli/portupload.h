@@ -43,8 +43,7 @@ struct PortUpload
     ExitStatus status = ExitStatus::Done;
     QString summary;
 
-    bool uploaded = false; // an upload stream came
-    UploadVerdict verdict;
+    UploadVerdict verdict; // not an upload until an upload stream came
     QString machineId;
     int records = 0;         // the records shown
     QStringList written;     // the files written, "-" left out

@@ -15,7 +15,7 @@ namespace {
 QString eventLine(const PortUpload &run, const QString &outcome)
 {
     QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + run.port.given;
-    if (!run.uploaded)
+    if (!run.verdict.isUpload())
         return line + QStringLiteral(" not uploaded");
     line += QLatin1Char(' ') + (run.machineId.isEmpty() ? QStringLiteral("-") : run.machineId);
     line += QStringLiteral(" %1 records").arg(run.records);
