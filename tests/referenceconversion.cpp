@@ -1,402 +1,215 @@
-// The upload conversion and its CSV as they first stood, plain and unhurried: the conversion test
-// and the fuzzer hold the fast ones to them byte for byte.
+// The upload stream read the slow, obvious way: what is left of it is a copy taken from the front,
+// one rule at a time, in the order the rules give. Nothing here is shared with src/records.
 #include "referenceconversion.h"
-
-#include "barcycle.h"
-#include "controlchars.h"
-#include "timechars.h"
-
-#include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace reference {
 namespace {
 
-constexpr char kBlank = ' ';
-constexpr qsizetype kHeaderLength = 14;
-constexpr qsizetype kMachineIdLength = 8;
-constexpr qsizetype kStampLength = kTimeCharCount;
-constexpr int kCodeOffset = kTimeCharOffset;
-// A shorter stream has no room for a record: only the heading is shown.
-constexpr qsizetype kShortestWithRecords = 17;
-// Fewer characters after a record are a tail, not a record.
-constexpr qsizetype kShortestRest = 8;
-// A line is at most this much longer than its record in the stream: the 19-character date and
-// time and its "," less the six timestamp characters and the lead character, CR LF for "," CR.
-constexpr qsizetype kLongestGrowth = 13;
-// Held free in front of the lines for the heading, so the text is never copied to make room.
-constexpr qsizetype kHeadingRoom = 80;
+const QByteArray kTerminator(",\r");
+const QByteArray kMarker("%\0", 2);
+const QByteArray kPlaceholder("2000/01/01 00:00:00");
+const QByteArray kCrLf("\r\n");
 
-const QByteArrayView kTerminator(",\r");
-const QByteArrayView kMarkerStart("%\0", 2);
-const QByteArrayView kPlaceholder("2000/01/01 00:00:00");
-const QByteArrayView kLineBreak("\r\n");
-const QByteArrayView kMachineIdLabel("Machine ID: ");
-const QByteArrayView kCountSuffix(" record(s) received");
-const QByteArrayView kBlankLine(" ");
-
-// Separators in front of year, month, day, hour, minute and second.
-const std::array<QByteArrayView, kStampLength> kSeparators{"20", "/", "/", " ", ":", ":"};
-// The first timestamp's highest believable month, day, hour, minute and second (the year is
-// held against the PC's); a later timestamp's are the same as codes, year unchecked.
-constexpr std::array<int, kStampLength> kHighestValues{0, 12, 31, 24, 60, 60};
-
-// A timestamp's text, kept without touching the heap: it is made for every record.
-class StampText
+// What is left of the stream; it knows how much has been taken, so a fault can say where it lies.
+class Rest
 {
 public:
-    void clear()
+    Rest(QByteArrayView bytes, qsizetype taken)
+        : m_bytes(bytes.toByteArray())
+        , m_taken(taken)
     {
-        m_length = 0;
-        m_placeholder = false;
     }
-    void assignPlaceholder()
+
+    qsizetype size() const { return m_bytes.size(); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    qsizetype taken() const { return m_taken; }
+    qsizetype find(const QByteArray &what) const { return m_bytes.indexOf(what); }
+    QByteArray first(qsizetype count) const { return m_bytes.left(count); }
+
+    QByteArray take(qsizetype count)
     {
-        clear();
-        append(kPlaceholder);
-        m_placeholder = true;
+        const QByteArray taken = m_bytes.left(count);
+        m_bytes.remove(0, taken.size());
+        m_taken += taken.size();
+        return taken;
     }
-    void append(QByteArrayView text)
+    int takeCode() { return quint8(take(1).at(0)); }
+
+    // Blanks only, at both ends.
+    void removeBlanks()
     {
-        std::memcpy(m_text.data() + m_length, text.data(), size_t(text.size()));
-        m_length += text.size();
+        while (m_bytes.startsWith(' '))
+            take(1);
+        while (m_bytes.endsWith(' '))
+            m_bytes.chop(1);
     }
-    // At least two digits, with a leading zero below 10.
-    void appendField(int value)
-    {
-        if (value < 0) {
-            m_text[m_length++] = '-';
-            value = -value;
-        }
-        if (value >= 100)
-            m_text[m_length++] = char('0' + value / 100);
-        m_text[m_length++] = char('0' + value / 10 % 10);
-        m_text[m_length++] = char('0' + value % 10);
-    }
-    QByteArrayView view() const { return {m_text.data(), m_length}; }
-    bool placeholder() const { return m_placeholder; }
 
 private:
-    // "20", then six fields of at most three characters and five separators.
-    std::array<char, 32> m_text{};
-    qsizetype m_length = 0;
-    bool m_placeholder = false;
+    QByteArray m_bytes;
+    qsizetype m_taken;
 };
 
-// The year "20" followed by the field's digits stands for.
-int yearOf(int value)
+// At least two digits: a "0" in front of 0 to 9, after the sign of a negative value.
+QByteArray twoDigits(int value)
 {
-    return 20 * (value < 100 ? 100 : 1000) + value;
+    const QByteArray digits = QByteArray::number(qAbs(value)).rightJustified(2, '0');
+    return value < 0 ? '-' + digits : digits;
 }
 
-int code(char c)
+// "20" + year + "/" + month + "/" + day + " " + hour + ":" + minute + ":" + second.
+const QByteArray kFieldLeads[6] = {"20", "/", "/", " ", ":", ":"};
+
+Conversion failure(ConversionOutcome outcome, qsizetype at, const Conversion &sofar)
 {
-    return quint8(c);
-}
-
-class Converter
-{
-public:
-    Converter(QByteArrayView stream, const UploadTextOptions &options, const Progress &progress,
-              const UploadRecordSink &records)
-        : m_stream(stream)
-        , m_options(options)
-        , m_bar(progress)
-        , m_records(records)
-    {
-    }
-
-    Conversion run();
-
-private:
-    bool readHeader();
-    bool readFirstStamp();
-    bool readRecords();
-    void readLaterStamp();
-    void addLine(QByteArrayView data);
-    qsizetype findTerminator(qsizetype from) const;
-    qsizetype terminatorCount() const;
-    QByteArray heading() const;
-    Conversion failed(ConversionOutcome outcome, qsizetype at);
-
-    QByteArrayView m_stream;
-    const UploadTextOptions &m_options;
-    BarCycle m_bar;
-    const UploadRecordSink &m_records;
-    Conversion m_result;
-    qsizetype m_pos = 0;
-    StampText m_stamp;
-    QByteArray m_text;
-};
-
-Conversion Converter::run()
-{
-    m_bar.full();
-    if (!readHeader())
-        return failed(ConversionOutcome::HeaderCut, m_pos);
-    m_bar.set(0);
-
-    m_text.reserve(kHeadingRoom + m_stream.size() + (m_options.realTimeClock ? kLongestGrowth * terminatorCount() : 0));
-    m_text.resize(kHeadingRoom);
-    if (m_stream.size() >= kShortestWithRecords) {
-        // The header's place is skipped also when the stream did not start with STX.
-        m_pos = kHeaderLength;
-        if (!readFirstStamp())
-            return m_result;
-        m_bar.advance();
-        m_bar.serve();
-        if (!readRecords())
-            return m_result;
-    }
-
-    const QByteArray head = heading();
-    if (head.size() <= kHeadingRoom) {
-        const qsizetype start = kHeadingRoom - head.size();
-        std::memcpy(m_text.data() + start, head.constData(), size_t(head.size()));
-        m_text.remove(0, start);
-    } else {
-        m_text = head + m_text.sliced(kHeadingRoom);
-    }
-    m_result.text = std::move(m_text);
-    m_bar.full();
-    m_bar.serve();
-    return std::move(m_result);
-}
-
-bool Converter::readHeader()
-{
-    if (m_stream.isEmpty() || m_stream.front() != ascii::STX)
-        return true;
-    // Blanks around the header's ID and digits are not part of them.
-    qsizetype from = 1;
-    qsizetype to = std::min(m_stream.size(), kHeaderLength);
-    auto trim = [&] {
-        while (from < to && m_stream[from] == kBlank)
-            ++from;
-        while (to > from && m_stream[to - 1] == kBlank)
-            --to;
-    };
-    trim();
-    const qsizetype idLength = std::min(kMachineIdLength, to - from);
-    m_result.machineId = m_stream.sliced(from, idLength).toByteArray();
-    from += idLength;
-    int count = 0;
-    for (int power = 10000; power > 0; power /= 10) {
-        trim();
-        if (from >= to) {
-            m_pos = from;
-            return false;
-        }
-        count += (code(m_stream[from]) - '0') * power;
-        ++from;
-    }
-    m_result.recordCount = std::max(count, 0);
-    return true;
-}
-
-bool Converter::readFirstStamp()
-{
-    const qsizetype start = m_pos;
-    m_stamp.clear();
-    for (qsizetype field = 0; field < kStampLength; ++field) {
-        if (m_pos >= m_stream.size()) {
-            m_result = failed(ConversionOutcome::FirstTimestampCut, m_pos);
-            return false;
-        }
-        const int value = code(m_stream[m_pos]) - kCodeOffset;
-        if (value < 0) {
-            m_result = failed(ConversionOutcome::BadFirstTimestamp, m_pos);
-            return false;
-        }
-        ++m_pos;
-        m_stamp.append(kSeparators[field]);
-        m_stamp.appendField(value);
-        const bool outOfRange = field == 0 ? yearOf(value) > m_options.currentYear : value > kHighestValues[field];
-        if (outOfRange) {
-            m_pos = std::min(start + kStampLength, m_stream.size());
-            // Only leading blanks: trailing ones lie after the last terminator, where they are
-            // ignored anyway.
-            while (m_pos < m_stream.size() && m_stream[m_pos] == kBlank)
-                ++m_pos;
-            m_stamp.assignPlaceholder();
-            return true;
-        }
-    }
-    return true;
-}
-
-bool Converter::readRecords()
-{
-    bool first = true;
-    for (qsizetype end = findTerminator(m_pos); end >= 0; end = findTerminator(m_pos)) {
-        const QByteArrayView record = m_stream.sliced(m_pos, end - m_pos);
-        if (record.isEmpty()) {
-            if (first) {
-                m_result = failed(ConversionOutcome::EmptyFirstRecord, m_pos);
-                return false;
-            }
-        } else if (record.startsWith(kMarkerStart)) {
-            ++m_result.markerCount;
-        } else {
-            // The lead character only tells the scanner's own kind of record.
-            addLine(record.sliced(1));
-        }
-        first = false;
-        m_pos = end + kTerminator.size();
-        m_bar.advance();
-        m_bar.serve();
-        if (m_stream.size() - m_pos < kShortestRest)
-            break;
-        readLaterStamp();
-        m_pos += kStampLength;
-    }
-    return true;
-}
-
-void Converter::readLaterStamp()
-{
-    const QByteArrayView chars = m_stream.sliced(m_pos, kStampLength);
-    for (qsizetype field = 1; field < kStampLength; ++field) {
-        if (code(chars[field]) > kHighestValues[field] + kCodeOffset) {
-            m_stamp.assignPlaceholder();
-            return;
-        }
-    }
-    m_stamp.clear();
-    for (qsizetype field = 0; field < kStampLength; ++field) {
-        m_stamp.append(kSeparators[field]);
-        m_stamp.appendField(code(chars[field]) - kCodeOffset);
-    }
-}
-
-void Converter::addLine(QByteArrayView data)
-{
-    if (m_options.realTimeClock) {
-        m_text.append(m_stamp.view());
-        m_text.append(',');
-    }
-    m_text.append(data);
-    m_text.append(kLineBreak);
-    ++m_result.lineCount;
-    if (m_records)
-        m_records({m_stamp.view(), m_stamp.placeholder(), data, m_result.machineId});
-}
-
-qsizetype Converter::findTerminator(qsizetype from) const
-{
-    // CR is rare inside records, so look for it and then at the character before it.
-    const char *data = m_stream.data();
-    const qsizetype size = m_stream.size();
-    for (qsizetype at = from + 1; at < size; ++at) {
-        const void *cr = std::memchr(data + at, kTerminator[1], size_t(size - at));
-        if (!cr)
-            return -1;
-        at = static_cast<const char *>(cr) - data;
-        if (data[at - 1] == kTerminator[0])
-            return at - 1;
-    }
-    return -1;
-}
-
-qsizetype Converter::terminatorCount() const
-{
-    qsizetype count = 0;
-    for (qsizetype at = findTerminator(0); at >= 0; at = findTerminator(at + kTerminator.size()))
-        ++count;
-    return count;
-}
-
-QByteArray Converter::heading() const
-{
-    QByteArray head;
-    if (m_options.machineIdLine)
-        head.append(kMachineIdLabel).append(m_result.machineId).append(kLineBreak).append(kLineBreak);
-    head.append(QByteArray::number(m_result.recordCount - m_result.markerCount))
-        .append(kCountSuffix)
-        .append(kLineBreak);
-    head.append(kBlankLine).append(kLineBreak);
-    return head;
-}
-
-Conversion Converter::failed(ConversionOutcome outcome, qsizetype at)
-{
-    Conversion result;
-    result.outcome = outcome;
-    result.errorAt = at;
-    result.machineId = m_result.machineId;
-    result.recordCount = m_result.recordCount;
-    return result;
-}
-
-const QByteArrayView kRowEnd("\r\n");
-constexpr qsizetype kDateLength = 10; // YYYY/MM/DD, then a blank, then the time
-
-// The cells already written as fields.
-void appendRow(QByteArray &csv, std::initializer_list<QByteArray> cells)
-{
-    bool first = true;
-    for (const QByteArray &cell : cells) {
-        if (!first)
-            csv += ',';
-        csv += cell;
-        first = false;
-    }
-    csv += kRowEnd;
-}
-
-QByteArray plainCsvField(QByteArrayView field)
-{
-    const bool quoted = field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n');
-    if (!quoted)
-        return field.toByteArray();
-    QByteArray text = field.toByteArray();
-    text.replace('"', "\"\"");
-    return '"' + text + '"';
-}
-
-QByteArray plainCsvDataField(QByteArrayView field)
-{
-    static constexpr QByteArrayView kFormulaStarts("=+-@\t\r");
-    if (!field.isEmpty() && kFormulaStarts.contains(field.front()))
-        return plainCsvField('\'' + field.toByteArray());
-    return plainCsvField(field);
+    Conversion failed;
+    failed.outcome = outcome;
+    failed.errorAt = at;
+    failed.machineId = sofar.machineId;
+    failed.recordCount = sofar.recordCount;
+    return failed;
 }
 
 } // namespace
 
-Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options, const UploadRecordSink &records)
+Reading readUpload(QByteArrayView stream, const UploadTextOptions &options)
 {
-    return Converter(stream, options, {}, records).run();
+    Reading reading;
+    Conversion &result = reading.conversion;
+
+    // The header: STX, the machine ID, five count digits, blanks around them left out.
+    if (!stream.isEmpty() && stream.front() == '\x02') {
+        Rest header(stream.first(qMin<qsizetype>(14, stream.size())), 0);
+        header.take(1);
+        header.removeBlanks();
+        result.machineId = header.take(8);
+        int count = 0;
+        for (int power : {10000, 1000, 100, 10, 1}) {
+            header.removeBlanks();
+            if (header.isEmpty())
+                return {failure(ConversionOutcome::HeaderCut, header.taken(), result), {}};
+            count += (header.takeCode() - 48) * power;
+        }
+        result.recordCount = qMax(count, 0);
+    }
+
+    QList<Line> lines;
+    if (stream.size() >= 17) {
+        Rest rest(stream.sliced(14), 14);
+
+        // The first record's timestamp, field by field; the year is held against the PC's.
+        Line stamp;
+        const int highest[6] = {0, 12, 31, 24, 60, 60};
+        for (int field = 0; field < 6; ++field) {
+            if (rest.isEmpty())
+                return {failure(ConversionOutcome::FirstTimestampCut, rest.taken(), result), {}};
+            const qsizetype at = rest.taken();
+            const int value = rest.takeCode() - 16;
+            if (value < 0)
+                return {failure(ConversionOutcome::BadFirstTimestamp, at, result), {}};
+            stamp.timestamp += kFieldLeads[field] + twoDigits(value);
+            const bool outOfRange =
+                field == 0 ? stamp.timestamp.toLongLong() > options.currentYear : value > highest[field];
+            if (outOfRange) {
+                rest.take(5 - field);
+                rest.removeBlanks();
+                stamp = {kPlaceholder, true, {}};
+                break;
+            }
+        }
+
+        bool firstRecord = true;
+        for (qsizetype end = rest.find(kTerminator); end >= 0; end = rest.find(kTerminator)) {
+            const qsizetype at = rest.taken();
+            const QByteArray record = rest.take(end);
+            rest.take(kTerminator.size());
+            if (record.isEmpty() && firstRecord)
+                return {failure(ConversionOutcome::EmptyFirstRecord, at, result), {}};
+            if (record.startsWith(kMarker))
+                ++result.markerCount;
+            else if (!record.isEmpty())
+                lines << Line{stamp.timestamp, stamp.placeholder, record.mid(1)};
+            firstRecord = false;
+
+            if (rest.size() < 8)
+                break;
+            // A later timestamp: month, day, hour, minute and second checked as codes, the year not.
+            const QByteArray chars = rest.take(6);
+            auto code = [&](int index) { return int(quint8(chars.at(index))); };
+            if (code(1) > 28 || code(2) > 47 || code(3) > 40 || code(4) > 76 || code(5) > 76) {
+                stamp = {kPlaceholder, true, {}};
+            } else {
+                stamp = {};
+                for (int field = 0; field < 6; ++field)
+                    stamp.timestamp += kFieldLeads[field] + twoDigits(code(field) - 16);
+            }
+        }
+    }
+
+    QByteArray text;
+    if (options.machineIdLine)
+        text += "Machine ID: " + result.machineId + kCrLf + kCrLf;
+    text += QByteArray::number(result.recordCount - result.markerCount) + " record(s) received" + kCrLf;
+    text += " " + kCrLf;
+    for (const Line &line : lines) {
+        if (options.realTimeClock)
+            text += line.timestamp + ',';
+        text += line.data + kCrLf;
+    }
+    result.text = text;
+    result.lineCount = int(lines.size());
+    reading.lines = lines;
+    return reading;
 }
+
+Conversion convertUpload(QByteArrayView stream, const UploadTextOptions &options)
+{
+    return readUpload(stream, options).conversion;
+}
+
+namespace {
+
+// Quoted, its quotes doubled, when it holds a comma, a quote, a CR or an LF.
+QByteArray csvCell(const QByteArray &cell)
+{
+    if (!cell.contains(',') && !cell.contains('"') && !cell.contains('\r') && !cell.contains('\n'))
+        return cell;
+    QByteArray quoted = cell;
+    quoted.replace("\"", "\"\"");
+    return '"' + quoted + '"';
+}
+
+// A cell from the scanner that a spreadsheet would run as a formula gets a "'" in front.
+QByteArray scannerCell(const QByteArray &cell)
+{
+    const bool formula = !cell.isEmpty() && QByteArray("=+-@\t\r").contains(cell.front());
+    return csvCell(formula ? '\'' + cell : cell);
+}
+
+} // namespace
 
 QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Conversion *conversion)
 {
-    const bool withMachineId = options.machineIdLine;
-    QByteArray csv;
-    if (withMachineId)
-        appendRow(csv, {"machine_id", "date", "time", "data"});
-    else
-        appendRow(csv, {"date", "time", "data"});
-    // Dates and times are ours; only the scanner's cells need the formula guard.
-    const UploadRecordSink addRow = [&](const UploadRecord &record) {
+    const Reading reading = readUpload(stream, options);
+    if (conversion)
+        *conversion = reading.conversion;
+    if (reading.conversion.outcome != ConversionOutcome::Converted)
+        return {};
+
+    const bool withId = options.machineIdLine;
+    QByteArray csv = withId ? "machine_id,date,time,data\r\n" : "date,time,data\r\n";
+    for (const Line &line : reading.lines) {
         QByteArray date;
         QByteArray time;
-        if (options.realTimeClock && !record.placeholder) {
-            date = record.timestamp.first(kDateLength).toByteArray().replace('/', '-');
-            time = record.timestamp.sliced(kDateLength + 1).toByteArray();
+        if (options.realTimeClock && !line.placeholder) {
+            // The date before the blank with "-" for "/", the time after it.
+            const qsizetype blank = line.timestamp.indexOf(' ');
+            date = line.timestamp.left(blank).replace('/', '-');
+            time = line.timestamp.mid(blank + 1);
         }
-        if (withMachineId)
-            appendRow(csv, {plainCsvDataField(record.machineId), plainCsvField(date), plainCsvField(time),
-                            plainCsvDataField(record.data)});
-        else
-            appendRow(csv, {plainCsvField(date), plainCsvField(time), plainCsvDataField(record.data)});
-    };
-    Conversion result = convertUpload(stream, options, addRow);
-    if (result.outcome != ConversionOutcome::Converted)
-        csv.clear();
-    if (conversion)
-        *conversion = std::move(result);
+        if (withId)
+            csv += scannerCell(reading.conversion.machineId) + ',';
+        csv += csvCell(date) + ',' + csvCell(time) + ',' + scannerCell(line.data) + kCrLf;
+    }
     return csv;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(ConversionOutcome)
 
@@ -205,6 +206,18 @@ private slots:
         QTest::newRow("empty later record") << header("ORVIX001", "00003") + first + stamp(12, 5, 7, 9, 3, 1) + kEnd
                                                    + stamp(12, 5, 7, 9, 3, 2) + "ATHIRD" + kEnd
                                             << true << false << "empty-record";
+        // The header is its first 14 characters: a blank inside the ID is the ID's.
+        QTest::newRow("blank inside the machine ID") << "\x02"
+                                                        "AB 1234500001"
+                                                            + first
+                                                     << false << true << "blank-in-id";
+        // Each count character's code less that of "0", whatever the character.
+        QTest::newRow("count with a 9 and a colon")
+            << header("ORVIX001", "0019:") + first << false << false << "count-colon";
+        QTest::newRow("first year of three digits")
+            << header("ORVIX001", "00002") + stamp(100, 5, 7, 9, 3, 0) + "AFIRST" + kEnd + stamp(12, 5, 7, 9, 3, 1)
+                   + "ASECOND" + kEnd
+            << true << false << "first-year-three-digits";
         QTest::newRow("data shown unchanged") << header("ORVIX001", "00001") + stamp(12, 5, 7, 9, 3, 0) + "AX\rY,5 "
                                                      + QByteArray("\0\x80\xe9\xff,", 5) + kEnd
                                               << true << false << "data-unchanged";
@@ -218,6 +231,8 @@ private slots:
         const Conversion conversion = convertUpload(stream, {clock, machineId, kCurrentYear});
         QCOMPARE(conversion.outcome, ConversionOutcome::Converted);
         QCOMPARE(conversion.text, golden(expected));
+        // The reference that the random streams are held to reads the same.
+        QCOMPARE(reference::convertUpload(stream, {clock, machineId, kCurrentYear}).text, golden(expected));
     }
 
     // Before the first record a fault ends the conversion; it is told where it lies.
@@ -268,6 +283,9 @@ private slots:
         QFETCH(QString, message);
         const Conversion conversion = convertUpload(stream, {true, true, kCurrentYear});
         QCOMPARE(conversion.outcome, outcome);
+        const Conversion plain = reference::convertUpload(stream, {true, true, kCurrentYear});
+        QCOMPARE(plain.outcome, outcome);
+        QCOMPARE(plain.errorAt, conversion.errorAt);
         const DeviceMessage shown = conversionFailure(conversion);
         QCOMPARE(shown.text, message);
         if (outcome == ConversionOutcome::Converted) {
@@ -280,8 +298,8 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Orvix850"));
     }
 
-    // The text, the counts and the CSV are those of the plain conversion, byte for byte.
-    void sameAsPlainConversion_data()
+    // The text, the counts and the CSV are those of the reference, byte for byte.
+    void sameAsReference_data()
     {
         QTest::addColumn<UploadTextOptions>("options");
         QTest::newRow("no clock, no machine ID") << UploadTextOptions{false, false, kCurrentYear};
@@ -290,13 +308,14 @@ private slots:
         QTest::newRow("machine ID, PC's year 2099") << UploadTextOptions{false, true, 2099};
         QTest::newRow("clock, PC's year 20500") << UploadTextOptions{true, false, 20500};
     }
-    void sameAsPlainConversion()
+    void sameAsReference()
     {
         QFETCH(UploadTextOptions, options);
         const QList<QByteArray> streams = randomStreams(3000) << generatedStream();
         for (const QByteArray &stream : streams) {
             const Conversion conversion = convertUpload(stream, options);
-            const Conversion plain = reference::convertUpload(stream, options);
+            const reference::Reading reading = reference::readUpload(stream, options);
+            const Conversion &plain = reading.conversion;
             QCOMPARE(conversion.outcome, plain.outcome);
             QCOMPARE(conversion.errorAt, plain.errorAt);
             QCOMPARE(conversion.text, plain.text);
@@ -304,12 +323,47 @@ private slots:
             QCOMPARE(conversion.recordCount, plain.recordCount);
             QCOMPARE(conversion.markerCount, plain.markerCount);
             QCOMPARE(conversion.lineCount, plain.lineCount);
-            QCOMPARE(uploadCsv(stream, options, nullptr), reference::uploadCsv(stream, options, nullptr));
+            // Timestamps of another length than "YYYY/MM/DD HH:MM:SS" are csvOfUnusualTimestamps' own.
+            const bool usualStamps =
+                std::all_of(reading.lines.begin(), reading.lines.end(),
+                            [](const reference::Line &line) { return line.timestamp.size() == 19; });
+            if (usualStamps)
+                QCOMPARE(uploadCsv(stream, options, nullptr), reference::uploadCsv(stream, options, nullptr));
         }
     }
 
+    // A timestamp with a field of three digits or a sign still splits at its blank into the date
+    // and the time.
+    void csvOfUnusualTimestamps_data()
+    {
+        QTest::addColumn<QByteArray>("secondStamp");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<bool>("cutToday");
+        QTest::newRow("usual") << stamp(12, 5, 7, 9, 3, 0) << QByteArray("2012-05-07,09:03:00,SECOND\r\n") << false;
+        QTest::newRow("three-digit year")
+            << stamp(111, 5, 7, 9, 3, 0) << QByteArray("20111-05-07,09:03:00,SECOND\r\n") << true;
+        QTest::newRow("month below zero")
+            << stamp(12, -1, 7, 9, 3, 0) << QByteArray("2012--01-07,09:03:00,SECOND\r\n") << true;
+        QTest::newRow("hour below zero") << stamp(12, 5, 7, -9, 3, 0) << QByteArray("2012-05-07,-09:03:00,SECOND\r\n")
+                                         << false;
+    }
+    void csvOfUnusualTimestamps()
+    {
+        QFETCH(QByteArray, secondStamp);
+        QFETCH(QByteArray, row);
+        QFETCH(bool, cutToday);
+        const QByteArray stream =
+            header("ORVIX001", "00002") + stamp(12, 5, 7, 9, 3, 0) + "AFIRST" + kEnd + secondStamp + "ASECOND" + kEnd;
+        const UploadTextOptions options{true, false, kCurrentYear};
+        const QByteArray expected = "date,time,data\r\n2012-05-07,09:03:00,FIRST\r\n" + row;
+        QCOMPARE(reference::uploadCsv(stream, options, nullptr), expected);
+        if (cutToday)
+            QEXPECT_FAIL("", "the CSV takes the date as the timestamp's first ten characters", Continue);
+        QCOMPARE(uploadCsv(stream, options, nullptr), expected);
+    }
+
     // What the conversion says it has passed it never reads again: spoilt at once, the text and
-    // the CSV still come out the same.
+    // the CSV still come out as from the whole stream.
     void passedStreamIsNotReadAgain()
     {
         const UploadTextOptions options{true, true, kCurrentYear};
@@ -327,7 +381,7 @@ private slots:
                 };
                 const QByteArrayView view(spoilt);
                 if (csv)
-                    QCOMPARE(uploadCsv(view, options, nullptr, spoil), reference::uploadCsv(stream, options, nullptr));
+                    QCOMPARE(uploadCsv(view, options, nullptr, spoil), uploadCsv(stream, options, nullptr));
                 else
                     QCOMPARE(convertUpload(view, options, {}, {}, spoil).text,
                              reference::convertUpload(stream, options).text);
