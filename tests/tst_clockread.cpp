@@ -3,8 +3,8 @@
 #include "clocksync.h"
 #include "fakeclock.h"
 #include "fakescannerport.h"
-#include "frames.h"
 #include "scannermodel.h"
+#include "simframes.h"
 
 #include <QtTest>
 
@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(ClockReadOutcome)
 
 namespace {
 
-const QByteArray kPassword = frames::filledPassword("ab12");
+const QByteArray kPassword = "ab12    ";
 
 enum class Fault {
     None,
@@ -76,7 +76,7 @@ private slots:
         const ClockReading reading = ClockSync(port, clock).readClock(kPassword, pcTime);
         QCOMPARE(reading.outcome, ClockReadOutcome::Read);
         QCOMPARE(reading.time, pcTime.addSecs(3600));
-        QCOMPARE(port.writes, (QList<QByteArray>{frames::timeReadBackFrame(kPassword, frames::timeChars(pcTime))}));
+        QCOMPARE(port.writes, (QList<QByteArray>{simframes::frame(kPassword + 'R' + simframes::timeChars(pcTime))}));
         QCOMPARE(model.clockOffsetSecs(), 3600);
         QVERIFY(!port.isOpen());
     }

@@ -1,10 +1,10 @@
 // The maintenance commands in their windows, on the fake port and clock: the upload page's erase,
 // the change-password dialog, the real-time clock dialog and the machine-ID dialog.
-#include "frames.h"
 #include "frmchangepwd.h"
 #include "frmenadismid.h"
 #include "frmenadisrtc.h"
 #include "privatedatahome.h"
+#include "simframes.h"
 #include "uploadpage.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ const ShownMessage kNotTimestamped{QStringLiteral("Record not to be timestamped.
                                    MsgIcon::Information, QStringLiteral(" Enable RTC Confirmation")};
 const ShownMessage kClockCommFailed{kCommFailedText, MsgButtons::Ok, MsgIcon::Information, kApp};
 
-const QByteArray kLogin = frames::filledPassword("ab12");
+const QByteArray kLogin = "ab12    ";
 
 template <class T = QWidget>
 T *in(QWidget *dialog, const QString &name)
@@ -211,7 +211,7 @@ private slots:
             env.open();
             env.press(option);
             QCOMPARE(env.page->dialogsShown, QStringList{dialog});
-            QCOMPARE(env.port.writes, QList<QByteArray>{frames::linkCheckFrame(kBlanks)});
+            QCOMPARE(env.port.writes, QList<QByteArray>{simframes::frame(kBlanks + 'P')});
             QVERIFY(env.idle());
         }
         SimEnv silent;
@@ -240,7 +240,7 @@ private slots:
             in<QPushButton>(&dialog, "cmdOK")->click();
         };
         env.press("optCP");
-        const QByteArray fresh = frames::filledPassword("Ok7");
+        const QByteArray fresh = "Ok7     ";
         QCOMPARE(env.model.password(), fresh);
         QCOMPARE(env.boxes.shown, QList<ShownMessage>{kChanged});
         QCOMPARE(env.state.loginPassword, fresh);
@@ -248,7 +248,8 @@ private slots:
 
         env.boxes.answers = {MsgAnswer::Yes};
         env.press("optEDiR");
-        QCOMPARE(env.port.writes.mid(1), (QList<QByteArray>{frames::linkCheckFrame(fresh), frames::eraseFrame(fresh)}));
+        QCOMPARE(env.port.writes.mid(1),
+                 (QList<QByteArray>{simframes::frame(fresh + 'P'), simframes::frame(fresh + 'E')}));
         QCOMPARE(env.boxes.shown.last(), kErased);
     }
 
@@ -365,7 +366,7 @@ private slots:
         p.model.faults().silent = fault == "silent";
         p.type("ab12", QString(), QString());
         p.ok();
-        QCOMPARE(p.port.writes, QList<QByteArray>{frames::passwordChangeFrame(kLogin, kBlanks)});
+        QCOMPARE(p.port.writes, QList<QByteArray>{simframes::frame(kLogin + 'C' + kBlanks)});
         QCOMPARE(p.boxes.shown, told);
         QCOMPARE(p.dialog.isVisible(), open);
         QCOMPARE(p.clock.msecs(), ms);
@@ -438,7 +439,7 @@ private slots:
     void syncNotConfirmed()
     {
         ClockDialog<ScriptedLine> c;
-        const QByteArray hour25 = frames::build(QByteArray("\x28\x15\x21\x29\x10\x10"));
+        const QByteArray hour25 = simframes::frame(QByteArray("\x28\x15\x21\x29\x10\x10"));
         c.port.onWrite = [&](const QByteArray &frame) { c.port.deliver(frame.at(9) == 'T' ? kAck : hour25); };
         c.open();
         c.choose(true, true);

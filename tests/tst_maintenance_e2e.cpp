@@ -1,9 +1,9 @@
 // The clock sync with orvix-scanner-sim over a pseudo-terminal, with the real serial port and clock.
 #include "clocksync.h"
-#include "frames.h"
 #include "qtserialport.h"
 #include "simprocess.h"
 #include "systemclock.h"
+#include "testframes.h"
 
 #include <QtTest>
 
@@ -13,7 +13,7 @@ namespace {
 qint64 scannerAheadSecs(SerialPort &port, Clock &clock)
 {
     const QDateTime pcTime = clock.now();
-    const ClockReading reading = ClockSync(port, clock).readClock(frames::filledPassword({}), pcTime);
+    const ClockReading reading = ClockSync(port, clock).readClock(kBlanks, pcTime);
     return reading.outcome == ClockReadOutcome::Read ? pcTime.secsTo(reading.time) : -99999;
 }
 
@@ -39,7 +39,7 @@ private slots:
         const QDateTime pressed = clock.now();
         if (pressed.time() > QTime(23, 59, 55))
             QSKIP("too close to midnight");
-        const ClockSyncResult result = ClockSync(port, clock).run(frames::filledPassword({}), pressed);
+        const ClockSyncResult result = ClockSync(port, clock).run(kBlanks, pressed);
         QCOMPARE(result.outcome, ClockSyncOutcome::Confirmed);
         QVERIFY(!port.isOpen());
 

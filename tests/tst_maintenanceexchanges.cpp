@@ -8,6 +8,7 @@
 #include "passwordchange.h"
 #include "passwordchangeform.h"
 #include "scannermodel.h"
+#include "simframes.h"
 #include "testframes.h"
 
 #include <QtTest>
@@ -18,7 +19,7 @@ Q_DECLARE_METATYPE(ClockSyncOutcome)
 
 namespace {
 
-const QByteArray kPassword = frames::filledPassword("ab12");
+const QByteArray kPassword = "ab12    ";
 
 enum class Fault {
     None,
@@ -46,7 +47,7 @@ struct SimLine
 // A read-back answer: the frame the scanner sends for the given time.
 QByteArray readBackOf(const QDateTime &time)
 {
-    return frames::build(frames::timeChars(time));
+    return simframes::frame(simframes::timeChars(time));
 }
 
 } // namespace
@@ -77,8 +78,7 @@ private slots:
         const EraseResult result = EraseExchange(line.port, line.clock).run(kPassword);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(line.port.writes.size(), framesSent);
-        QCOMPARE(line.port.writes.last(),
-                 framesSent == 1 ? frames::linkCheckFrame(kPassword) : frames::eraseFrame(kPassword));
+        QCOMPARE(line.port.writes.last(), simframes::frame(kPassword + (framesSent == 1 ? 'P' : 'E')));
         QCOMPARE(line.port.openedPorts, QList<int>{3});
         QVERIFY(!line.port.isOpen());
         if (fault == Fault::None)
@@ -118,8 +118,7 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<PasswordChangeOutcome>("outcome");
         QTest::newRow("ACK") << kPassword << Fault::None << PasswordChangeOutcome::Changed;
-        QTest::newRow("wrong current") << frames::filledPassword("AB12") << Fault::None
-                                       << PasswordChangeOutcome::Refused;
+        QTest::newRow("wrong current") << QByteArray("AB12    ") << Fault::None << PasswordChangeOutcome::Refused;
         QTest::newRow("ACK and one more") << kPassword << Fault::ExtraByte << PasswordChangeOutcome::OtherAnswer;
         QTest::newRow("silent") << kPassword << Fault::Silent << PasswordChangeOutcome::NoAnswer;
     }
@@ -129,11 +128,11 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(PasswordChangeOutcome, outcome);
         SimLine line(fault);
-        const QByteArray fresh = frames::filledPassword("New9");
+        const QByteArray fresh = "New9    ";
         line.port.bindTo(2);
         const PasswordChangeResult result = PasswordChangeExchange(line.port, line.clock).run(current, fresh);
         QCOMPARE(result.outcome, outcome);
-        QCOMPARE(line.port.writes, QList<QByteArray>{frames::passwordChangeFrame(current, fresh)});
+        QCOMPARE(line.port.writes, QList<QByteArray>{simframes::frame(current + 'C' + fresh)});
         QCOMPARE(line.clock.msecs(), 1000);
         QCOMPARE(line.clock.msWaits, 10);
         QVERIFY(!line.port.isOpen());
@@ -206,9 +205,9 @@ private slots:
         const QDateTime pressed = line.clock.now();
         const ClockSyncResult result = ClockSync(line.port, line.clock).run(kPassword, pressed);
         QCOMPARE(result.outcome, ClockSyncOutcome::Confirmed);
-        const QByteArray chars = frames::timeChars(pressed);
-        QCOMPARE(line.port.writes, (QList<QByteArray>{frames::timeSetFrame(kPassword, chars),
-                                                      frames::timeReadBackFrame(kPassword, chars)}));
+        const QByteArray chars = simframes::timeChars(pressed);
+        QCOMPARE(line.port.writes, (QList<QByteArray>{simframes::frame(kPassword + 'T' + chars),
+                                                      simframes::frame(kPassword + 'R' + chars)}));
         QVERIFY(qAbs(line.model.clockOffsetSecs()) <= 2);
         QVERIFY(!line.port.isOpen());
     }

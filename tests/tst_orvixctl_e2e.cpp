@@ -1,10 +1,9 @@
 // orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
 // with one scanner and with several at once; erase, clock and passwd. Real, short waits.
 #include "devicenode.h"
-#include "frames.h"
 #include "orvixctlprocess.h"
 #include "rawdatafile.h"
-#include "settingsfile.h"
+#include "simframes.h"
 #include "simprocess.h"
 #include "testfiles.h"
 
@@ -26,17 +25,32 @@ namespace {
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
 const QByteArray kPassword = "ab12";
 
-// A frame as the simulator's frame log shows it: the password and what gives it away masked.
-QByteArray masked(QByteArray frame)
+// The simulator's log keeps a frame's length and layout: the password, the letter beside it and the
+// checksum of a short frame are masked, of the settings frame only the password.
+const QByteArray kMaskedShortFrame("\x02*********\r*\x03", 13);
+
+// The settings frame as the log shows it: the masked password, "Z", every data byte and the image
+// checksum as two nibble characters ("0" + the value, high first), ETX.
+QByteArray maskedSettingsFrame(const QByteArray &password, const QByteArray &dataBytes)
 {
-    const auto hide = [&frame](int from, int length) { frame.replace(from, length, QByteArray(length, '*')); };
-    if (frame.size() == frames::kSettingsFrameLength) {
-        hide(1, frames::kPasswordLength);
-    } else {
-        hide(1, 9);
-        hide(int(frame.size()) - 2, 1);
+    QByteArray frame = "\x02********Z";
+    for (char cell : dataBytes + char(simframes::imageChecksum(password, dataBytes))) {
+        frame += char('0' + (quint8(cell) >> 4));
+        frame += char('0' + (quint8(cell) & 0x0F));
     }
-    return frame;
+    return frame + '\x03';
+}
+
+// The frame log's lines: each frame as it came, and the simulator's note on it.
+QList<QPair<QByteArray, QByteArray>> loggedFrames(const QString &path)
+{
+    QList<QPair<QByteArray, QByteArray>> frames;
+    for (const QByteArray &line : fileBytes(path).split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (!line.isEmpty())
+            frames.append({QByteArray::fromHex(line.left(blank)), line.mid(blank + 1)});
+    }
+    return frames;
 }
 
 } // namespace
@@ -77,20 +91,17 @@ private slots:
         const QList<QByteArray> summary = run.out.trimmed().split('\n');
         QCOMPARE(summary.size(), 3);
 
-        SettingsImage image;
-        QCOMPARE(settingsfile::read(kDefaults, image), settingsfile::ReadOutcome::Read);
-        const QByteArray password = frames::filledPassword(kPassword);
-        frames::fillTrailer(password, image);
-        const QList<QByteArray> expected{masked(frames::loginFrame(password)), masked(frames::eraseFrame(password)),
-                                         masked(frames::settingsFrame(password, image))};
+        // A settings file's hex digits are its 128 data bytes; its ">", "," and line breaks are skipped.
+        const QByteArray dataBytes = QByteArray::fromHex(fileBytes(kDefaults));
+        QCOMPARE(dataBytes.size(), 128);
+        const QList<QPair<QByteArray, QByteArray>> expected{
+            {kMaskedShortFrame, "login"},
+            {kMaskedShortFrame, "erase"},
+            {maskedSettingsFrame(kPassword, dataBytes), "settings accepted"}};
         for (int n = 0; n < 3; ++n) {
             QCOMPARE(summary.at(n), sims[size_t(n)]->devicePath().toLatin1() + ": settings transmitted");
             QCOMPARE(fileBytes(dir.filePath(QString("received%1.msr").arg(n))), fileBytes(kDefaults));
-            QList<QByteArray> received;
-            for (const QByteArray &line : fileBytes(dir.filePath(QString("frames%1.log").arg(n))).split('\n'))
-                if (!line.isEmpty())
-                    received.append(QByteArray::fromHex(line.left(line.indexOf(' '))));
-            QCOMPARE(received, expected);
+            QCOMPARE(loggedFrames(dir.filePath(QString("frames%1.log").arg(n))), expected);
         }
     }
 
@@ -110,10 +121,8 @@ private slots:
         QVERIFY(run.out.contains(silent.devicePath().toLatin1() + "\n  probe: no scanner answered ("));
         QCOMPARE(run.out.count("\n  probe: "), 2);
         // The link check with the empty password, and nothing else.
-        const QByteArray frame = masked(frames::linkCheckFrame(frames::filledPassword({})));
-        const QByteArray log = fileBytes(dir.filePath("frames.log"));
-        QCOMPARE(log.count('\n'), 1);
-        QCOMPARE(QByteArray::fromHex(log.left(log.indexOf(' '))), frame);
+        const QList<QPair<QByteArray, QByteArray>> linkCheck{{kMaskedShortFrame, "link check"}};
+        QCOMPARE(loggedFrames(dir.filePath("frames.log")), linkCheck);
 
         const OrvixctlRun none = Orvixctl().run({"ports", "--probe", "--json", silent.devicePath()});
         QCOMPARE(none.exitCode, 3);
