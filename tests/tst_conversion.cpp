@@ -307,6 +307,8 @@ private slots:
         QTest::newRow("clock and machine ID") << UploadTextOptions{true, true, kCurrentYear};
         QTest::newRow("machine ID, PC's year 2099") << UploadTextOptions{false, true, 2099};
         QTest::newRow("clock, PC's year 20500") << UploadTextOptions{true, false, 20500};
+        // A first year of three digits is 20100 and on, not 2100 and on.
+        QTest::newRow("clock, PC's year 2150") << UploadTextOptions{true, false, 2150};
     }
     void sameAsReference()
     {
