@@ -29,6 +29,7 @@ const QString kHelp =
                    "  ports            list the serial devices, probe them for scanners, map COM numbers to them\n"
                    "\n"
                    "  -h, --help       this text; 'orvixctl COMMAND --help' tells about one command\n"
+                   "  help [COMMAND]   the same as --help and 'orvixctl COMMAND --help'\n"
                    "  --version        the version\n"
                    "\n"
                    "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
@@ -44,9 +45,8 @@ struct Entry
     Command run;
 };
 
-int run(QCoreApplication &app)
+int run(const QStringList &arguments)
 {
-    const QStringList arguments = app.arguments().mid(1);
     // Without a command the usage is an error message; asked for, it is the output.
     if (arguments.isEmpty()) {
         cliio::note(kHelp.chopped(1));
@@ -59,6 +59,19 @@ int run(QCoreApplication &app)
     if (arguments.first() == QLatin1String("--version")) {
         cliio::outLine(QStringLiteral("orvixctl " ORVIX_VERSION));
         return 0;
+    }
+
+    if (arguments.first() == QLatin1String("help")) {
+        if (arguments.size() == 1) {
+            cliio::out(kHelp.toLocal8Bit());
+            return 0;
+        }
+        return run(arguments.mid(1) + QStringList{QStringLiteral("--help")});
+    }
+    if (arguments.first().startsWith(QLatin1Char('-')) && arguments.first() != QLatin1String("-")) {
+        cliio::error(unknownOptionText(arguments.first()));
+        cliio::note(QStringLiteral("Try 'orvixctl --help'."));
+        return exitCode(ExitStatus::Usage);
     }
 
     // clang-format off
@@ -91,5 +104,5 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("orvixctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVIX_VERSION));
     // A script must learn when its results did not reach standard output.
-    return cliio::finish(run(app));
+    return cliio::finish(run(app.arguments().mid(1)));
 }
