@@ -136,6 +136,34 @@ private slots:
         QCOMPARE(dataBytes(result.image), dataBytes(with(defaults(), changes)));
     }
 
+    // Byte 29's MSI fields: 0x30 under 0x30 and 0x80 under 0xC0 select no choice. A tab that a
+    // patch changes starts as a page not shown before, whose groups keep their designed choices
+    // ("MOD 10", "Transmit checkdigit.", both 0x00); a patch that leaves the tab alone writes nothing.
+    void msiGroupsThatSelectNothing_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<QByteArray>("patch");
+        QTest::addColumn<int>("written");
+        const QByteArray verify = R"({"Barcode":{"MSI- PLESSEY":{"Verify Checkdigit.":true}}})";
+        QTest::newRow("MOD selects none") << 0x30 << verify << 0x00;
+        QTest::newRow("checkdigit selects none") << 0x80 << verify << 0x00;
+        QTest::newRow("both select none") << 0xB0 << verify << 0x00;
+        QTest::newRow("one selects none, the other is kept") << 0x70 << verify << 0x40;
+        QTest::newRow("the tab left alone") << 0xB0 << QByteArray(R"({"Scan Mode":{"Scan Mode":"Mode 1"}})") << 0xB0;
+    }
+    void msiGroupsThatSelectNothing()
+    {
+        QFETCH(int, fields);
+        QFETCH(QByteArray, patch);
+        QFETCH(int, written);
+        SettingsImage base = defaults();
+        base.setByte(29, quint8((base.byte(29) & 0x0F) | fields));
+        const PatchResult result = applyPatch(parsed(patch), base);
+        QVERIFY2(result.applied, qPrintable(result.problem));
+        QCOMPARE(result.image.byte(29) & 0xF0, written);
+        QCOMPARE(result.image.byte(29) & 0x0F, base.byte(29) & 0x0F);
+    }
+
     void refused_data()
     {
         QTest::addColumn<QByteArray>("patch");
@@ -180,6 +208,10 @@ private slots:
         QTest::newRow("two tabs on one bit")
             << QByteArray(R"({"Barcode":{"EAN-13/ JAN-13":{"Enable":false},"UPC-A":{"Enable":true}}})")
             << QStringLiteral("EAN-13/ JAN-13 / Enable: the pages would keep true, not false");
+        // The same pair the other way round: the base already holds the first tab's value.
+        QTest::newRow("two tabs on one bit, the first as the base holds it")
+            << QByteArray(R"({"Barcode":{"EAN-13/ JAN-13":{"Enable":true},"UPC-A":{"Enable":false}}})")
+            << QStringLiteral("EAN-13/ JAN-13 / Enable: the pages would keep false, not true");
         QTest::newRow("the form not in use")
             << QByteArray(R"({"Barcode":{"Interleaved 2 of 5":{"Uset Define Length Setting":"123456"}}})")
             << QStringLiteral("the pages would keep \"043000\", not \"123456\"");

@@ -1,6 +1,7 @@
 // orvixctl convert: a raw data file, as the upload page saves it, into the upload text or CSV.
 #include "cliio.h"
 #include "commands.h"
+#include "controlchars.h"
 #include "rawdatafile.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
@@ -51,6 +52,17 @@ private:
     quintptr m_released;
 };
 
+// Why a stream without a valid header is none: an upload starts with STX, the machine ID and a
+// five-digit record count.
+QString whyNoUpload(const QByteArray &stream)
+{
+    if (stream.isEmpty())
+        return QStringLiteral("the file is empty");
+    if (stream.front() != ascii::STX)
+        return QStringLiteral("it does not start with STX");
+    return QStringLiteral("no five-digit record count after the machine ID");
+}
+
 } // namespace
 
 ExitStatus runConvert(const QStringList &arguments, UserStore &store)
@@ -78,6 +90,10 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
     // Judged first: the conversion gives the stream's pages back as it goes, and nothing reads
     // the stream after it.
     const UploadVerdict verdict = judgeUpload(stream);
+    if (!verdict.isUpload()) {
+        cliio::error(cliio::inputName(rawPath) + QStringLiteral(": not an upload: ") + whyNoUpload(stream));
+        return ExitStatus::Usage;
+    }
     PassedPages passed(stream);
     const ExitStatus written = writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options,
                                                path, cliio::inputName(rawPath), std::ref(passed));

@@ -13,8 +13,10 @@
 #include "userstore.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +71,10 @@ ExitStatus map(const CommandLine &line, const QString &number, UserStore &store)
     const QString device = line.positional().first();
     if (!QFileInfo::exists(device))
         return line.usageError(device + QStringLiteral(" does not exist"));
+    // A serial port is a character device; a file or a FIFO mapped would fail only at the upload.
+    struct stat node = {};
+    if (::stat(QFile::encodeName(device).constData(), &node) != 0 || !S_ISCHR(node.st_mode))
+        return line.usageError(device + QStringLiteral(": not a serial device"));
     // Writing would replace the store with what could be made of it.
     if (const QString why = store.unreadable(); !why.isEmpty()) {
         cliio::error(why + QStringLiteral("; nothing mapped"));

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "commands.h"
 #include "factorydefaults.h"
+#include "jsonduplicatekey.h"
 #include "safewrite.h"
 #include "settingsfile.h"
 #include "settingsimage.h"
@@ -89,6 +90,16 @@ ExitStatus diff(const QStringList &arguments)
     return differ ? ExitStatus::Refused : ExitStatus::Done;
 }
 
+// "line L, column C: " of a byte offset into a text, both counted from 1, a column in characters.
+QString placeOf(const QByteArray &text, qsizetype offset)
+{
+    const QByteArray before = text.left(offset);
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    return QStringLiteral("line %1, column %2: ")
+        .arg(before.count('\n') + 1)
+        .arg(QString::fromUtf8(before.mid(lineStart)).size() + 1);
+}
+
 ExitStatus apply(const QStringList &arguments)
 {
     CommandLine line(QStringLiteral("settings apply"), kApplyHelp);
@@ -109,8 +120,14 @@ ExitStatus apply(const QStringList &arguments)
     const QJsonDocument document = QJsonDocument::fromJson(*text, &parseError);
     if (!document.isObject()) {
         cliio::error(cliio::inputName(patchPath) + QStringLiteral(": not a JSON object")
-                     + (parseError.error != QJsonParseError::NoError ? QStringLiteral(": ") + parseError.errorString()
-                                                                     : QString()));
+                     + (parseError.error != QJsonParseError::NoError
+                            ? QStringLiteral(": ") + placeOf(*text, parseError.offset) + parseError.errorString()
+                            : QString()));
+        return ExitStatus::Usage;
+    }
+    if (const std::optional<QStringList> twice = duplicateJsonKey(*text)) {
+        cliio::error(QStringLiteral("%1: %2: the key is given twice; nothing written")
+                         .arg(cliio::inputName(patchPath), twice->join(QStringLiteral(" / "))));
         return ExitStatus::Usage;
     }
     const QJsonObject patch = document.object();
@@ -157,6 +174,8 @@ ExitStatus runSettings(const QStringList &arguments, UserStore &)
         cliio::out(kSettingsHelp.toLocal8Bit());
         return ExitStatus::Done;
     }
-    cliio::error(QStringLiteral("settings: say show, diff or apply; try 'orvixctl settings --help'"));
-    return ExitStatus::Usage;
+    const CommandLine line(QStringLiteral("settings"), kSettingsHelp);
+    if (action.startsWith(QLatin1Char('-')) && action != QLatin1String("-"))
+        return line.usageError(unknownOptionText(action));
+    return line.usageError(QStringLiteral("say show, diff or apply"));
 }

@@ -265,9 +265,9 @@ std::optional<QString> setTabControl(const Leaf &leaf, barcode::TabControls &con
 // A tab with a changed control is accepted as its Accept button does; its rules come first.
 std::optional<QString> applyTab(Tab tab, const QList<Leaf> &leaves, SettingsImage &image)
 {
-    barcode::TabControls before = barcode::initialControls(tab);
-    before.options = refreshedOptions(tab, image);
-    before = barcode::refreshTab(tab, image, before);
+    // The tab as a page not shown before refreshes it: a group whose field selects no choice
+    // keeps the choice it was designed with.
+    const barcode::TabControls before = barcode::refreshTab(tab, image, barcode::initialControls(tab));
     barcode::TabControls controls = before;
     const Leaf *lengthLeaf = nullptr;
     for (const Leaf &leaf : leaves) {
@@ -423,19 +423,34 @@ std::optional<QString> applyLeaves(const QList<Leaf> &leaves, SettingsImage &ima
 
 // A value that the patch changes must read back as it was asked for: another setting of the patch
 // that shares its bits, or a form the page does not store, would otherwise be lost unseen.
-std::optional<QString> checkKept(const QList<Leaf> &leaves, const SettingsImage &image)
+std::optional<QString> checkKept(const QList<Leaf> &leaves, const SettingsImage &base, const SettingsImage &image)
 {
+    const auto readBack = [](const QList<SettingEntry> &entries, const SettingEntry &of) {
+        for (const SettingEntry &entry : entries)
+            if (entry.path() == of.path())
+                return entry.value;
+        return QJsonValue();
+    };
     const QList<SettingEntry> after = listSettings(image);
     for (const Leaf &leaf : leaves) {
         const QJsonValue asked = taken(leaf.entry, leaf.value);
-        if (asked == leaf.entry.value)
+        const QJsonValue kept = readBack(after, leaf.entry);
+        if (kept == asked)
             continue;
-        for (const SettingEntry &entry : after) {
-            if (entry.path() == leaf.entry.path() && entry.value != asked)
-                return refusedWith(leaf.entry, QStringLiteral("the pages would keep %1, not %2 (another setting of the "
-                                                              "patch shares its bits, or the page does not store it)")
-                                                   .arg(jsonText(entry.value), jsonText(asked)));
+        // A value the base already holds may still be lost: to another tab's setting of the patch
+        // that shares its bits. What the value's own tab makes of it stands, as on the page.
+        if (asked == leaf.entry.value) {
+            QList<Leaf> ownTab;
+            for (const Leaf &other : leaves)
+                if (other.entry.page == leaf.entry.page && other.entry.section == leaf.entry.section)
+                    ownTab.append(other);
+            SettingsImage alone = base;
+            if (applyLeaves(ownTab, alone) || readBack(listSettings(alone), leaf.entry) != asked)
+                continue;
         }
+        return refusedWith(leaf.entry, QStringLiteral("the pages would keep %1, not %2 (another setting of the "
+                                                      "patch shares its bits, or the page does not store it)")
+                                           .arg(jsonText(kept), jsonText(asked)));
     }
     return std::nullopt;
 }
@@ -453,12 +468,13 @@ PatchResult applyPatch(const QJsonObject &patch, const SettingsImage &base)
             return result;
         }
     }
+    const SettingsImage start = image;
     QList<Leaf> leaves;
     std::optional<QString> problem = collect(patch, listSettings(image), leaves);
     if (!problem)
         problem = applyLeaves(leaves, image);
     if (!problem)
-        problem = checkKept(leaves, image);
+        problem = checkKept(leaves, start, image);
     if (problem) {
         result.problem = *problem;
         return result;
