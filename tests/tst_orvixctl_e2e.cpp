@@ -5,6 +5,7 @@
 #include "rawdatafile.h"
 #include "simframes.h"
 #include "simprocess.h"
+#include "terminalprocess.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -90,6 +91,8 @@ private slots:
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QList<QByteArray> summary = run.out.trimmed().split('\n');
         QCOMPARE(summary.size(), 3);
+        // Each port's outcome once: in its summary line, not also as a progress note.
+        QVERIFY2(!run.err.contains("settings transmitted"), run.err.constData());
 
         // A settings file's hex digits are its 128 data bytes; its ">", "," and line breaks are skipped.
         const QByteArray dataBytes = QByteArray::fromHex(fileBytes(kDefaults));
@@ -321,6 +324,36 @@ private slots:
         const OrvixctlRun upload = orvixctl.run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
         QCOMPARE(upload.exitCode, 0);
         QVERIFY(upload.out.startsWith("0 record(s) received"));
+    }
+
+    // On a terminal the password comes first, then the question: a password typed ahead is never
+    // taken for the answer.
+    void eraseOnATerminalAsksThePasswordFirst_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("outcome");
+        QTest::newRow("no") << QByteArray("n") << QByteArray(": nothing erased");
+        QTest::newRow("yes") << QByteArray("y") << QByteArray(": stored records erased");
+    }
+    void eraseOnATerminalAsksThePasswordFirst()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, outcome);
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        TerminalProcess erase(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), {"erase", "--port", sim.devicePath()},
+                              Orvixctl().environment());
+        QVERIFY(erase.started());
+        QVERIFY2(erase.waitFor("Scanner password: "), erase.shown().constData());
+        QVERIFY(!erase.shown().contains("[y/N]"));
+        QVERIFY(erase.typeHidden(kPassword));
+        QVERIFY2(
+            erase.waitFor("Erase all records stored in the scanner on " + sim.devicePath().toLocal8Bit() + "? [y/N] "),
+            erase.shown().constData());
+        QVERIFY(erase.type(answer));
+        QCOMPARE(erase.finish(), 0);
+        QVERIFY2(erase.shown().contains(outcome), erase.shown().constData());
+        QVERIFY(!erase.shown().contains(kPassword));
     }
 
     // A scanner an hour ahead: its time, the PC's and the drift, then the setting.

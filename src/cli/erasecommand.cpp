@@ -45,18 +45,20 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     if (!target)
         return status;
 
-    if (!line.isSet(yes)) {
-        if (!cliio::stdinIsTerminal())
-            return line.usageError(QStringLiteral("standard input is not a terminal to ask on; give --yes to erase"));
-        if (!confirmed(*target)) {
-            cliio::note(target->given + QStringLiteral(": nothing erased"));
-            return ExitStatus::Done;
-        }
+    if (!line.isSet(yes) && !cliio::stdinIsTerminal())
+        return line.usageError(QStringLiteral("standard input is not a terminal to ask on; give --yes to erase"));
+    // The password before the question, so that a password typed ahead is never the answer.
+    PasswordInput passwords(line.value(options.passwordFile));
+    const std::optional<QByteArray> password = askScannerPassword(passwords);
+    if (!password)
+        return ExitStatus::Usage;
+    if (!line.isSet(yes) && !confirmed(*target)) {
+        cliio::note(target->given + QStringLiteral(": nothing erased"));
+        return ExitStatus::Done;
     }
 
-    PasswordInput passwords(line.value(options.passwordFile));
     ScannerLine scanner;
-    status = openScannerLine(*target, passwords, scanner);
+    status = openScannerLine(*target, *password, scanner);
     if (status != ExitStatus::Done)
         return status;
 

@@ -26,12 +26,14 @@ const QString kHelp =
                    "\n")
     + kScannerOptionsHelp;
 
-ExitStatus report(TransmitOutcome outcome, const ScannerLine &line)
+// alone: the only port; with several, the summary line says that a port's transmission went well.
+ExitStatus report(TransmitOutcome outcome, const ScannerLine &line, bool alone)
 {
     const QString port = line.target.given;
     switch (outcome) {
     case TransmitOutcome::Accepted:
-        cliio::note(port + QStringLiteral(": settings transmitted"));
+        if (alone)
+            cliio::note(port + QStringLiteral(": settings transmitted"));
         return ExitStatus::Done;
     case TransmitOutcome::PortError:
         return portCannotOpen(line.target, *line.port);
@@ -59,7 +61,7 @@ struct PortRun
 };
 
 // The image by value: the exchange fills its trailer for the line.
-void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, bool showBar)
+void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, bool alone)
 {
     ScannerLine scanner;
     run.status = openScannerLine(run.target, password, scanner);
@@ -67,11 +69,11 @@ void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, b
         return;
     TerminalProgress bar(QStringLiteral("transmit"), QStringLiteral("cells"));
     TransmitExchange exchange(*scanner.port, scanner.clock);
-    if (showBar)
+    if (alone)
         exchange.progress = bar.progress();
     const TransmitOutcome outcome = exchange.run(scanner.password, image);
     bar.finish();
-    run.status = report(outcome, scanner);
+    run.status = report(outcome, scanner, alone);
 }
 
 QString summary(const PortRun &run)
