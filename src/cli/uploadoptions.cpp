@@ -38,5 +38,5 @@ std::optional<UploadTextOptions> TextOptions::resolve(const CommandLine &line, c
         return std::nullopt;
     }
     return UploadTextOptions{rtc.value_or(stored.realTimeClock), mid.value_or(stored.machineId),
-                             QDate::currentDate().year()};
+                             QDate::currentDate().year(), rtc.value_or(true)};
 }

@@ -9,7 +9,7 @@ class UserStore;
 
 inline const QString kTextOptionsHelp =
     QStringLiteral("  --rtc, --no-rtc       show the records' dates and times, or not (default: as the utility's\n"
-                   "                        real-time clock setting)\n"
+                   "                        real-time clock setting); the CSV has them unless --no-rtc is given\n"
                    "  --mid, --no-mid       begin with the scanner's machine ID, or not (default: as the utility's\n"
                    "                        machine-ID setting)\n");
 

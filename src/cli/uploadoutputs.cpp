@@ -14,7 +14,9 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
     Conversion conversion;
     QByteArray bytes;
     if (form == UploadForm::Csv) {
-        bytes = uploadCsv(stream, options, &conversion, passed);
+        UploadTextOptions csvOptions = options;
+        csvOptions.realTimeClock = options.csvDates;
+        bytes = uploadCsv(stream, csvOptions, &conversion, passed);
     } else {
         conversion = convertUpload(stream, options, {}, {}, passed);
         // Into the room the conversion left behind the text: no copy.

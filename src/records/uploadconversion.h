@@ -25,6 +25,9 @@ struct UploadTextOptions
     bool realTimeClock = false; // each line starts with its record's date and time
     bool machineIdLine = false; // the text starts with "Machine ID: " and the header's ID
     int currentYear = 2000;     // the PC's; a first timestamp after it is not believed
+    // The CSV's date and time columns, which the display setting behind realTimeClock does not
+    // govern: only a plain "no" to the dates empties them.
+    bool csvDates = true;
 };
 
 struct Conversion
