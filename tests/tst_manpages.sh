@@ -97,5 +97,16 @@ done
 check_options orvix-scanner-sim "$scratch/sim"
 check_usage orvix-scanner-sim "$scratch/sim"
 
+"$bin/orvix-scanner-sim" -h | cmp -s - "$scratch/sim" || fail "orvix-scanner-sim -h is not its --help"
+
+# orvix800-setting: --help and --version answer without a display.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+"${nodisplay[@]}" "$bin/orvix800-setting" --help >"$scratch/setting" || fail "orvix800-setting --help failed"
+"${nodisplay[@]}" "$bin/orvix800-setting" -h | cmp -s - "$scratch/setting" || fail "orvix800-setting -h is not its --help"
+"${nodisplay[@]}" "$bin/orvix800-setting" --version | grep -q '^orvix800-setting [0-9]' \
+    || fail "orvix800-setting --version failed"
+check_options orvix800-setting "$scratch/setting"
+check_usage orvix800-setting "$scratch/setting"
+
 [ $failures -eq 0 ] || exit 1
 echo "the manual pages name every option, usage and exit status of --help"

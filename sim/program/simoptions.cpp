@@ -43,7 +43,7 @@ const QString kHelp = QStringLiteral(
     "  --verbose              log every frame received and sent, in hex and readable form, on standard error\n"
     "  --frame-log FILE       append every frame received, whole, in hex with what it was taken for, one a\n"
     "                         line, to FILE; passwords are masked as in --verbose\n"
-    "  --help                 this text\n"
+    "  -h, --help             this text\n"
     "  --version              the version\n");
 
 // Ten years either way: beyond that the scanner's two-digit year would not tell.
@@ -132,7 +132,7 @@ bool parse(const QStringList &arguments, SimOptions &options, QString *error)
     const QCommandLineOption saveSettings(QStringLiteral("save-settings"), {}, QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption frameLog(QStringLiteral("frame-log"), {}, QStringLiteral("FILE"));
-    const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({link, password, machineId, records, generate, fullSpeed, clockOffset, fault, undocked,
                        saveSettings, verbose, frameLog, help, version});

@@ -3,6 +3,7 @@
 #include "displaycheck.h"
 #include "frmpword.h"
 #include "mdifrmmain.h"
+#include "orvixversion.h"
 #include "portnames.h"
 #include "programpages.h"
 #include "qtfiledialogs.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -28,10 +30,36 @@ bool noDisplay()
                           qEnvironmentVariable("WAYLAND_DISPLAY"));
 }
 
+const char kHelp[] = "Usage: orvix800-setting [Qt options]\n"
+                     "The Orvix800 setting utility: the scanners' settings, their upload, erase, clock and password.\n"
+                     "\n"
+                     "  -h, --help   this text\n"
+                     "  --version    the version\n"
+                     "Qt's own options, such as -platform NAME and -style NAME, are taken as well.\n";
+
+// --help and --version, answered before anything needs a display; nothing when neither is given.
+std::optional<int> answeredWithoutDisplay(int argc, char *argv[])
+{
+    for (int n = 1; n < argc; ++n) {
+        const std::string_view argument(argv[n]);
+        if (argument == "-h" || argument == "--help") {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (argument == "--version") {
+            std::fputs("orvix800-setting " ORVIX_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answeredWithoutDisplay(argc, argv))
+        return *answered;
     if (noDisplay()) {
         std::fprintf(stderr, "%s\n", kNoDisplay.toLocal8Bit().constData());
         return 1;
