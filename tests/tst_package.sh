@@ -47,4 +47,12 @@ fi
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
 grep -v '^running with root privileges is not recommended!$' "$scratch/lintian.log" >"$scratch/tags" || true
 [ "${status:-0}" -eq 0 ] && [ ! -s "$scratch/tags" ] || fail "lintian (status ${status:-0}): $(cat "$scratch/tags")"
-echo "package $(basename "$deb"): fields and files as they should be; lintian found nothing"
+# A hardened build's package: not even lintian's informational and pedantic tags find a
+# hardening flag missing. The sanitizers' build is not hardened.
+if grep -qx 'ORVIX_HARDENED:INTERNAL=ON' "$build/CMakeCache.txt"; then
+    lintian -I --pedantic "$deb" >"$scratch/lintian-all.log" 2>&1 || true
+    ! grep -E '^[A-Z]: [^ ]+: hardening-' "$scratch/lintian-all.log" >"$scratch/hardening" \
+        || fail "lintian -I --pedantic: $(cat "$scratch/hardening")"
+    hardened=" and no hardening tag"
+fi
+echo "package $(basename "$deb"): fields and files as they should be; lintian found nothing${hardened:-}"
