@@ -343,8 +343,8 @@ private slots:
         QTest::newRow("both forms of a flag")
             << QStringList{"convert", "--rtc", "--no-rtc", "x"} << QByteArray("exclude each other");
         // A password on the command line can be read by every user of the machine.
-        QTest::newRow("no password option")
-            << QStringList{"upload", "--port", "1", "--password", "secret"} << QByteArray("Unknown option 'password'");
+        QTest::newRow("no password option") << QStringList{"upload", "--port", "1", "--password", "secret"}
+                                            << QByteArray("unknown option '--password'");
     }
     void badFilesAndUsage()
     {
@@ -357,6 +357,241 @@ private slots:
         const OrvixctlRun run = Orvixctl().run(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+
+    // Input that is not what it is taken for is refused, with status 2, before anything is written:
+    // never read as zeros or as an empty upload. "@x" are files of the test's folder; the
+    // message is the whole of standard error.
+    void badInputIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray notHex = ": not a settings file: character 5 is not a hex digit\n";
+        QTest::newRow("settings show of a file with a non-hex digit")
+            << QStringList{"settings", "show", "@nothex.msr"} << "orvixctl: @nothex.msr" + notHex;
+        QTest::newRow("settings show of non-hex from standard input")
+            << QStringList{"settings", "show", "-", "<@nothex.msr"} << "orvixctl: standard input" + notHex;
+        QTest::newRow("settings diff, the second file")
+            << QStringList{"settings", "diff", kDefaults, "@nothex.msr"} << "orvixctl: @nothex.msr" + notHex;
+        QTest::newRow("settings apply --base")
+            << QStringList{"settings", "apply", "@patch.json", "--base", "@nothex.msr", "-o", "@out"}
+            << "orvixctl: @nothex.msr" + notHex;
+        QTest::newRow("transmit, before the port")
+            << QStringList{"transmit", "@nothex.msr", "--port", "/nonexistent/ttyX", "--password-file", "@patch.json"}
+            << "orvixctl: @nothex.msr" + notHex;
+        QTest::newRow("convert of an empty file")
+            << QStringList{"convert", "-o", "@out", "@empty.raw"}
+            << QByteArray("orvixctl: @empty.raw: not an upload: the file is empty\n");
+        QTest::newRow("convert of random bytes")
+            << QStringList{"convert", "--csv", "-o", "@out", "@random.raw"}
+            << QByteArray("orvixctl: @random.raw: not an upload: it does not start with STX\n");
+        QTest::newRow("convert of a settings file")
+            << QStringList{"convert", "-o", "@out", kDefaults}
+            << "orvixctl: " + kDefaults.toLocal8Bit() + ": not an upload: it does not start with STX\n";
+        QTest::newRow("convert of a header cut short")
+            << QStringList{"convert", "-o", "@out", "@short.raw"}
+            << QByteArray("orvixctl: @short.raw: not an upload: no five-digit record count after the machine ID\n");
+        QTest::newRow("apply of a key given twice")
+            << QStringList{"settings", "apply", "@twice.json", "-o", "@out"}
+            << QByteArray("orvixctl: @twice.json: General Parameter / Buzzer Pitch: the key is given twice; "
+                          "nothing written\n");
+        QTest::newRow("apply of a key given twice, deeper and escaped")
+            << QStringList{"settings", "apply", "@twice-escaped.json", "-o", "@out"}
+            << QByteArray("orvixctl: @twice-escaped.json: Barcode / UPC-A / Enable: the key is given twice; "
+                          "nothing written\n");
+        QTest::newRow("apply of a JSON syntax error")
+            << QStringList{"settings", "apply", "@syntax.json", "-o", "@out"}
+            << QByteArray("orvixctl: @syntax.json: not a JSON object: line 3, column 26: garbage at the end of the "
+                          "document\n");
+        QTest::newRow("apply of one bit given two values")
+            << QStringList{"settings", "apply", "@sharedbit.json", "-o", "@out"}
+            << QByteArray("orvixctl: Barcode / EAN-13/ JAN-13 / Enable: the pages would keep false, not true "
+                          "(another setting of the patch shares its bits, or the page does not store it); nothing "
+                          "written\n");
+        QTest::newRow("ports --map of a regular file")
+            << QStringList{"ports", "--map", "1", "@patch.json"}
+            << QByteArray("orvixctl: ports: @patch.json: not a serial device\nTry 'orvixctl ports --help'.\n");
+        QTest::newRow("ports --map of a FIFO")
+            << QStringList{"ports", "--map", "1", "@fifo"}
+            << QByteArray("orvixctl: ports: @fifo: not a serial device\nTry 'orvixctl ports --help'.\n");
+    }
+    void badInputIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        QByteArray notHex = fileBytes(kDefaults);
+        notHex[4] = 'G'; // the first digit of byte 1
+        QVERIFY(putFile(dir.filePath("nothex.msr"), notHex));
+        QVERIFY(putFile(dir.filePath("patch.json"), R"({"General Parameter":{"Buzzer Pitch":10}})"));
+        QVERIFY(putFile(dir.filePath("empty.raw"), QByteArray()));
+        QVERIFY(putFile(dir.filePath("random.raw"), QByteArray("\x7f\x45\x4c\x46\x01\x9c\xff,\r,\r", 11)));
+        QVERIFY(putFile(dir.filePath("short.raw"), "\x02"
+                                                   "AB123456"
+                                                   "00x03\r\n"));
+        QVERIFY(putFile(dir.filePath("twice.json"),
+                        R"({"General Parameter":{"Buzzer Pitch":10,"Buzzer Duration":3,"Buzzer Pitch":12}})"));
+        QVERIFY(putFile(dir.filePath("twice-escaped.json"),
+                        R"({"Barcode":{"UPC-A":{"Enable":true,"ADD-ON 2/5":false,"En\u0061ble":true}}})"));
+        QVERIFY(putFile(dir.filePath("syntax.json"), "{\n  \"General Parameter\":\n    {\"Buzzer Pitch\": 10}}}\n"));
+        QVERIFY(putFile(dir.filePath("sharedbit.json"),
+                        R"({"Barcode":{"EAN-13/ JAN-13":{"Enable":true},"UPC-A":{"Enable":false}}})"));
+        TestFifo fifo(dir.filePath("fifo"));
+        QByteArray input;
+        for (QString &argument : arguments) {
+            if (argument.startsWith(QLatin1String("<@"))) {
+                input = fileBytes(dir.filePath(argument.mid(2)));
+                argument.clear();
+            }
+        }
+        arguments.removeAll(QString());
+        for (QString &argument : arguments) {
+            if (argument.startsWith(QLatin1Char('@')))
+                argument = dir.filePath(argument.mid(1));
+        }
+        message.replace("@", dir.path().toLocal8Bit() + "/");
+        const QStringList before = filesIn(dir.path());
+        const Orvixctl orvixctl;
+        const OrvixctlRun run = orvixctl.run(arguments, input);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(filesIn(dir.path()), before);
+        QVERIFY(!QFile::exists(orvixctl.configHome() + "/Orvix850/Orvix850.conf"));
+    }
+
+    // An option's value: the next argument unless that begins with "--", or joined by "=".
+    void optionValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a value that is the next option")
+            << QStringList{"upload", "--text", "--password-file", "@pw", "--port", "1"} << 2
+            << QByteArray("orvixctl: upload: option '--text' needs a value, not '--password-file' (write "
+                          "--text=--password-file if that is the value)\nTry 'orvixctl upload --help'.\n");
+        QTest::newRow("a value that is the next option, single dash")
+            << QStringList{"convert", "-o", "--csv", "@scans.raw"} << 2
+            << QByteArray("orvixctl: convert: option '-o' needs a value, not '--csv' (write -o=--csv if that is the "
+                          "value)\nTry 'orvixctl convert --help'.\n");
+        QTest::newRow("no value at the end")
+            << QStringList{"convert", "@scans.raw", "-o"} << 2
+            << QByteArray("orvixctl: convert: option '-o' needs a value\nTry 'orvixctl convert --help'.\n");
+        QTest::newRow("a flag given a value")
+            << QStringList{"convert", "--csv=yes", "@scans.raw"} << 2
+            << QByteArray("orvixctl: convert: option '--csv' takes no value\nTry 'orvixctl convert --help'.\n");
+        QTest::newRow("a value beginning with -- written with =")
+            << QStringList{"settings", "apply", "@patch.json", "--base=--odd-name", "-o", "@out"} << 2
+            << QByteArray("orvixctl: --odd-name: No such file or directory\n");
+        QTest::newRow("an empty value written with =")
+            << QStringList{"settings", "apply", "@patch.json", "--base=", "-o", "@out"} << 2
+            << QByteArray("orvixctl: settings apply: option '--base' needs a value\nTry 'orvixctl settings apply "
+                          "--help'.\n");
+        QTest::newRow("an empty value")
+            << QStringList{"settings", "apply", "@patch.json", "--base", "", "-o", "@out"} << 2
+            << QByteArray("orvixctl: settings apply: option '--base' needs a value\nTry 'orvixctl settings apply "
+                          "--help'.\n");
+        QTest::newRow("- is a value") << QStringList{"convert", "--no-rtc", "--no-mid", "-o", "-", "@scans.raw"} << 0
+                                      << QByteArray();
+        QTest::newRow("the value joined, with the double dash")
+            << QStringList{"convert", "--no-rtc", "--no-mid", "--o=@out", "@scans.raw"} << 0 << QByteArray();
+        QTest::newRow("-- ends the options") << QStringList{"settings", "show", "--", "--json"} << 2
+                                             << QByteArray("orvixctl: --json: No such file or directory\n");
+    }
+    void optionValues()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("scans.raw"), kRawFile));
+        QVERIFY(putFile(dir.filePath("pw"), "ab12\n"));
+        QVERIFY(putFile(dir.filePath("patch.json"), "{}"));
+        arguments.replaceInStrings("@", dir.path() + "/");
+        const OrvixctlRun run = Orvixctl().run(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err, message);
+        if (arguments.contains("--o=" + dir.filePath("out")))
+            QCOMPARE(fileBytes(dir.filePath("out")),
+                     QByteArray("2 record(s) received\r\n \r\nABC-12\r\n7 \"BOX\",2\r\n\r\n"));
+    }
+
+    // Every command says an unknown option alike, before it reads a file or opens a port.
+    void unknownOptionInEveryCommand_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        for (const char *command : {"convert", "settings show", "settings diff", "settings apply", "settings",
+                                    "transmit", "upload", "erase", "clock", "passwd", "watch", "ports"})
+            QTest::newRow(command) << QString::fromLatin1(command).split(' ');
+    }
+    void unknownOptionInEveryCommand()
+    {
+        QFETCH(QStringList, command);
+        const QString name = command.join(' ');
+        for (const QString &option : {QStringLiteral("--x"), QStringLiteral("--x=1"), QStringLiteral("-x")}) {
+            const OrvixctlRun run = Orvixctl().run(command + QStringList{option, "--port", "/nonexistent/ttyX"});
+            QCOMPARE(run.exitCode, 2);
+            QCOMPARE(run.err, QStringLiteral("orvixctl: %1: unknown option '%2'\nTry 'orvixctl %1 --help'.\n")
+                                  .arg(name, option.section('=', 0, 0))
+                                  .toLocal8Bit());
+        }
+    }
+
+    // Before a command: an option is an unknown option; "help" is --help.
+    void beforeTheCommand()
+    {
+        const OrvixctlRun bogus = Orvixctl().run({"--bogus"});
+        QCOMPARE(bogus.exitCode, 2);
+        QCOMPARE(bogus.err, QByteArray("orvixctl: unknown option '--bogus'\nTry 'orvixctl --help'.\n"));
+        QCOMPARE(Orvixctl().run({"-x"}).err, QByteArray("orvixctl: unknown option '-x'\nTry 'orvixctl --help'.\n"));
+        for (const QStringList &command : {QStringList{}, QStringList{"convert"}, QStringList{"settings"},
+                                           QStringList{"settings", "apply"}, QStringList{"watch"}}) {
+            const OrvixctlRun help = Orvixctl().run(QStringList{"help"} + command);
+            QCOMPARE(help.exitCode, 0);
+            QCOMPARE(help.out, Orvixctl().run(command + QStringList{"--help"}).out);
+        }
+        const OrvixctlRun unknown = Orvixctl().run({"help", "fly"});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.err.contains("unknown command 'fly'"));
+    }
+
+    // The CSV's dates come whatever the store's display setting says; only --no-rtc leaves them out.
+    void csvDates_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<bool>("dates");
+        QTest::newRow("store off") << QByteArray("[Data]\nRTC=False\n") << QStringList() << true;
+        QTest::newRow("no store") << QByteArray() << QStringList() << true;
+        QTest::newRow("store on") << QByteArray("[Data]\nRTC=True\n") << QStringList() << true;
+        QTest::newRow("store on, --no-rtc") << QByteArray("[Data]\nRTC=True\n") << QStringList{"--no-rtc"} << false;
+        QTest::newRow("store off, --rtc") << QByteArray("[Data]\nRTC=False\n") << QStringList{"--rtc"} << true;
+    }
+    void csvDates()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(QStringList, flags);
+        QFETCH(bool, dates);
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("scans.raw");
+        QVERIFY(putFile(raw, kRawFile));
+        Orvixctl orvixctl;
+        if (!store.isEmpty()) {
+            QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+            QVERIFY(putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", store));
+        }
+        const OrvixctlRun csv = orvixctl.run(QStringList{"convert", "--no-mid", "--csv"} + flags + QStringList{raw});
+        QCOMPARE(csv.exitCode, 0);
+        QCOMPARE(csv.out, dates ? QByteArray("date,time,data\r\n"
+                                             "2012-05-07,09:03:00,ABC-12\r\n"
+                                             "2012-05-08,10:00:00,\"7 \"\"BOX\"\",2\"\r\n")
+                                : QByteArray("date,time,data\r\n"
+                                             ",,ABC-12\r\n"
+                                             ",,\"7 \"\"BOX\"\",2\"\r\n"));
+        // The text still follows the store.
+        const OrvixctlRun text = orvixctl.run(QStringList{"convert", "--no-mid"} + flags + QStringList{raw});
+        QCOMPARE(text.out.contains("2012/05/07 09:03:00,ABC-12"),
+                 flags.contains("--rtc") || (store.contains("RTC=True") && !flags.contains("--no-rtc")));
     }
 
     // Refused before the port is opened: the nonexistent port would give 4.
@@ -462,7 +697,11 @@ private slots:
         const QByteArray garbled("[Ports\nCOM1=/dev/ttyUSB0\nnotes the parser drops\n");
         QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
         QVERIFY(putFile(store, garbled));
-        const OrvixctlRun run = orvixctl.run({"ports", "--map", "2", store});
+        // A character device of the test's own stands for the port; --map never opens it.
+        QTemporaryDir dir;
+        if (!makeFullNode(dir.filePath("ttyX")))
+            QSKIP("the system refuses to make a device node here");
+        const OrvixctlRun run = orvixctl.run({"ports", "--map", "2", dir.filePath("ttyX")});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("Orvix850.conf: not a settings file; nothing mapped\n"), run.err.constData());
         QCOMPARE(fileBytes(store), garbled);
