@@ -8,6 +8,8 @@
 #include "settingslisting.h"
 #include "tabcycle.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -425,16 +427,16 @@ std::optional<QString> applyLeaves(const QList<Leaf> &leaves, SettingsImage &ima
 // that shares its bits, or a form the page does not store, would otherwise be lost unseen.
 std::optional<QString> checkKept(const QList<Leaf> &leaves, const SettingsImage &base, const SettingsImage &image)
 {
-    const auto readBack = [](const QList<SettingEntry> &entries, const SettingEntry &of) {
-        for (const SettingEntry &entry : entries)
-            if (entry.path() == of.path())
-                return entry.value;
-        return QJsonValue();
+    const auto byPath = [](const SettingsImage &of) {
+        QHash<QString, QJsonValue> values;
+        for (const SettingEntry &entry : listSettings(of))
+            values.insert(entry.path(), entry.value);
+        return values;
     };
-    const QList<SettingEntry> after = listSettings(image);
+    const QHash<QString, QJsonValue> after = byPath(image);
     for (const Leaf &leaf : leaves) {
         const QJsonValue asked = taken(leaf.entry, leaf.value);
-        const QJsonValue kept = readBack(after, leaf.entry);
+        const QJsonValue kept = after.value(leaf.entry.path());
         if (kept == asked)
             continue;
         // A value the base already holds may still be lost: to another tab's setting of the patch
@@ -445,7 +447,7 @@ std::optional<QString> checkKept(const QList<Leaf> &leaves, const SettingsImage 
                 if (other.entry.page == leaf.entry.page && other.entry.section == leaf.entry.section)
                     ownTab.append(other);
             SettingsImage alone = base;
-            if (applyLeaves(ownTab, alone) || readBack(listSettings(alone), leaf.entry) != asked)
+            if (applyLeaves(ownTab, alone) || byPath(alone).value(leaf.entry.path()) != asked)
                 continue;
         }
         return refusedWith(leaf.entry, QStringLiteral("the pages would keep %1, not %2 (another setting of the "
