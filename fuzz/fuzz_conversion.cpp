@@ -5,7 +5,6 @@
 #include "uploadconversion.h"
 #include "uploadcsv.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -47,11 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Conversion csvConversion;
     Conversion plainCsvConversion;
     const QByteArray csv = uploadCsv(stream, options, &csvConversion);
-    // The CSV of timestamps longer or shorter than "YYYY/MM/DD HH:MM:SS" is known to differ.
-    const bool usualStamps = std::all_of(reading.lines.begin(), reading.lines.end(),
-                                         [](const reference::Line &line) { return line.timestamp.size() == 19; });
     const QByteArray plainCsv = reference::uploadCsv(stream, options, &plainCsvConversion);
-    check(!usualStamps || csv == plainCsv);
+    check(csv == plainCsv);
     check(csvConversion.outcome == plainCsvConversion.outcome
           && csvConversion.lineCount == plainCsvConversion.lineCount);
 

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QtTest>
-#include <algorithm>
 
 Q_DECLARE_METATYPE(ConversionOutcome)
 
@@ -325,12 +324,7 @@ private slots:
             QCOMPARE(conversion.recordCount, plain.recordCount);
             QCOMPARE(conversion.markerCount, plain.markerCount);
             QCOMPARE(conversion.lineCount, plain.lineCount);
-            // Timestamps of another length than "YYYY/MM/DD HH:MM:SS" are csvOfUnusualTimestamps' own.
-            const bool usualStamps =
-                std::all_of(reading.lines.begin(), reading.lines.end(),
-                            [](const reference::Line &line) { return line.timestamp.size() == 19; });
-            if (usualStamps)
-                QCOMPARE(uploadCsv(stream, options, nullptr), reference::uploadCsv(stream, options, nullptr));
+            QCOMPARE(uploadCsv(stream, options, nullptr), reference::uploadCsv(stream, options, nullptr));
         }
     }
 
@@ -340,27 +334,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("secondStamp");
         QTest::addColumn<QByteArray>("row");
-        QTest::addColumn<bool>("cutToday");
-        QTest::newRow("usual") << stamp(12, 5, 7, 9, 3, 0) << QByteArray("2012-05-07,09:03:00,SECOND\r\n") << false;
+        QTest::newRow("usual") << stamp(12, 5, 7, 9, 3, 0) << QByteArray("2012-05-07,09:03:00,SECOND\r\n");
         QTest::newRow("three-digit year")
-            << stamp(111, 5, 7, 9, 3, 0) << QByteArray("20111-05-07,09:03:00,SECOND\r\n") << true;
+            << stamp(111, 5, 7, 9, 3, 0) << QByteArray("20111-05-07,09:03:00,SECOND\r\n");
         QTest::newRow("month below zero")
-            << stamp(12, -1, 7, 9, 3, 0) << QByteArray("2012--01-07,09:03:00,SECOND\r\n") << true;
-        QTest::newRow("hour below zero") << stamp(12, 5, 7, -9, 3, 0) << QByteArray("2012-05-07,-09:03:00,SECOND\r\n")
-                                         << false;
+            << stamp(12, -1, 7, 9, 3, 0) << QByteArray("2012--01-07,09:03:00,SECOND\r\n");
+        QTest::newRow("hour below zero") << stamp(12, 5, 7, -9, 3, 0) << QByteArray("2012-05-07,-09:03:00,SECOND\r\n");
     }
     void csvOfUnusualTimestamps()
     {
         QFETCH(QByteArray, secondStamp);
         QFETCH(QByteArray, row);
-        QFETCH(bool, cutToday);
         const QByteArray stream =
             header("ORVIX001", "00002") + stamp(12, 5, 7, 9, 3, 0) + "AFIRST" + kEnd + secondStamp + "ASECOND" + kEnd;
         const UploadTextOptions options{true, false, kCurrentYear};
         const QByteArray expected = "date,time,data\r\n2012-05-07,09:03:00,FIRST\r\n" + row;
         QCOMPARE(reference::uploadCsv(stream, options, nullptr), expected);
-        if (cutToday)
-            QEXPECT_FAIL("", "the CSV takes the date as the timestamp's first ten characters", Continue);
         QCOMPARE(uploadCsv(stream, options, nullptr), expected);
     }
 

@@ -55,19 +55,29 @@ void putField(OutputBuffer &out, QByteArrayView field, bool fromScanner)
         out.put('"');
 }
 
+// A timestamp's date and time, split at the blank between them. A field of three digits or a sign
+// makes the date longer than its usual ten characters.
+QByteArrayView datePart(QByteArrayView timestamp)
+{
+    if (timestamp.size() == kPlainTimestampLength)
+        return timestamp.first(kDateLength);
+    const qsizetype blank = timestamp.indexOf(' ');
+    return blank < 0 ? timestamp : timestamp.first(blank);
+}
+
 // A record's date with "-" between its parts, written in place. Digits and dashes from the "20"
 // of the year on: never guarded, never quoted.
-void putDate(OutputBuffer &out, QByteArrayView timestamp)
+void putDate(OutputBuffer &out, QByteArrayView date, bool plain)
 {
-    out.reserve(kDateLength);
+    out.reserve(date.size());
     char *at = out.cursor();
-    out.put(timestamp.first(kDateLength));
-    if (timestamp.size() == kPlainTimestampLength) {
+    out.put(date);
+    if (plain) {
         at[4] = '-';
         at[7] = '-';
         return;
     }
-    for (char *c = at; c < at + kDateLength; ++c) {
+    for (char *c = at; c < at + date.size(); ++c) {
         if (*c == '/')
             *c = '-';
     }
@@ -110,11 +120,13 @@ QByteArray uploadCsv(QByteArrayView stream, const UploadTextOptions &options, Co
             csv.put(machineIdField);
         }
         if (options.realTimeClock && !record.placeholder) {
-            putDate(csv, record.timestamp);
+            const bool plain = record.timestamp.size() == kPlainTimestampLength;
+            const QByteArrayView date = datePart(record.timestamp);
+            putDate(csv, date, plain);
             csv.reserve(1);
             csv.put(',');
-            const QByteArrayView time = record.timestamp.sliced(kDateLength + 1);
-            if (record.timestamp.size() == kPlainTimestampLength) {
+            const QByteArrayView time = record.timestamp.sliced(std::min(date.size() + 1, record.timestamp.size()));
+            if (plain) {
                 csv.reserve(time.size());
                 csv.put(time);
             } else {
