@@ -170,7 +170,7 @@ private slots:
             {"File", "Default", "Open", "Save", "Exit"},
             {"Setting", "Barcode", "General Parameter", "Job Mode"},
             {"Transmit", "Transmit"},
-            {"Upload", "Upload Data"},
+            {"Upload", "Upload Data", "Collection"},
         };
         frmMenu menu;
         menu.resize(143, 434);
@@ -193,13 +193,14 @@ private slots:
                 QCOMPARE(menu.lastMenuItem(), item);
             }
         }
-        QCOMPARE(clicks.size(), 9);
+        QCOMPARE(clicks.size(), 10);
 
         // Laying the menu out again keeps its open group and marks the last item clicked.
         control->setCurrentGroup(2);
         menu.resize(143, 300);
         QCOMPARE(control->currentGroup(), 2);
-        QCOMPARE(control->currentItem(), 1);
+        // The last item clicked is the last group's last item.
+        QCOMPARE(control->currentItem(), expected.last().size() - 1);
     }
 
     void pagesStayLoadedBehind()

@@ -1,6 +1,7 @@
 #include "programpages.h"
 
 #include "frmbarcode.h"
+#include "frmcollect.h"
 #include "frmdownload.h"
 #include "frmjob.h"
 #include "frmparameter.h"
@@ -14,5 +15,9 @@ PageFactory programPages()
     pages.add<frmJob>(MenuItem::JobMode);
     pages.add<frmTransmit>(MenuItem::Transmit);
     pages.add<frmDownLoad>(MenuItem::UploadData);
+    pages.add(MenuItem::Collection, [](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
+        // Until a collector is handed in, the page shows its ports but cannot start.
+        return new frmCollect(state, seams, nullptr, parent);
+    });
     return pages;
 }

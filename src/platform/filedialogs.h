@@ -1,4 +1,4 @@
-// Choosing a file to open or save.
+// Choosing a file to open or save, or a folder.
 #pragma once
 
 #include <QString>
@@ -19,4 +19,6 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
+    // An existing folder, the dialog opened at start.
+    virtual std::optional<QString> chooseFolder(const QString &start) = 0;
 };

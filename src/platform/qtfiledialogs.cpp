@@ -50,3 +50,15 @@ std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest &request)
 {
     return runDialog(request, QFileDialog::AcceptSave);
 }
+
+std::optional<QString> QtFileDialogs::chooseFolder(const QString &start)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList folders = dialog.selectedFiles();
+    return folders.isEmpty() ? QString() : folders.first();
+}

@@ -8,6 +8,7 @@ class QtFileDialogs : public FileDialogs
 public:
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
+    std::optional<QString> chooseFolder(const QString &start) override;
 };
 
 // "All (*.*)|*.*|Data (*.msr)|*.msr" as the list of Qt name filters.

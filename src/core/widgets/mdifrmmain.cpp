@@ -74,6 +74,7 @@ void MDIfrmMain::menuItemClicked(int group, int item)
         break;
     case MenuItem::Transmit:
     case MenuItem::UploadData:
+    case MenuItem::Collection:
         bringToFront(m_blank);
         // Without a login the page has nothing to talk to; it keeps the focus off.
         showPage(*clicked, m_state.loginSucceeded);

@@ -15,6 +15,7 @@ enum class MenuItem {
     JobMode,
     Transmit,
     UploadData,
+    Collection,
 };
 
 struct MenuEntry

@@ -16,3 +16,9 @@ std::optional<QString> FakeFileDialogs::saveFile(const FileDialogRequest &reques
     saveRequests.append(request);
     return next();
 }
+
+std::optional<QString> FakeFileDialogs::chooseFolder(const QString &start)
+{
+    folderStarts.append(start);
+    return next();
+}

@@ -4,6 +4,7 @@
 #include "filedialogs.h"
 
 #include <QList>
+#include <QStringList>
 
 class FakeFileDialogs : public FileDialogs
 {
@@ -11,10 +12,12 @@ public:
     // Without a scripted answer the dialog is cancelled.
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
+    std::optional<QString> chooseFolder(const QString &start) override;
 
     QList<std::optional<QString>> answers;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
+    QStringList folderStarts;
 
 private:
     std::optional<QString> next();

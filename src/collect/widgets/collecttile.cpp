@@ -1,0 +1,165 @@
+#include "collecttile.h"
+
+#include "collecteventtext.h"
+#include "portstatus.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+constexpr int kIconSize = 24;
+constexpr int kStripeWidth = 5;
+
+QStyle::StandardPixmap iconFor(PortStatus::Icon icon)
+{
+    switch (icon) {
+    case PortStatus::Icon::Idle:
+        return QStyle::SP_MediaStop;
+    case PortStatus::Icon::Waiting:
+        return QStyle::SP_BrowserReload;
+    case PortStatus::Icon::Unavailable:
+        return QStyle::SP_MessageBoxWarning;
+    case PortStatus::Icon::Uploading:
+        return QStyle::SP_ArrowDown;
+    case PortStatus::Icon::Erasing:
+        return QStyle::SP_TrashIcon;
+    case PortStatus::Icon::Done:
+        return QStyle::SP_DialogApplyButton;
+    case PortStatus::Icon::Incomplete:
+        return QStyle::SP_MessageBoxWarning;
+    case PortStatus::Icon::Failed:
+        return QStyle::SP_MessageBoxCritical;
+    }
+    return QStyle::SP_MediaStop;
+}
+
+// Dark enough to read as text on the window's light background.
+QColor colourFor(PortStatus::Tone tone, const QPalette &palette)
+{
+    switch (tone) {
+    case PortStatus::Tone::Neutral:
+        return palette.color(QPalette::WindowText);
+    case PortStatus::Tone::Busy:
+        return QColor(0x1f, 0x4e, 0xa8);
+    case PortStatus::Tone::Good:
+        return QColor(0x1b, 0x7a, 0x2e);
+    case PortStatus::Tone::Warning:
+        return QColor(0xb3, 0x5c, 0x00);
+    case PortStatus::Tone::Bad:
+        return QColor(0xb0, 0x12, 0x12);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+QString todayText(const PortStatus &status, const QDate &today)
+{
+    const int uploads = status.uploadsOn(today);
+    return QStringLiteral("Today: %1 records, %2 %3")
+        .arg(groupedCount(status.recordsOn(today)), groupedCount(uploads),
+             uploads == 1 ? QStringLiteral("upload") : QStringLiteral("uploads"));
+}
+
+} // namespace
+
+CollectTile::CollectTile(const QString &label, const QString &device, bool removable, QWidget *parent)
+    : QFrame(parent)
+    , m_label(label)
+{
+    setObjectName(QStringLiteral("tile_") + label);
+    setFrameShape(QFrame::StyledPanel);
+
+    m_stripe = new QFrame(this);
+    m_stripe->setObjectName(QStringLiteral("stripe"));
+    m_stripe->setFixedWidth(kStripeWidth);
+    m_stripe->setAutoFillBackground(true);
+
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("lblIcon"));
+    m_icon->setFixedSize(kIconSize, kIconSize);
+
+    auto *port = new QLabel(label == device ? label : QStringLiteral("%1  %2").arg(label, device), this);
+    port->setObjectName(QStringLiteral("lblPort"));
+    QFont bold = port->font();
+    bold.setBold(true);
+    port->setFont(bold);
+    port->setToolTip(device);
+
+    m_sentence = new QLabel(this);
+    m_sentence->setObjectName(QStringLiteral("lblSentence"));
+    m_sentence->setWordWrap(true);
+    m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("barUpload"));
+    m_bar->setMaximumHeight(fontMetrics().height());
+    m_bar->setTextVisible(false);
+    m_bar->hide();
+
+    m_files = new QLabel(this);
+    m_files->setObjectName(QStringLiteral("lblFiles"));
+    m_files->setWordWrap(true);
+    m_today = new QLabel(this);
+    m_today->setObjectName(QStringLiteral("lblToday"));
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(port, 0, 0);
+    if (removable) {
+        m_remove = new QPushButton(QStringLiteral("Remove"), this);
+        m_remove->setObjectName(QStringLiteral("cmdRemove"));
+        m_remove->setToolTip(QStringLiteral("Take this port off the page"));
+        connect(m_remove, &QPushButton::clicked, this, &CollectTile::removeRequested);
+        grid->addWidget(m_remove, 0, 1, Qt::AlignRight);
+    }
+    grid->addWidget(m_sentence, 1, 0, 1, 2);
+    grid->addWidget(m_bar, 2, 0, 1, 2);
+    grid->addWidget(m_files, 3, 0);
+    grid->addWidget(m_today, 3, 1, Qt::AlignRight | Qt::AlignTop);
+    grid->setColumnStretch(0, 1);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 6, 4);
+    row->addWidget(m_stripe);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addLayout(grid, 1);
+}
+
+void CollectTile::showStatus(const PortStatus &status, const QDate &today)
+{
+    const QColor colour = colourFor(status.tone(), palette());
+    QPalette stripe = m_stripe->palette();
+    stripe.setColor(QPalette::Window,
+                    status.tone() == PortStatus::Tone::Neutral ? palette().color(QPalette::Mid) : colour);
+    m_stripe->setPalette(stripe);
+    QPalette text = m_sentence->palette();
+    text.setColor(QPalette::WindowText, colour);
+    m_sentence->setPalette(text);
+    m_icon->setPixmap(style()->standardIcon(iconFor(status.icon())).pixmap(kIconSize, kIconSize));
+    m_sentence->setText(status.sentence());
+
+    m_bar->setVisible(status.hasBar());
+    if (status.hasBar()) {
+        m_bar->setMaximum(status.barMaximum());
+        m_bar->setValue(status.barValue());
+    }
+
+    QStringList names;
+    for (const QString &file : status.lastFiles())
+        names.append(file == QStringLiteral("-") ? file : QFileInfo(file).fileName());
+    m_files->setText(names.isEmpty() ? QString() : QStringLiteral("Last: ") + names.join(QStringLiteral(", ")));
+    m_files->setToolTip(status.lastFiles().join(QLatin1Char('\n')));
+    m_today->setText(todayText(status, today));
+}
+
+void CollectTile::setRemoveEnabled(bool enabled)
+{
+    if (m_remove)
+        m_remove->setEnabled(enabled);
+}

@@ -1,0 +1,37 @@
+// One port's tile on the Collection page: icon, colour and sentence, the bar, the last files and
+// today's counts.
+#pragma once
+
+#include <QFrame>
+
+class PortStatus;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class CollectTile : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // removable: a port added by device, which the tile offers to take off the page.
+    CollectTile(const QString &label, const QString &device, bool removable, QWidget *parent = nullptr);
+
+    void showStatus(const PortStatus &status, const QDate &today);
+    void setRemoveEnabled(bool enabled);
+
+    QString label() const { return m_label; }
+
+signals:
+    void removeRequested();
+
+private:
+    QString m_label;
+    QFrame *m_stripe = nullptr;
+    QLabel *m_icon = nullptr;
+    QLabel *m_sentence = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QLabel *m_files = nullptr;
+    QLabel *m_today = nullptr;
+    QPushButton *m_remove = nullptr;
+};

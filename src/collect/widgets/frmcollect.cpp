@@ -1,0 +1,351 @@
+#include "frmcollect.h"
+
+#include "appstate.h"
+#include "clock.h"
+#include "collecteventtext.h"
+#include "collecttile.h"
+#include "filedialogs.h"
+#include "messageboxes.h"
+#include "portlisting.h"
+#include "seams.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEraseCaption = QStringLiteral("Erase each scanner after a safe upload");
+const QString kTitle = QStringLiteral("Collection");
+// A run of days at 16 cradles stays a list, not a heap.
+constexpr int kMostEventLines = 2000;
+
+} // namespace
+
+frmCollect::frmCollect(AppState &state, const Seams &seams, std::unique_ptr<Collector> collector, QWidget *parent)
+    : SettingPage(state, seams, parent)
+    , m_collector(std::move(collector))
+    , m_listener(this, [this](const CollectEvent &event) { showCollectEvent(event); })
+{
+    setObjectName(QStringLiteral("frmCollect"));
+    buildControls();
+    loadPreferences();
+    refreshDevices();
+    rebuildTiles();
+    showRunning();
+}
+
+frmCollect::~frmCollect()
+{
+    if (m_collector && m_collector->running())
+        m_collector->stop();
+}
+
+void frmCollect::buildControls()
+{
+    m_start = new QPushButton(QStringLiteral("Start"), this);
+    m_start->setObjectName(QStringLiteral("cmdStart"));
+    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_stop->setObjectName(QStringLiteral("cmdStop"));
+    m_erase = new QCheckBox(kEraseCaption, this);
+    m_erase->setObjectName(QStringLiteral("chkErase"));
+
+    auto *folderLabel = new QLabel(QStringLiteral("Output folder:"), this);
+    m_outDir = new QLineEdit(this);
+    m_outDir->setObjectName(QStringLiteral("txtOutDir"));
+    folderLabel->setBuddy(m_outDir);
+    m_browse = new QPushButton(QStringLiteral("..."), this);
+    m_browse->setObjectName(QStringLiteral("cmdBrowse"));
+    m_browse->setToolTip(QStringLiteral("Choose the output folder"));
+    m_browse->setFixedWidth(m_browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+
+    m_text = new QCheckBox(QStringLiteral("Also write text"), this);
+    m_text->setObjectName(QStringLiteral("chkText"));
+    m_csv = new QCheckBox(QStringLiteral("Also write CSV"), this);
+    m_csv->setObjectName(QStringLiteral("chkCsv"));
+    auto *intervalLabel = new QLabel(QStringLiteral("Interval:"), this);
+    m_interval = new QDoubleSpinBox(this);
+    m_interval->setObjectName(QStringLiteral("spnInterval"));
+    m_interval->setRange(kShortestIntervalSeconds, kLongestIntervalSeconds);
+    m_interval->setDecimals(1);
+    m_interval->setSingleStep(0.5);
+    m_interval->setSuffix(QStringLiteral(" s"));
+    m_interval->setToolTip(QStringLiteral("Time between two looks for a scanner in the cradle"));
+    intervalLabel->setBuddy(m_interval);
+
+    auto *deviceLabel = new QLabel(QStringLiteral("Add port:"), this);
+    m_device = new QComboBox(this);
+    m_device->setObjectName(QStringLiteral("cboDevice"));
+    m_device->setEditable(true);
+    m_device->setInsertPolicy(QComboBox::NoInsert);
+    m_device->setToolTip(QStringLiteral("A serial device of this computer, or the path of one"));
+    deviceLabel->setBuddy(m_device);
+    m_addPort = new QPushButton(QStringLiteral("Add"), this);
+    m_addPort->setObjectName(QStringLiteral("cmdAddPort"));
+
+    m_tileArea = new QWidget;
+    m_tileArea->setObjectName(QStringLiteral("tiles"));
+    m_tileLayout = new QVBoxLayout(m_tileArea);
+    m_tileLayout->setContentsMargins(0, 0, 0, 0);
+    m_tileLayout->setSpacing(3);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrTiles"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_tileArea);
+
+    auto *eventsLabel = new QLabel(QStringLiteral("Events:"), this);
+    m_events = new QListWidget(this);
+    m_events->setObjectName(QStringLiteral("lstEvents"));
+    m_events->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_events->setUniformItemSizes(true);
+    m_copy = new QPushButton(QStringLiteral("Copy"), this);
+    m_copy->setObjectName(QStringLiteral("cmdCopy"));
+    m_copy->setToolTip(QStringLiteral("Copy the selected events, or all of them"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    buttons->addSpacing(8);
+    buttons->addWidget(m_erase);
+    buttons->addStretch();
+
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(folderLabel);
+    folder->addWidget(m_outDir, 1);
+    folder->addWidget(m_browse);
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_text);
+    options->addWidget(m_csv);
+    options->addStretch();
+    options->addWidget(intervalLabel);
+    options->addWidget(m_interval);
+
+    auto *device = new QHBoxLayout;
+    device->addWidget(deviceLabel);
+    device->addWidget(m_device, 1);
+    device->addWidget(m_addPort);
+
+    auto *eventsHead = new QHBoxLayout;
+    eventsHead->addWidget(eventsLabel);
+    eventsHead->addStretch();
+    eventsHead->addWidget(m_copy);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(4);
+    page->addLayout(buttons);
+    page->addLayout(folder);
+    page->addLayout(options);
+    page->addLayout(device);
+    page->addWidget(scroll, 3);
+    page->addLayout(eventsHead);
+    page->addWidget(m_events, 2);
+
+    connect(m_start, &QPushButton::clicked, this, &frmCollect::startPressed);
+    connect(m_stop, &QPushButton::clicked, this, &frmCollect::stopPressed);
+    connect(m_browse, &QPushButton::clicked, this, &frmCollect::chooseFolder);
+    connect(m_addPort, &QPushButton::clicked, this, &frmCollect::addPort);
+    connect(m_copy, &QPushButton::clicked, this, &frmCollect::copyEvents);
+    connect(m_erase, &QCheckBox::toggled, this, &frmCollect::remember);
+    connect(m_text, &QCheckBox::toggled, this, &frmCollect::remember);
+    connect(m_csv, &QCheckBox::toggled, this, &frmCollect::remember);
+    connect(m_outDir, &QLineEdit::editingFinished, this, &frmCollect::remember);
+    connect(m_interval, &QDoubleSpinBox::editingFinished, this, &frmCollect::remember);
+}
+
+void frmCollect::loadPreferences()
+{
+    m_preferences = CollectPreferences::load(m_seams.store);
+    // Set before the controls' signals would store them half-loaded.
+    const QSignalBlocker blockErase(m_erase), blockText(m_text), blockCsv(m_csv);
+    m_erase->setChecked(m_preferences.eraseAfter);
+    m_text->setChecked(m_preferences.alsoText);
+    m_csv->setChecked(m_preferences.alsoCsv);
+    m_outDir->setText(m_preferences.outDir);
+    m_interval->setValue(m_preferences.intervalSeconds);
+}
+
+void frmCollect::remember()
+{
+    m_preferences.eraseAfter = m_erase->isChecked();
+    m_preferences.alsoText = m_text->isChecked();
+    m_preferences.alsoCsv = m_csv->isChecked();
+    const QString outDir = m_outDir->text().trimmed();
+    m_preferences.outDir = outDir.isEmpty() ? CollectPreferences::defaultOutDir() : outDir;
+    m_preferences.intervalSeconds = m_interval->value();
+    m_preferences.save(m_seams.store);
+}
+
+void frmCollect::activate()
+{
+    // A port mapped since the page was last in front shows up; a running collection keeps its ports.
+    if (m_collector && m_collector->running())
+        return;
+    refreshDevices();
+    rebuildTiles();
+}
+
+void frmCollect::refreshDevices()
+{
+    const QString typed = m_device->currentText();
+    m_device->clear();
+    for (const PortInfo &port : systemPorts(m_seams.store))
+        m_device->addItem(port.device);
+    m_device->setCurrentText(typed);
+}
+
+void frmCollect::rebuildTiles()
+{
+    const QList<CollectPortSpec> ports = collectPorts(m_seams.store, m_preferences.addedDevices);
+    QStringList labels;
+    for (const CollectPortSpec &port : ports)
+        labels.append(port.label);
+    QStringList shown;
+    for (const CollectPortSpec &port : m_ports)
+        shown.append(port.label);
+    // Tiles that stand keep what they show.
+    if (m_tileLayout->count() > 0 && labels == shown)
+        return;
+
+    for (auto &[label, tile] : m_tiles)
+        delete tile;
+    m_tiles.clear();
+    while (QLayoutItem *item = m_tileLayout->takeAt(0))
+        delete item;
+    m_ports = ports;
+    for (const CollectPortSpec &port : m_ports) {
+        const bool added = port.label == port.device;
+        auto *tile = new CollectTile(port.label, port.device, added, m_tileArea);
+        if (added)
+            connect(tile, &CollectTile::removeRequested, this, [this, device = port.device] { removePort(device); });
+        m_tiles[port.label] = tile;
+        tile->showStatus(m_status[port.label], today());
+        m_tileLayout->addWidget(tile);
+    }
+    if (m_ports.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("No port yet: map a COM number with orvixctl ports --map, "
+                                               "or add a port by its device above."),
+                                m_tileArea);
+        none->setObjectName(QStringLiteral("lblNoPorts"));
+        none->setWordWrap(true);
+        m_tileLayout->addWidget(none);
+    }
+    m_tileLayout->addStretch();
+    showRunning();
+}
+
+void frmCollect::addPort()
+{
+    const QString device = m_device->currentText().trimmed();
+    if (device.isEmpty() || m_preferences.addedDevices.contains(device))
+        return;
+    m_preferences.addedDevices.append(device);
+    remember();
+    rebuildTiles();
+}
+
+void frmCollect::removePort(const QString &device)
+{
+    if (m_collector && m_collector->running())
+        return;
+    m_preferences.addedDevices.removeAll(device);
+    m_status.erase(device);
+    remember();
+    // Deleting the tile from inside its own button's click is left to the event loop.
+    QMetaObject::invokeMethod(this, &frmCollect::rebuildTiles, Qt::QueuedConnection);
+}
+
+void frmCollect::chooseFolder()
+{
+    const std::optional<QString> folder = m_seams.files.chooseFolder(m_outDir->text());
+    if (!folder || folder->isEmpty())
+        return;
+    m_outDir->setText(QDir::toNativeSeparators(*folder));
+    remember();
+}
+
+void frmCollect::startPressed()
+{
+    if (!m_collector || m_collector->running() || m_ports.isEmpty())
+        return;
+    remember();
+    if (!QDir().mkpath(m_preferences.outDir)) {
+        m_seams.boxes.show(QStringLiteral("The output folder cannot be made:\r\n") + m_preferences.outDir,
+                           MsgButtons::Ok, MsgIcon::Error, kTitle);
+        return;
+    }
+    m_collector->start(m_ports, m_preferences.settings(m_state.loginPassword), m_listener);
+    showRunning();
+}
+
+void frmCollect::stopPressed()
+{
+    if (!m_collector || !m_collector->running())
+        return;
+    m_collector->stop();
+    showRunning();
+}
+
+void frmCollect::showRunning()
+{
+    const bool running = m_collector && m_collector->running();
+    m_start->setEnabled(m_collector && !running && !m_ports.isEmpty());
+    m_stop->setEnabled(running);
+    for (QWidget *choice :
+         std::initializer_list<QWidget *>{m_erase, m_outDir, m_browse, m_text, m_csv, m_interval, m_device, m_addPort})
+        choice->setEnabled(!running);
+    for (auto &[label, tile] : m_tiles)
+        tile->setRemoveEnabled(!running);
+}
+
+void frmCollect::showCollectEvent(const CollectEvent &event)
+{
+    const auto tile = m_tiles.find(event.port);
+    if (tile != m_tiles.end()) {
+        PortStatus &status = m_status[event.port];
+        status.apply(event);
+        tile->second->showStatus(status, today());
+    }
+    const QString line = describeCollectEvent(event);
+    if (!line.isEmpty()) {
+        m_events->addItem(line);
+        while (m_events->count() > kMostEventLines)
+            delete m_events->takeItem(0);
+        m_events->scrollToBottom();
+    }
+    // A port that ended by itself (every port failed) leaves nothing running.
+    if (event.kind == CollectEvent::Kind::Stopped || event.kind == CollectEvent::Kind::Failed)
+        showRunning();
+}
+
+void frmCollect::copyEvents()
+{
+    QStringList lines;
+    const QList<QListWidgetItem *> selected = m_events->selectedItems();
+    for (int row = 0; row < m_events->count(); ++row) {
+        QListWidgetItem *item = m_events->item(row);
+        if (selected.isEmpty() || item->isSelected())
+            lines.append(item->text());
+    }
+    if (lines.isEmpty())
+        return;
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+QDate frmCollect::today() const
+{
+    return m_seams.clock.now().date();
+}
