@@ -4,6 +4,7 @@
 #include "collectevent.h"
 #include "collecteventtext.h"
 #include "collector.h"
+#include "elidedlabel.h"
 #include "findchild.h"
 #include "frmcollect.h"
 #include "testseams.h"
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(env.sentence(QStringLiteral("COM1")),
                  QStringLiteral("Done: 3,000 records at 12:34 from ORVIX001 (erased)"));
         QVERIFY(!bar->isVisible());
-        QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM1"), QStringLiteral("lblFiles"))->text(),
+        QCOMPARE(env.tileChild<ElidedLabel>(QStringLiteral("COM1"), QStringLiteral("lblFiles"))->fullText(),
                  QStringLiteral("Last: COM1-ORVIX001-20240517-123456.raw, COM1-ORVIX001-20240517-123456.csv"));
         QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM1"), QStringLiteral("lblToday"))->text(),
                  QStringLiteral("Today: 3,000 records, 1 upload"));

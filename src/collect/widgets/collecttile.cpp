@@ -1,15 +1,16 @@
 #include "collecttile.h"
 
 #include "collecteventtext.h"
+#include "elidedlabel.h"
 #include "portstatus.h"
 
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -83,12 +84,15 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     m_icon->setObjectName(QStringLiteral("lblIcon"));
     m_icon->setFixedSize(kIconSize, kIconSize);
 
-    auto *port = new QLabel(label == device ? label : QStringLiteral("%1  %2").arg(label, device), this);
+    auto *port = new QLabel(label, this);
     port->setObjectName(QStringLiteral("lblPort"));
     QFont bold = port->font();
     bold.setBold(true);
     port->setFont(bold);
     port->setToolTip(device);
+    // A by-id path is longer than the tile is wide.
+    auto *path = new ElidedLabel(label == device ? QString() : device, this);
+    path->setObjectName(QStringLiteral("lblDevice"));
 
     m_sentence = new QLabel(this);
     m_sentence->setObjectName(QStringLiteral("lblSentence"));
@@ -101,34 +105,37 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     m_bar->setTextVisible(false);
     m_bar->hide();
 
-    m_files = new QLabel(this);
+    m_files = new ElidedLabel(QString(), this);
     m_files->setObjectName(QStringLiteral("lblFiles"));
-    m_files->setWordWrap(true);
     m_today = new QLabel(this);
     m_today->setObjectName(QStringLiteral("lblToday"));
 
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(port, 0, 0);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(port);
+    head->addWidget(path, 1);
+    head->addWidget(m_today);
     if (removable) {
         m_remove = new QPushButton(QStringLiteral("Remove"), this);
         m_remove->setObjectName(QStringLiteral("cmdRemove"));
         m_remove->setToolTip(QStringLiteral("Take this port off the page"));
         connect(m_remove, &QPushButton::clicked, this, &CollectTile::removeRequested);
-        grid->addWidget(m_remove, 0, 1, Qt::AlignRight);
+        head->addWidget(m_remove);
     }
-    grid->addWidget(m_sentence, 1, 0, 1, 2);
-    grid->addWidget(m_bar, 2, 0, 1, 2);
-    grid->addWidget(m_files, 3, 0);
-    grid->addWidget(m_today, 3, 1, Qt::AlignRight | Qt::AlignTop);
-    grid->setColumnStretch(0, 1);
+
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    lines->addLayout(head);
+    lines->addWidget(m_sentence);
+    lines->addWidget(m_bar);
+    lines->addWidget(m_files);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 6, 4);
     row->addWidget(m_stripe);
     row->addWidget(m_icon, 0, Qt::AlignTop);
-    row->addLayout(grid, 1);
+    row->addLayout(lines, 1);
 }
 
 void CollectTile::showStatus(const PortStatus &status, const QDate &today)
@@ -153,8 +160,9 @@ void CollectTile::showStatus(const PortStatus &status, const QDate &today)
     QStringList names;
     for (const QString &file : status.lastFiles())
         names.append(file == QStringLiteral("-") ? file : QFileInfo(file).fileName());
-    m_files->setText(names.isEmpty() ? QString() : QStringLiteral("Last: ") + names.join(QStringLiteral(", ")));
-    m_files->setToolTip(status.lastFiles().join(QLatin1Char('\n')));
+    m_files->setFullText(names.isEmpty() ? QString() : QStringLiteral("Last: ") + names.join(QStringLiteral(", ")),
+                         status.lastFiles().join(QLatin1Char('\n')));
+    m_files->setVisible(!names.isEmpty());
     m_today->setText(todayText(status, today));
 }
 

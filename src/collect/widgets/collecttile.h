@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class ElidedLabel;
 class PortStatus;
 class QLabel;
 class QProgressBar;
@@ -31,7 +32,7 @@ private:
     QLabel *m_icon = nullptr;
     QLabel *m_sentence = nullptr;
     QProgressBar *m_bar = nullptr;
-    QLabel *m_files = nullptr;
+    ElidedLabel *m_files = nullptr;
     QLabel *m_today = nullptr;
     QPushButton *m_remove = nullptr;
 };

@@ -109,7 +109,10 @@ void frmCollect::buildControls()
     m_events = new QListWidget(this);
     m_events->setObjectName(QStringLiteral("lstEvents"));
     m_events->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_events->setUniformItemSizes(true);
+    // Long lines wrap rather than hide their end.
+    m_events->setWordWrap(true);
+    m_events->setResizeMode(QListView::Adjust);
+    m_events->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_copy = new QPushButton(QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("cmdCopy"));
     m_copy->setToolTip(QStringLiteral("Copy the selected events, or all of them"));
@@ -150,9 +153,9 @@ void frmCollect::buildControls()
     page->addLayout(folder);
     page->addLayout(options);
     page->addLayout(device);
-    page->addWidget(scroll, 3);
+    page->addWidget(scroll, 2);
     page->addLayout(eventsHead);
-    page->addWidget(m_events, 2);
+    page->addWidget(m_events, 1);
 
     connect(m_start, &QPushButton::clicked, this, &frmCollect::startPressed);
     connect(m_stop, &QPushButton::clicked, this, &frmCollect::stopPressed);
