@@ -12,5 +12,5 @@ void GuiThreadListener::collectEvent(const CollectEvent &event)
 {
     // Queued even from the receiver's own thread, so that events keep their order.
     QMetaObject::invokeMethod(
-        m_receiver.data(), [handle = m_handle, event] { handle(event); }, Qt::QueuedConnection);
+        m_receiver, [handle = m_handle, event] { handle(event); }, Qt::QueuedConnection);
 }
