@@ -120,6 +120,9 @@ private slots:
                                                                 QStringLiteral("No such file or directory"))}
                                      << "Port unavailable: No such file or directory; trying again" << I::Unavailable
                                      << T::Warning << false << 0 << 0;
+        QTest::newRow("unavailable, no reason given")
+            << Events{failed(Kind::PortUnavailable, {})} << "Port unavailable; trying again" << I::Unavailable
+            << T::Warning << false << 0 << 0;
         QTest::newRow("docked, no header yet")
             << Events{watching, docked, started} << "Uploading" << I::Uploading << T::Busy << true << 0 << 0;
         QTest::newRow("uploading") << Events{watching, docked, started, progress(1240, 3000)}

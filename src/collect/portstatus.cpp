@@ -36,7 +36,9 @@ void PortStatus::apply(const CollectEvent &event)
         show(Icon::Waiting, Tone::Neutral, QStringLiteral("Waiting for a scanner"));
         break;
     case Kind::PortUnavailable:
-        show(Icon::Unavailable, Tone::Warning, QStringLiteral("Port unavailable: %1; trying again").arg(event.reason));
+        show(Icon::Unavailable, Tone::Warning,
+             event.reason.isEmpty() ? QStringLiteral("Port unavailable; trying again")
+                                    : QStringLiteral("Port unavailable: %1; trying again").arg(event.reason));
         break;
     case Kind::ScannerDocked:
     case Kind::UploadStarted:
