@@ -2,6 +2,7 @@
 // exchange on the real serial port and clock, and checks it byte for byte.
 //   bench_upload [--line-rate]    default full speed
 #include "fullmemory.h"
+#include "heldport.h"
 #include "qtserialport.h"
 #include "simprocess.h"
 #include "systemclock.h"
@@ -38,8 +39,9 @@ int main(int argc, char *argv[])
     }
 
     QtSerialPort port([&sim](int) { return sim.devicePath(); });
+    HeldLine held = heldLine(port);
     SystemClock clock;
-    UploadExchange exchange(port, clock);
+    UploadExchange exchange(held, clock);
     QElapsedTimer timer;
     qint64 firstByteMs = -1;
     exchange.onReceiving = [&] { firstByteMs = timer.elapsed(); };

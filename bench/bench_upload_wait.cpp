@@ -3,6 +3,7 @@
 // the threads in /proc/PID/task/*/status), for orvixctl upload as a process and for the utility's
 // upload exchange in this process, both against orvix-scanner-sim.
 //   bench_upload_wait [RECORDS]    default 1000 records
+#include "heldport.h"
 #include "qtserialport.h"
 #include "simprocess.h"
 #include "systemclock.h"
@@ -134,8 +135,9 @@ Cost orvixctlUpload(const QString &device, const QTemporaryDir &dir)
 Cost exchangeUpload(const QString &device, qsizetype *bytes)
 {
     QtSerialPort port([&device](int) { return device; });
+    HeldLine held = heldLine(port);
     SystemClock clock;
-    UploadExchange exchange(port, clock);
+    UploadExchange exchange(held, clock);
     exchange.progress.onServe = [] { QCoreApplication::processEvents(); };
     const QString self = QString::number(getpid());
     rusage before{};

@@ -3,6 +3,7 @@
 #include "clocksync.h"
 #include "fakeclock.h"
 #include "fakescannerport.h"
+#include "heldport.h"
 #include "scannermodel.h"
 #include "simframes.h"
 
@@ -71,9 +72,10 @@ private slots:
         model.setPassword(kPassword);
         model.setClockOffsetSecs(3600);
         FakeScannerPort port(model, clock);
+        HeldLine held = heldLine(port);
         const QDateTime pcTime = clock.now();
 
-        const ClockReading reading = ClockSync(port, clock).readClock(kPassword, pcTime);
+        const ClockReading reading = ClockSync(held, clock).readClock(kPassword, pcTime);
         QCOMPARE(reading.outcome, ClockReadOutcome::Read);
         QCOMPARE(reading.time, pcTime.addSecs(3600));
         QCOMPARE(port.writes, (QList<QByteArray>{simframes::frame(kPassword + 'R' + simframes::timeChars(pcTime))}));
@@ -100,8 +102,9 @@ private slots:
         model.faults().silent = fault == Fault::Silent;
         model.faults().garbage = fault == Fault::Garbage;
         FakeScannerPort port(model, clock);
+        HeldLine held = heldLine(port);
 
-        const ClockReading reading = ClockSync(port, clock).readClock(kPassword, clock.now());
+        const ClockReading reading = ClockSync(held, clock).readClock(kPassword, clock.now());
         QCOMPARE(reading.outcome, outcome);
         QVERIFY(!reading.time.isValid());
         QCOMPARE(clock.msecs(), qint64(waitedMs));
@@ -113,8 +116,9 @@ private slots:
     {
         FakeClock clock;
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         port.unopenablePorts.insert(1);
-        const ClockReading reading = ClockSync(port, clock).readClock(kPassword, clock.now());
+        const ClockReading reading = ClockSync(held, clock).readClock(kPassword, clock.now());
         QCOMPARE(reading.outcome, ClockReadOutcome::PortError);
         QVERIFY(port.writes.isEmpty());
     }

@@ -1,6 +1,7 @@
 // The device frames byte for byte, and the port-open procedure.
 #include "fakeserialport.h"
 #include "frames.h"
+#include "heldport.h"
 #include "portopen.h"
 #include "settingsimage.h"
 
@@ -163,21 +164,22 @@ private slots:
     void portOpen()
     {
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         port.deliver("stale");
         port.bindTo(3);
-        QVERIFY(openPort(port));
+        QVERIFY(openPort(held));
         QVERIFY(port.isOpen());
         QCOMPARE(port.bytesWaiting(), 0);
 
         // Reopening closes first.
         port.bindTo(4);
-        QVERIFY(openPort(port));
+        QVERIFY(openPort(held));
         QCOMPARE(port.openedPorts, (QList<int>{3, 4}));
         QCOMPARE(port.closes, 1);
 
         port.unopenablePorts = {5};
         port.bindTo(5);
-        QVERIFY(!openPort(port));
+        QVERIFY(!openPort(held));
         QVERIFY(!port.isOpen());
         QCOMPARE(port.errorString(), QStringLiteral("no such device"));
     }

@@ -3,6 +3,7 @@
 #include "findchild.h"
 #include "frames.h"
 #include "frmpword.h"
+#include "heldport.h"
 #include "loginexchange.h"
 #include "loginsession.h"
 #include "testframes.h"
@@ -138,6 +139,7 @@ private slots:
 
         FakeClock clock;
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         answerWith(port, replies);
         // A reply left over from before must not count.
         port.bindTo(7);
@@ -145,7 +147,7 @@ private slots:
         port.deliver(kAck);
 
         port.bindTo(3);
-        const LoginReply reply = LoginExchange(port, clock).run("abc");
+        const LoginReply reply = LoginExchange(held, clock).run("abc");
         QCOMPARE(reply.outcome, outcome);
         QCOMPARE(reply.text, text);
         QCOMPARE(port.writes, QList<QByteArray>(tries, loginFrameFor("abc     ")));
@@ -159,9 +161,10 @@ private slots:
     {
         FakeClock clock;
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         port.unopenablePorts = {4};
         port.bindTo(4);
-        LoginReply reply = LoginExchange(port, clock).run("abc");
+        LoginReply reply = LoginExchange(held, clock).run("abc");
         QCOMPARE(reply.outcome, LoginOutcome::PortError);
         QVERIFY(port.writes.isEmpty());
         QCOMPARE(clock.msecs(), 0);
@@ -169,7 +172,7 @@ private slots:
         // The line drops after the first try: no further writes reach it.
         port.onWrite = [&port](const QByteArray &) { port.fail(); };
         port.bindTo(2);
-        reply = LoginExchange(port, clock).run("abc");
+        reply = LoginExchange(held, clock).run("abc");
         QCOMPARE(reply.outcome, LoginOutcome::PortError);
         QCOMPARE(port.writes.size(), 1);
         QVERIFY(!port.isOpen());

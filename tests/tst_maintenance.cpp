@@ -3,6 +3,7 @@
 #include "frmchangepwd.h"
 #include "frmenadismid.h"
 #include "frmenadisrtc.h"
+#include "heldport.h"
 #include "privatedatahome.h"
 #include "simframes.h"
 #include "uploadpage.h"
@@ -374,17 +375,38 @@ private slots:
             QCOMPARE(p.boxesEmpty(), boxesEmptied);
         QCOMPARE(p.state.loginPassword, fault.isEmpty() ? kBlanks : kLogin);
         QVERIFY(!p.port.isOpen());
-        QVERIFY(!p.state.busy);
+        QVERIFY(!LineLease::anyHeld());
     }
 
-    void passwordOkWhileBusy()
+    // The press's waits serve the event loop: a second OK meanwhile does nothing.
+    void passwordOkDuringItsOwnPress()
     {
         PasswordDialog p;
         p.type("ab12", "x", "x");
-        p.state.busy = true;
+        int presses = 0;
+        p.clock.onWait = [&] {
+            if (presses++ < 3)
+                p.ok();
+        };
+        p.ok();
+        QVERIFY(presses > 0);
+        QCOMPARE(p.port.writes.size(), 1);
+        QCOMPARE(p.boxes.shown.size(), 1);
+    }
+
+    // Another exchange on the dialog's line: nothing is sent and the scanner is said to be busy.
+    void passwordOkWhileTheLineIsHeld()
+    {
+        PasswordDialog p;
+        p.type("ab12", "x", "x");
+        FakeSerialPort elsewhere;
+        elsewhere.bindTo(p.state.portNumber);
+        const HeldLine held = heldLine(elsewhere);
         p.ok();
         QVERIFY(p.port.writes.isEmpty());
-        QVERIFY(p.boxes.shown.isEmpty());
+        QCOMPARE(p.boxes.shown,
+                 (QList<ShownMessage>{{kLineBusy, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Orvix850")}}));
+        QVERIFY(p.dialog.isVisible());
     }
 
     void clockDialogControls()
@@ -472,7 +494,7 @@ private slots:
         QCOMPARE(c.dialog->isVisible(), open);
         QVERIFY(!c.state.realTimeClock);
         QVERIFY(c.store.value("Data", "RTC").isNull());
-        QVERIFY(!c.state.busy);
+        QVERIFY(!LineLease::anyHeld());
     }
 
     // The message comes while the flag is still set; "False" is stored after it.

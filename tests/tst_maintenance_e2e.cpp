@@ -1,5 +1,6 @@
 // The clock sync with orvix-scanner-sim over a pseudo-terminal, with the real serial port and clock.
 #include "clocksync.h"
+#include "heldport.h"
 #include "qtserialport.h"
 #include "simprocess.h"
 #include "systemclock.h"
@@ -10,10 +11,10 @@
 namespace {
 
 // Seconds the scanner's clock runs ahead of the PC's, read without setting it.
-qint64 scannerAheadSecs(SerialPort &port, Clock &clock)
+qint64 scannerAheadSecs(HeldLine &held, Clock &clock)
 {
     const QDateTime pcTime = clock.now();
-    const ClockReading reading = ClockSync(port, clock).readClock(kBlanks, pcTime);
+    const ClockReading reading = ClockSync(held, clock).readClock(kBlanks, pcTime);
     return reading.outcome == ClockReadOutcome::Read ? pcTime.secsTo(reading.time) : -99999;
 }
 
@@ -30,20 +31,21 @@ private slots:
         SimProcess sim({"--clock-offset", "3600", "--full-speed"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        HeldLine held = heldLine(port);
         SystemClock clock;
 
-        const qint64 before = scannerAheadSecs(port, clock);
+        const qint64 before = scannerAheadSecs(held, clock);
         QVERIFY2(qAbs(before - 3600) <= 2, qPrintable(QString::number(before)));
 
         // Just before midnight the date the scanner reads back may no longer be the one sent.
         const QDateTime pressed = clock.now();
         if (pressed.time() > QTime(23, 59, 55))
             QSKIP("too close to midnight");
-        const ClockSyncResult result = ClockSync(port, clock).run(kBlanks, pressed);
+        const ClockSyncResult result = ClockSync(held, clock).run(kBlanks, pressed);
         QCOMPARE(result.outcome, ClockSyncOutcome::Confirmed);
         QVERIFY(!port.isOpen());
 
-        const qint64 after = scannerAheadSecs(port, clock);
+        const qint64 after = scannerAheadSecs(held, clock);
         QVERIFY2(qAbs(after) <= 2, qPrintable(QString::number(after)));
         QCOMPARE(sim.stop(), 0);
     }

@@ -5,6 +5,7 @@
 #include "fakeclock.h"
 #include "fakescannerport.h"
 #include "frames.h"
+#include "heldport.h"
 #include "passwordchange.h"
 #include "passwordchangeform.h"
 #include "scannermodel.h"
@@ -33,6 +34,7 @@ struct SimLine
     FakeClock clock;
     ScannerModel model;
     FakeScannerPort port{model, clock};
+    HeldLine held = heldLine(port);
 
     explicit SimLine(Fault fault = Fault::None)
     {
@@ -75,7 +77,7 @@ private slots:
         QFETCH(int, framesSent);
         SimLine line(fault);
         line.port.bindTo(3);
-        const EraseResult result = EraseExchange(line.port, line.clock).run(kPassword);
+        const EraseResult result = EraseExchange(line.held, line.clock).run(kPassword);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(line.port.writes.size(), framesSent);
         QCOMPARE(line.port.writes.last(), simframes::frame(kPassword + (framesSent == 1 ? 'P' : 'E')));
@@ -90,7 +92,7 @@ private slots:
     {
         SimLine line;
         QList<qint64> steps;
-        EraseExchange exchange(line.port, line.clock);
+        EraseExchange exchange(line.held, line.clock);
         exchange.progress.onStep = [&](qint64 done, qint64 total) {
             QCOMPARE(total, 100);
             steps << done;
@@ -108,7 +110,7 @@ private slots:
     {
         SimLine line;
         line.port.unopenablePorts = {1};
-        QCOMPARE(EraseExchange(line.port, line.clock).run(kPassword).outcome, EraseOutcome::PortError);
+        QCOMPARE(EraseExchange(line.held, line.clock).run(kPassword).outcome, EraseOutcome::PortError);
         QVERIFY(line.port.writes.isEmpty());
     }
 
@@ -130,7 +132,7 @@ private slots:
         SimLine line(fault);
         const QByteArray fresh = "New9    ";
         line.port.bindTo(2);
-        const PasswordChangeResult result = PasswordChangeExchange(line.port, line.clock).run(current, fresh);
+        const PasswordChangeResult result = PasswordChangeExchange(line.held, line.clock).run(current, fresh);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(line.port.writes, QList<QByteArray>{simframes::frame(current + 'C' + fresh)});
         QCOMPARE(line.clock.msecs(), 1000);
@@ -203,7 +205,7 @@ private slots:
         SimLine line;
         line.model.setClockOffsetSecs(-7200);
         const QDateTime pressed = line.clock.now();
-        const ClockSyncResult result = ClockSync(line.port, line.clock).run(kPassword, pressed);
+        const ClockSyncResult result = ClockSync(line.held, line.clock).run(kPassword, pressed);
         QCOMPARE(result.outcome, ClockSyncOutcome::Confirmed);
         const QByteArray chars = simframes::timeChars(pressed);
         QCOMPARE(line.port.writes, (QList<QByteArray>{simframes::frame(kPassword + 'T' + chars),
@@ -227,7 +229,7 @@ private slots:
         QFETCH(ClockSyncOutcome, outcome);
         QFETCH(int, framesSent);
         SimLine line(fault);
-        QCOMPARE(ClockSync(line.port, line.clock).run(kPassword, line.clock.now()).outcome, outcome);
+        QCOMPARE(ClockSync(line.held, line.clock).run(kPassword, line.clock.now()).outcome, outcome);
         QCOMPARE(line.port.writes.size(), framesSent);
         QCOMPARE(line.clock.msecs(), 500);
     }
@@ -249,6 +251,7 @@ private slots:
         QFETCH(int, framesSent);
         FakeClock clock;
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         const QDateTime pressed = clock.now();
         port.onWrite = [&](const QByteArray &frame) {
             if (frame.at(9) == 'T')
@@ -256,7 +259,7 @@ private slots:
             else if (readBackShift >= 0)
                 port.deliver(readBackOf(pressed.addSecs(readBackShift)));
         };
-        QCOMPARE(ClockSync(port, clock).run(kPassword, pressed).outcome, outcome);
+        QCOMPARE(ClockSync(held, clock).run(kPassword, pressed).outcome, outcome);
         QCOMPARE(port.writes.size(), framesSent);
         if (outcome == ClockSyncOutcome::NoReadBack)
             QCOMPARE(clock.msecs(), 500 + 1100 + 3000);
@@ -268,7 +271,8 @@ private slots:
         FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         ScannerModel model;
         FakeScannerPort port(model, clock);
-        const ClockSyncResult result = ClockSync(port, clock).run(kBlanks, clock.now());
+        HeldLine held = heldLine(port);
+        const ClockSyncResult result = ClockSync(held, clock).run(kBlanks, clock.now());
         QCOMPARE(result.outcome, ClockSyncOutcome::NotConfirmed);
         QCOMPARE(port.writes.size(), 3);
     }

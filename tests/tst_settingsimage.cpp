@@ -1,5 +1,4 @@
-// The settings image's bit helpers and its guard against cells that do not exist; the busy marker's guard.
-#include "busyguard.h"
+// The settings image's bit helpers and its guard against cells that do not exist.
 #include "settingsimage.h"
 
 #include <QProcess>
@@ -51,32 +50,6 @@ private slots:
         QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
         QVERIFY(child.readAll().contains("cell index outside 0 to 129"));
 #endif
-    }
-
-    void busyGuard()
-    {
-        bool busy = false;
-        {
-            BusyGuard press(busy);
-            QVERIFY(press.acquired());
-            QVERIFY(busy);
-            BusyGuard second(busy);
-            QVERIFY(!second.acquired());
-        }
-        QVERIFY(!busy);
-
-        // A dialog opened from the press clears the marker and runs its own press; the page's
-        // press still ends with the marker clear.
-        {
-            BusyGuard page(busy);
-            busy = false;
-            {
-                BusyGuard dialog(busy);
-                QVERIFY(dialog.acquired());
-            }
-            QVERIFY(!busy);
-        }
-        QVERIFY(!busy);
     }
 };
 

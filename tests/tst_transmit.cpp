@@ -4,6 +4,7 @@
 #include "frames.h"
 #include "frmdownload.h"
 #include "frmtransmit.h"
+#include "heldport.h"
 #include "testframes.h"
 #include "testseams.h"
 #include "transmitexchange.h"
@@ -133,6 +134,7 @@ private slots:
 
         FakeClock clock;
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         Scanner scanner(port, clock);
         SettingsImage image;
         image.setByte(0, quint8(first.at(0)));
@@ -141,7 +143,7 @@ private slots:
 
         QList<int> progress;
         QList<bool> awaiting;
-        TransmitExchange exchange(port, clock);
+        TransmitExchange exchange(held, clock);
         exchange.onEraseAnswerAwaited = [&](bool on) { awaiting << on; };
         exchange.progress.onStep = [&](qint64 value, qint64 total) {
             // Each cell's value is announced before its two characters go out.
@@ -182,11 +184,12 @@ private slots:
     {
         FakeClock clock;
         FakeSerialPort port;
+        HeldLine held = heldLine(port);
         Scanner scanner(port, clock);
         scanner.eraseAnswer = kNak;
         scanner.afterWait = [&] { port.deliver("settling"); };
         SettingsImage image;
-        TransmitExchange exchange(port, clock);
+        TransmitExchange exchange(held, clock);
         exchange.onSending = [&] {
             scanner.afterWait = nullptr;
             port.deliver("more");
@@ -373,8 +376,7 @@ private slots:
         QVERIFY(uploadPort.openedPorts.isEmpty());
         QCOMPARE(rig.port.writes.size(), 261);
         // Free again once the transmit is over.
-        QVERIFY(!rig.state.lineLease.held());
-        QVERIFY(!rig.state.busy);
+        QVERIFY(!LineLease::anyHeld());
     }
 
     // A line that drops after opening ends at once, the port closed, told as a communication error.

@@ -1,4 +1,5 @@
 // Transmitting to orvix-scanner-sim over a pseudo-terminal, with the real serial port and clock.
+#include "heldport.h"
 #include "qtserialport.h"
 #include "settingsfile.h"
 #include "settingsimage.h"
@@ -30,8 +31,9 @@ private slots:
         image.setByte(127, 0xFF);
 
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        HeldLine held = heldLine(port);
         SystemClock clock;
-        TransmitExchange exchange(port, clock);
+        TransmitExchange exchange(held, clock);
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(exchange.run("abc     ", image), TransmitOutcome::Accepted);

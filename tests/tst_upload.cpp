@@ -1,6 +1,7 @@
 // The upload page on the fake port and clock: its controls, the OK dispatch, the upload, the raw
 // save, the conversion into the text viewer, every message, and the archive of each upload.
 #include "data.h"
+#include "heldport.h"
 #include "testfiles.h"
 #include "uploadpage.h"
 #include "uploadverdict.h"
@@ -205,21 +206,17 @@ private slots:
         Env env;
         env.store.setValue("Data", "RTC", rtc);
         env.store.setValue("Data", "MID", mid);
-        env.state.busy = true;
         env.open();
         QCOMPARE(env.state.realTimeClock, rtc == "True");
         QCOMPARE(env.state.machineId, mid == "True");
         QCOMPARE(env.control<QCheckBox>("Check1")->isChecked(), rtc == "True");
         QCOMPARE(env.control<QCheckBox>("Check2")->isChecked(), mid == "True");
-        QVERIFY(!env.state.busy);
         QVERIFY(env.control<QRadioButton>("optDDtH")->isChecked());
 
         env.control<QRadioButton>("optEDiR")->setChecked(true);
-        env.state.busy = true;
         env.state.realTimeClock = !env.state.realTimeClock;
         env.page->activate();
         QVERIFY(env.control<QRadioButton>("optDDtH")->isChecked());
-        QVERIFY(!env.state.busy);
         QCOMPARE(env.control<QCheckBox>("Check1")->isChecked(), rtc != "True");
     }
 
@@ -241,7 +238,6 @@ private slots:
         const QByteArray stream = env.model.uploadStream();
         QVERIFY(stream.size() < 1025);
         env.page->whileViewed = [&] {
-            QVERIFY(env.state.busy);
             QVERIFY(!env.control("cmdOK")->isEnabled());
             QVERIFY(env.control("LBD")->isHidden());
             QCOMPARE(env.bar(), 100);
@@ -581,15 +577,48 @@ private slots:
         QCOMPARE(env.bar(), 0);
     }
 
-    void busyMarkerIgnoresOk()
+    // Another exchange on the page's line, from another window or thread: every action that talks
+    // to the scanner sends nothing and says the scanner is busy; the page is idle again at once.
+    void pressWhileTheLineIsHeldElsewhere_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QList<MsgAnswer>>("answers");
+        QTest::addColumn<QList<ShownMessage>>("told");
+        const ShownMessage busy{kLineBusy, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Orvix850")};
+        QTest::newRow("raw upload") << "optUDR" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
+        QTest::newRow("text upload") << "optDDtH" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
+        QTest::newRow("change password") << "optCP" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
+        QTest::newRow("clock") << "optEDRTC" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
+    }
+    void pressWhileTheLineIsHeldElsewhere()
+    {
+        QFETCH(QString, option);
+        QFETCH(QList<MsgAnswer>, answers);
+        QFETCH(QList<ShownMessage>, told);
+        SimEnv env;
+        env.open();
+        FakeSerialPort elsewhere;
+        elsewhere.bindTo(env.state.portNumber);
+        const HeldLine held = heldLine(elsewhere);
+        env.boxes.answers = answers;
+        env.press(option);
+        QCOMPARE(env.boxes.shown, told);
+        QVERIFY(env.port.writes.isEmpty());
+        QVERIFY(env.page->dialogsShown.isEmpty());
+        QVERIFY(env.control("cmdOK")->isEnabled());
+        QVERIFY(env.control<QLabel>("LBD")->isHidden());
+    }
+
+    // A line of another COM port held meanwhile is no hindrance.
+    void otherPortHeldMeanwhile()
     {
         SimEnv env;
         env.open();
-        env.state.busy = true;
+        FakeSerialPort other;
+        other.bindTo(env.state.portNumber + 1);
+        const HeldLine held = heldLine(other);
         env.press("optDDtH");
-        QVERIFY(env.port.writes.isEmpty());
-        QVERIFY(env.control("cmdOK")->isEnabled());
-        QVERIFY(env.state.busy);
+        QCOMPARE(env.page->viewed.size(), 1);
     }
 
     void enterPressesOk()
@@ -664,7 +693,7 @@ private slots:
         QCOMPARE(shown, kThreeRecordsText);
         QCOMPARE(caption, QStringLiteral(" Data"));
         QVERIFY(modal);
-        QVERIFY(!env.state.busy);
+        QVERIFY(!LineLease::anyHeld());
         QVERIFY(child<QPushButton>(page.get(), "cmdOK")->isEnabled());
     }
 

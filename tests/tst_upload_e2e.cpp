@@ -1,5 +1,6 @@
 // Uploading a full memory from orvix-scanner-sim over a pseudo-terminal, with the real serial port and clock.
 #include "fullmemory.h"
+#include "heldport.h"
 #include "qtserialport.h"
 #include "simprocess.h"
 #include "systemclock.h"
@@ -29,8 +30,9 @@ private slots:
         SimProcess sim({"--records", file.fileName(), "--full-speed"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         QtSerialPort port([&sim](int) { return sim.devicePath(); });
+        HeldLine held = heldLine(port);
         SystemClock clock;
-        const UploadResult result = UploadExchange(port, clock).run({});
+        const UploadResult result = UploadExchange(held, clock).run({});
 
         QCOMPARE(result.outcome, UploadOutcome::Received);
         QCOMPARE(result.stream.size(), memory.stream.size());

@@ -1,6 +1,7 @@
 // The link check and the upload exchange on the fake clock, against scripted ports and the simulated scanner.
 #include "fakeclock.h"
 #include "fakescannerport.h"
+#include "heldport.h"
 #include "linkcheck.h"
 #include "recordgenerator.h"
 #include "scannermodel.h"
@@ -34,6 +35,7 @@ struct ScriptedLine
 {
     FakeClock clock;
     FakeSerialPort port;
+    HeldLine held = heldLine(port);
     QByteArray linkReply = kAck;
     QByteArray stream;
 
@@ -54,6 +56,7 @@ struct SimLine
     FakeClock clock;
     ScannerModel model;
     FakeScannerPort port{model, clock};
+    HeldLine held = heldLine(port);
 
     explicit SimLine(int records) { model.setRecords(recordgenerator::generate(records, clock.now())); }
 };
@@ -100,7 +103,7 @@ private slots:
         line.linkReply = reply;
         line.port.deliver(waitingBefore);
         line.port.bindTo(3);
-        const LinkCheckResult result = LinkCheck(line.port, line.clock).run("abc", waiting, afterwards);
+        const LinkCheckResult result = LinkCheck(line.held, line.clock).run("abc", waiting, afterwards);
 
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(result.reply, (waiting == LinkCheck::Waiting::Keep ? waitingBefore : QByteArray()) + reply);
@@ -119,7 +122,7 @@ private slots:
         line.linkReply.clear();
         line.clock.onWait = [&] { line.port.deliver("\x06"); };
         const LinkCheckResult result =
-            LinkCheck(line.port, line.clock).run({}, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+            LinkCheck(line.held, line.clock).run({}, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
         // The byte after the fifth listen comes too late.
         QCOMPARE(result.reply, QByteArray(4, '\x06'));
         QCOMPARE(result.outcome, LinkCheckOutcome::Passed);
@@ -129,7 +132,7 @@ private slots:
     {
         ScriptedLine line;
         line.port.unopenablePorts = {2};
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         line.port.bindTo(2);
         const UploadResult result = exchange.run({});
         QCOMPARE(result.outcome, UploadOutcome::PortError);
@@ -145,7 +148,7 @@ private slots:
                       "ORVIX00100000";
         line.port.deliver("stale");
         bool receiving = false;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.onReceiving = [&] { receiving = true; };
         line.port.bindTo(5);
         const UploadResult result = exchange.run("abc");
@@ -192,7 +195,7 @@ private slots:
                 line.port.deliver("\x02");
         };
         bool receiving = false;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.onReceiving = [&] { receiving = true; };
         const UploadResult result = exchange.run({});
 
@@ -254,7 +257,7 @@ private slots:
         line.model.faults().stallMs = stallMs;
         line.model.faults().cutAfterBytes = cutAfterBytes;
         const QByteArray stream = line.model.uploadStream();
-        const UploadResult result = UploadExchange(line.port, line.clock).run({});
+        const UploadResult result = UploadExchange(line.held, line.clock).run({});
 
         QCOMPARE(result.outcome, outcome);
         if (expected == "whole")
@@ -290,7 +293,7 @@ private slots:
         QFETCH(int, endsAfterMs);
         ScriptedLine line;
         line.stream = stream;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.quietAfterCompleteMs = 300;
         const qint64 start = line.clock.msecs();
         const UploadResult result = exchange.run({});
@@ -305,7 +308,7 @@ private slots:
     {
         SimLine line(500);
         const QByteArray stream = line.model.uploadStream();
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.quietAfterCompleteMs = 300;
         const UploadResult result = exchange.run({});
         QCOMPARE(result.stream, stream);
@@ -321,7 +324,7 @@ private slots:
         const QByteArray stream = line.model.uploadStream();
         QVERIFY(stream.size() >= 224 * 1024);
         int blocks = 0;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.progress.onServe = [&] { ++blocks; };
         const UploadResult result = exchange.run({});
 
@@ -342,7 +345,7 @@ private slots:
         const QByteArray stream = line.model.uploadStream();
         QVERIFY(stream.size() < 1025);
         QList<qint64> steps;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.progress.onStep = [&](qint64 done, qint64) { steps << done; };
         const UploadResult result = exchange.run({});
         QCOMPARE(result.stream, stream);
@@ -360,7 +363,7 @@ private slots:
         const QByteArray stream = line.model.uploadStream();
         int blocks = 0;
         qint64 failedAt = -1;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.progress.onServe = [&] {
             if (++blocks == 3) {
                 line.port.fail();
@@ -384,7 +387,7 @@ private slots:
         QList<qint64> steps;
         int serves = 0;
         bool receivingFirst = false;
-        UploadExchange exchange(line.port, line.clock);
+        UploadExchange exchange(line.held, line.clock);
         exchange.onReceiving = [&] { receivingFirst = steps.isEmpty(); };
         exchange.progress.onStep = [&](qint64 done, qint64 total) {
             QCOMPARE(total, 100);

@@ -6,6 +6,7 @@
 #include "fakescannerport.h"
 #include "findchild.h"
 #include "frmdownload.h"
+#include "linelease.h"
 #include "scannermodel.h"
 #include "testframes.h"
 #include "testseams.h"
@@ -93,7 +94,8 @@ struct Env : TestSeams
     }
     bool idle()
     {
-        return !state.busy && control<QPushButton>("cmdOK")->isEnabled() && control<QLabel>("LBD")->isHidden();
+        return !LineLease::anyHeld() && control<QPushButton>("cmdOK")->isEnabled()
+               && control<QLabel>("LBD")->isHidden();
     }
     int bar() { return control<QProgressBar>("ProgressBarM")->value(); }
 };

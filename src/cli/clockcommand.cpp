@@ -104,7 +104,7 @@ ExitStatus runClock(const QStringList &arguments, UserStore &store)
     if (status != ExitStatus::Done)
         return status;
 
-    ClockSync sync(*scanner.port, scanner.clock);
+    ClockSync sync(*scanner.held, scanner.clock);
     const QDateTime before = scanner.clock.now();
     status = showReading(sync.readClock(scanner.password, before), before, scanner);
     if (status != ExitStatus::Done)

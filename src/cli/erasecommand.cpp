@@ -64,7 +64,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
 
     // The erase counts tenths of a second; the bar shows whole seconds.
     TerminalProgress bar(QStringLiteral("erase"), QStringLiteral("s"));
-    EraseExchange exchange(*scanner.port, scanner.clock);
+    EraseExchange exchange(*scanner.held, scanner.clock);
     exchange.progress.onStep = [&bar](qint64 done, qint64 total) {
         bar.show(qint64(float(done) * EraseExchange::kStepSeconds), int(done * 100 / total));
     };

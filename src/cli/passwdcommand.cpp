@@ -91,6 +91,6 @@ ExitStatus runPasswd(const QStringList &arguments, UserStore &store)
     if (status != ExitStatus::Done)
         return status;
     const PasswordChangeResult result =
-        PasswordChangeExchange(*scanner.port, scanner.clock).run(scanner.password, frames::filledPassword(*fresh));
+        PasswordChangeExchange(*scanner.held, scanner.clock).run(scanner.password, frames::filledPassword(*fresh));
     return report(result.outcome, scanner);
 }

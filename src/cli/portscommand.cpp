@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "commands.h"
 #include "frames.h"
+#include "heldline.h"
 #include "linkcheck.h"
 #include "passwordinput.h"
 #include "portlisting.h"
@@ -45,11 +46,17 @@ constexpr int kHighestComNumber = 16;
 ProbeResult probe(const PortTarget &target, const QByteArray &password)
 {
     std::unique_ptr<SerialPort> port = portFor(target);
+    std::optional<HeldLine> line = HeldLine::take(*port);
+    if (!line) {
+        ProbeResult busy;
+        busy.error = kLineBusy;
+        return busy;
+    }
     SystemClock clock;
     QElapsedTimer timer;
     timer.start();
     const LinkCheckResult result =
-        LinkCheck(*port, clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+        LinkCheck(*line, clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     ProbeResult probe;
     probe.elapsedMs = timer.elapsed();
     probe.opened = result.outcome != LinkCheckOutcome::PortError;

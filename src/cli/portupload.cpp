@@ -3,6 +3,7 @@
 #include "cliio.h"
 #include "disksync.h"
 #include "frames.h"
+#include "heldline.h"
 #include "quietline.h"
 #include "scannerlogin.h"
 #include "serialport.h"
@@ -155,16 +156,17 @@ ExitStatus writeTargets(PortUpload &run, const UploadTry &chosen, const QString 
 
 } // namespace
 
-void uploadOn(SerialPort &port, Clock &clock, PortUpload &run, UploadJob &job, bool showBar)
+void uploadOn(HeldLine &line, Clock &clock, PortUpload &run, UploadJob &job, bool showBar)
 {
-    run.status = logIn(port, clock, run.port, job.password);
+    SerialPort &port = line.port();
+    run.status = logIn(line, clock, run.port, job.password);
     if (run.status != ExitStatus::Done) {
         run.summary = run.port.given + QStringLiteral(": not uploaded");
         return;
     }
     TerminalProgress bar(QStringLiteral("upload"), QStringLiteral("bytes"));
     UploadMeter meter;
-    UploadExchange exchange(port, clock);
+    UploadExchange exchange(line, clock);
     exchange.quietAfterCompleteMs = kQuietAfterCompleteMs;
     if (showBar) {
         exchange.onBlock = [&](QByteArrayView bytes) {
@@ -184,7 +186,7 @@ void uploadOn(SerialPort &port, Clock &clock, PortUpload &run, UploadJob &job, b
                              .arg(done.number)
                              .arg(whatWentWrong(done.result)));
     };
-    tries.beforeRetry = [&] { quietline::waitForQuietLine(port, clock); };
+    tries.beforeRetry = [&] { quietline::waitForQuietLine(line, clock); };
     const UploadTry chosen = tries.run(job.password, job.retries);
     run.status = uploadFailure(chosen.result, run.port, port);
     run.verdict = chosen.result.verdict;

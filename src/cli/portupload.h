@@ -13,7 +13,7 @@
 #include <mutex>
 
 class Clock;
-class SerialPort;
+class HeldLine;
 
 struct UploadTarget
 {
@@ -55,7 +55,7 @@ struct PortUpload
 constexpr int kQuietAfterCompleteMs = 300;
 
 // Logs in on the port and uploads; messages go to standard error as they happen.
-void uploadOn(SerialPort &port, Clock &clock, PortUpload &run, UploadJob &job, bool showBar);
+void uploadOn(HeldLine &line, Clock &clock, PortUpload &run, UploadJob &job, bool showBar);
 
 // Why the scanner must not be erased after this upload; empty when it may: the upload is complete
 // by its count, every file asked for is written (and synced), and the archive copy is kept.

@@ -30,8 +30,8 @@ QString eventLine(const PortUpload &run, const QString &outcome)
 
 } // namespace
 
-PortWatch::PortWatch(SerialPort &port, Clock &clock, const PortTarget &target, UploadJob &job, WatchSettings settings)
-    : m_port(port)
+PortWatch::PortWatch(HeldLine &line, Clock &clock, const PortTarget &target, UploadJob &job, WatchSettings settings)
+    : m_line(line)
     , m_clock(clock)
     , m_target(target)
     , m_job(job)
@@ -64,7 +64,7 @@ bool PortWatch::answers()
 {
     // Quietly: a port that cannot be opened now (an adapter unplugged) is tried again later.
     const LinkCheckResult link =
-        LinkCheck(m_port, m_clock).run(m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+        LinkCheck(m_line, m_clock).run(m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     return link.outcome == LinkCheckOutcome::Passed;
 }
 
@@ -72,12 +72,12 @@ void PortWatch::collect(const std::function<bool()> &stopped)
 {
     PortUpload run;
     run.port = m_target;
-    uploadOn(m_port, m_clock, run, m_job, false);
+    uploadOn(m_line, m_clock, run, m_job, false);
     QString outcome;
     if (m_settings.eraseAfter) {
         // An upload cut short by a stop is never complete, so it is never erased after.
         const EraseAfterUpload erase = stopped() ? EraseAfterUpload{false, QStringLiteral("the watch was stopped")}
-                                                 : eraseAfterUpload(m_port, m_clock, run, m_job.password);
+                                                 : eraseAfterUpload(m_line, m_clock, run, m_job.password);
         outcome = erase.erased ? QStringLiteral("erased") : QStringLiteral("not erased: ") + erase.whyNot;
     }
     cliio::outLine(eventLine(run, outcome));

@@ -7,7 +7,7 @@
 #include <functional>
 
 class Clock;
-class SerialPort;
+class HeldLine;
 struct UploadJob;
 
 struct WatchSettings
@@ -19,7 +19,7 @@ struct WatchSettings
 class PortWatch
 {
 public:
-    PortWatch(SerialPort &port, Clock &clock, const PortTarget &target, UploadJob &job, WatchSettings settings);
+    PortWatch(HeldLine &line, Clock &clock, const PortTarget &target, UploadJob &job, WatchSettings settings);
 
     // Until stopped() is true.
     void run(const std::function<bool()> &stopped);
@@ -30,7 +30,7 @@ private:
     bool answers();
     void collect(const std::function<bool()> &stopped);
 
-    SerialPort &m_port;
+    HeldLine &m_line;
     Clock &m_clock;
     PortTarget m_target;
     UploadJob &m_job;

@@ -2,6 +2,7 @@
 
 #include "cliio.h"
 #include "clock.h"
+#include "heldline.h"
 #include "portopen.h"
 #include "serialport.h"
 
@@ -33,10 +34,11 @@ bool dropUntilQuiet(SerialPort &port, Clock &clock, int quietMs, int longestMs)
 
 } // namespace
 
-bool waitForQuietLine(SerialPort &port, Clock &clock)
+bool waitForQuietLine(HeldLine &line, Clock &clock)
 {
-    if (!openPort(port))
+    if (!openPort(line))
         return false;
+    SerialPort &port = line.port();
     if (dropUntilQuiet(port, clock, kLookMs, kLookMs)) {
         cliio::error(QStringLiteral("the scanner is still sending an earlier upload; waiting"));
         dropUntilQuiet(port, clock, kQuietMs, kLongestWaitMs);

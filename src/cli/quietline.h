@@ -3,7 +3,7 @@
 #pragma once
 
 class Clock;
-class SerialPort;
+class HeldLine;
 
 namespace quietline {
 
@@ -14,6 +14,6 @@ constexpr int kLongestWaitMs = 150000;
 // Opens the port, looks for bytes arriving, and while they do reads and drops them until the line
 // has been quiet for kQuietMs (at most kLongestWaitMs); the port is closed afterwards. False when
 // the port cannot be opened.
-bool waitForQuietLine(SerialPort &port, Clock &clock);
+bool waitForQuietLine(HeldLine &line, Clock &clock);
 
 } // namespace quietline

@@ -61,7 +61,11 @@ ExitStatus openScannerLine(const PortTarget &target, const QByteArray &password,
     line.target = target;
     line.password = frames::filledPassword(password);
     line.port = portFor(target);
-    return logIn(*line.port, line.clock, target, line.password);
+    std::optional<HeldLine> held = holdPort(target, *line.port);
+    if (!held)
+        return ExitStatus::PortError;
+    line.held.emplace(std::move(*held));
+    return logIn(*line.held, line.clock, target, line.password);
 }
 
 ExitStatus openScannerLine(const PortTarget &target, PasswordInput &passwords, ScannerLine &line)

@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "exitstatus.h"
+#include "heldline.h"
 #include "portoption.h"
 #include "serialport.h"
 #include "systemclock.h"
@@ -37,6 +38,8 @@ struct ScannerLine
 {
     PortTarget target;
     std::unique_ptr<SerialPort> port;
+    // The port held for the command; every exchange talks on it.
+    std::optional<HeldLine> held;
     SystemClock clock;
     // Filled with blanks to eight characters, as the frames carry it.
     QByteArray password;

@@ -1,6 +1,7 @@
 #include "scannerlogin.h"
 
 #include "cliio.h"
+#include "heldline.h"
 #include "loginexchange.h"
 #include "portoption.h"
 #include "quietline.h"
@@ -19,11 +20,20 @@ ExitStatus portCannotOpen(const PortTarget &target, const SerialPort &port)
     return ExitStatus::PortError;
 }
 
-ExitStatus logIn(SerialPort &port, Clock &clock, const PortTarget &target, const QByteArray &password)
+std::optional<HeldLine> holdPort(const PortTarget &target, SerialPort &port)
 {
-    if (!quietline::waitForQuietLine(port, clock))
+    std::optional<HeldLine> line = HeldLine::take(port);
+    if (!line)
+        cliio::error(QStringLiteral("%1: %2").arg(describe(target), kLineBusy));
+    return line;
+}
+
+ExitStatus logIn(HeldLine &line, Clock &clock, const PortTarget &target, const QByteArray &password)
+{
+    SerialPort &port = line.port();
+    if (!quietline::waitForQuietLine(line, clock))
         return portCannotOpen(target, port);
-    const LoginReply reply = LoginExchange(port, clock).run(password);
+    const LoginReply reply = LoginExchange(line, clock).run(password);
     switch (reply.outcome) {
     case LoginOutcome::Accepted:
         return ExitStatus::Done;

@@ -39,6 +39,8 @@ public:
     bool open() override;
     void close() override { m_inner.close(); }
     bool isOpen() const override { return m_inner.isOpen(); }
+    // The wrapped line's device, so that a hold on this line holds that one.
+    QString boundDevice() const override { return m_inner.boundDevice(); }
     bool write(const QByteArray &bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override { return m_inner.readAll(); }

@@ -68,7 +68,7 @@ void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, b
     if (run.status != ExitStatus::Done)
         return;
     TerminalProgress bar(QStringLiteral("transmit"), QStringLiteral("cells"));
-    TransmitExchange exchange(*scanner.port, scanner.clock);
+    TransmitExchange exchange(*scanner.held, scanner.clock);
     if (alone)
         exchange.progress = bar.progress();
     const TransmitOutcome outcome = exchange.run(scanner.password, image);

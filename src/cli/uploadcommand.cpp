@@ -2,9 +2,11 @@
 #include "cliio.h"
 #include "commands.h"
 #include "frames.h"
+#include "heldline.h"
 #include "passwordinput.h"
 #include "portupload.h"
 #include "scannerline.h"
+#include "scannerlogin.h"
 #include "sidebyside.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
@@ -50,11 +52,17 @@ const QString kCsvSwitch = QStringLiteral("csv-in-dir");
 void uploadFrom(PortUpload &run, UploadJob &job, bool showBar, bool eraseAfter)
 {
     std::unique_ptr<SerialPort> port = portFor(run.port);
+    std::optional<HeldLine> line = holdPort(run.port, *port);
+    if (!line) {
+        run.status = ExitStatus::PortError;
+        run.summary = run.port.given + QStringLiteral(": not uploaded");
+        return;
+    }
     SystemClock clock;
-    uploadOn(*port, clock, run, job, showBar);
+    uploadOn(*line, clock, run, job, showBar);
     if (!eraseAfter)
         return;
-    const EraseAfterUpload erase = eraseAfterUpload(*port, clock, run, job.password);
+    const EraseAfterUpload erase = eraseAfterUpload(*line, clock, run, job.password);
     run.status = worse(run.status, erase.status);
     if (erase.erased)
         run.summary += QStringLiteral("; erased");

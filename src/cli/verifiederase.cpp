@@ -1,6 +1,7 @@
 #include "verifiederase.h"
 
 #include "cliio.h"
+#include "heldline.h"
 #include "portupload.h"
 #include "scannerlogin.h"
 
@@ -27,13 +28,13 @@ ExitStatus reportErase(EraseOutcome outcome, const PortTarget &target, const Ser
     return portCannotOpen(target, port);
 }
 
-EraseAfterUpload eraseAfterUpload(SerialPort &port, Clock &clock, const PortUpload &upload, const QByteArray &password)
+EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortUpload &upload, const QByteArray &password)
 {
     const QString whyNot = reasonNotToErase(upload);
     if (!whyNot.isEmpty())
         return {false, whyNot, ExitStatus::Done};
-    const EraseResult result = EraseExchange(port, clock).run(password);
-    const ExitStatus status = reportErase(result.outcome, upload.port, port);
+    const EraseResult result = EraseExchange(line, clock).run(password);
+    const ExitStatus status = reportErase(result.outcome, upload.port, line.port());
     if (result.outcome == EraseOutcome::Erased)
         return {true, {}, status};
     return {false, QStringLiteral("the erase failed"), status};

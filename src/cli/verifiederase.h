@@ -8,6 +8,7 @@
 #include <QString>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 struct PortTarget;
 struct PortUpload;
@@ -23,4 +24,4 @@ struct EraseAfterUpload
 };
 
 // Erases the scanner when reasonNotToErase(upload) is empty; otherwise sends nothing.
-EraseAfterUpload eraseAfterUpload(SerialPort &port, Clock &clock, const PortUpload &upload, const QByteArray &password);
+EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortUpload &upload, const QByteArray &password);

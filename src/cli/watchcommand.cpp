@@ -3,10 +3,12 @@
 #include "cliio.h"
 #include "commands.h"
 #include "frames.h"
+#include "heldline.h"
 #include "passwordinput.h"
 #include "portupload.h"
 #include "portwatch.h"
 #include "scannerline.h"
+#include "scannerlogin.h"
 #include "sidebyside.h"
 #include "stoppableline.h"
 #include "stopsignal.h"
@@ -43,7 +45,11 @@ void watchOne(const PortTarget &target, UploadJob &job, WatchSettings settings)
     SystemClock systemClock;
     StoppableClock clock(systemClock, stopsignal::requested);
     StoppablePort port(*line, stopsignal::requested);
-    PortWatch(port, clock, target, job, settings).run(stopsignal::requested);
+    // Held through the wrapper, which is the wrapped line's device.
+    std::optional<HeldLine> held = holdPort(target, port);
+    if (!held)
+        return;
+    PortWatch(*held, clock, target, job, settings).run(stopsignal::requested);
     port.close();
 }
 

@@ -1,7 +1,6 @@
 // Everything the windows share for the whole run; owned by main().
 #pragma once
 
-#include "linelease.h"
 #include "settingsimage.h"
 
 #include <QByteArray>
@@ -15,10 +14,6 @@ struct AppState
     bool loginSucceeded = false;
     QByteArray loginPassword = QByteArray(8, ' ');
     int portNumber = 1;
-    // Keeps the upload page and its dialogs from running twice.
-    bool busy = false;
-    // Keeps any two exchanges, from whichever windows, off the line at the same time.
-    LineLease lineLease;
     QByteArray heldStream;
     bool realTimeClock = false;
     bool machineId = false;

@@ -1,48 +1,47 @@
-// The run's one hold on the scanner line. Every exchange takes it for its whole duration, so that
-// a second one, started from another page while the first serves the event loop, sends nothing.
+// Which scanner lines the process holds, by device: one exchange on a device at a time, whichever
+// window or thread starts it, so that no two send interleaved frames on one line.
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <utility>
+
+// What a window or the command line says when the line it wants is held.
+inline const QString kLineBusy =
+    QStringLiteral("The scanner is busy with another command; try again when it has finished.");
 
 class LineLease
 {
 public:
-    // Held until it goes out of scope.
+    // The device held until it goes out of scope.
     class Hold
     {
     public:
-        explicit Hold(LineLease &lease)
-            : m_lease(&lease)
-        {
-            m_lease->m_held = true;
-        }
         Hold(Hold &&other) noexcept
-            : m_lease(std::exchange(other.m_lease, nullptr))
+            : m_device(std::exchange(other.m_device, std::nullopt))
         {
         }
         Hold(const Hold &) = delete;
         Hold &operator=(const Hold &) = delete;
         Hold &operator=(Hold &&) = delete;
-        ~Hold()
-        {
-            if (m_lease)
-                m_lease->m_held = false;
-        }
+        ~Hold();
+
+        const QString &device() const { return *m_device; }
 
     private:
-        LineLease *m_lease;
+        friend class LineLease;
+        explicit Hold(QString device)
+            : m_device(std::move(device))
+        {
+        }
+
+        std::optional<QString> m_device;
     };
 
-    // Nothing while another exchange holds the line.
-    std::optional<Hold> take()
-    {
-        if (m_held)
-            return std::nullopt;
-        return std::optional<Hold>(std::in_place, *this);
-    }
-    bool held() const { return m_held; }
-
-private:
-    bool m_held = false;
+    // Nothing while the device is held, by this thread or another.
+    static std::optional<Hold> take(const QString &device);
+    static bool held(const QString &device);
+    static bool anyHeld();
+    // Goes up with every take, so that a hold can be told from the one before it.
+    static quint64 takes();
 };

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "portopen.h"
 #include "serialport.h"
 
@@ -33,8 +34,9 @@ std::optional<Fields> readBackFields(const QByteArray &answer)
 
 } // namespace
 
-ClockSync::ClockSync(SerialPort &port, Clock &clock)
-    : m_port(port)
+ClockSync::ClockSync(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
@@ -75,7 +77,7 @@ ClockSyncResult ClockSync::exchange(const QByteArray &password, const QDateTime 
 
 ClockReading ClockSync::readClock(const QByteArray &password, const QDateTime &pcTime)
 {
-    if (!openPort(m_port))
+    if (!openPort(m_line))
         return {ClockReadOutcome::PortError, {}, {}};
     m_port.write(frames::timeReadBackFrame(password, frames::timeChars(pcTime)));
     const bool answered = awaitReadBack();
@@ -91,7 +93,7 @@ ClockReading ClockSync::readClock(const QByteArray &password, const QDateTime &p
 
 bool ClockSync::sendTimeSet(const QByteArray &frame, QByteArray &answer)
 {
-    if (!reopenLine(m_port))
+    if (!reopenLine(m_line))
         return false;
     m_port.write(frame);
     for (int listen = 0; listen < kListens; ++listen) {

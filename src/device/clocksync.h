@@ -6,6 +6,7 @@
 #include <optional>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 
 enum class ClockSyncOutcome {
@@ -53,7 +54,7 @@ public:
     static constexpr int kReadBackTimeoutMs = 3000;
     static constexpr int kReadBackLength = 10;
 
-    ClockSync(SerialPort &port, Clock &clock);
+    ClockSync(HeldLine &line, Clock &clock);
 
     // time: the PC's time when the user asked; both frames carry it.
     ClockSyncResult run(const QByteArray &password, const QDateTime &time);
@@ -68,6 +69,7 @@ private:
     bool sendTimeSet(const QByteArray &frame, QByteArray &answer);
     bool awaitReadBack();
 
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

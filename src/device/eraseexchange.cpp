@@ -2,11 +2,13 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "linkcheck.h"
 #include "serialport.h"
 
-EraseExchange::EraseExchange(SerialPort &port, Clock &clock)
-    : m_port(port)
+EraseExchange::EraseExchange(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
@@ -15,7 +17,7 @@ EraseResult EraseExchange::run(const QByteArray &password)
 {
     // The link check leaves the port open for the erase frame, with nothing thrown away before it.
     const LinkCheckResult link =
-        LinkCheck(m_port, m_clock).run(password, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::KeepOpen);
+        LinkCheck(m_line, m_clock).run(password, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::KeepOpen);
     if (link.outcome == LinkCheckOutcome::PortError)
         return {EraseOutcome::PortError, {}};
     if (link.outcome == LinkCheckOutcome::NoReply) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 
 enum class EraseOutcome {
@@ -32,7 +33,7 @@ public:
     static constexpr int kSteps = 100;
     static constexpr float kStepSeconds = 0.1f;
 
-    EraseExchange(SerialPort &port, Clock &clock);
+    EraseExchange(HeldLine &line, Clock &clock);
 
     // 0 of kSteps once the erase frame is out, then one step a tenth of a second. Nothing is
     // served meanwhile, so a window must repaint its bar itself.
@@ -41,6 +42,7 @@ public:
     EraseResult run(const QByteArray &password);
 
 private:
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

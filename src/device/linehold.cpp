@@ -2,10 +2,10 @@
 
 #include "messageboxes.h"
 
-std::optional<LineLease::Hold> holdLine(LineLease &lease, MessageBoxes &boxes)
+std::optional<HeldLine> holdLine(SerialPort &port, MessageBoxes &boxes)
 {
-    std::optional<LineLease::Hold> hold = lease.take();
-    if (!hold)
+    std::optional<HeldLine> line = HeldLine::take(port);
+    if (!line)
         boxes.show(kLineBusy, MsgButtons::Ok, MsgIcon::Information, kAppTitle);
-    return hold;
+    return line;
 }

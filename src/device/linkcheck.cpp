@@ -2,18 +2,20 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "portopen.h"
 #include "serialport.h"
 
-LinkCheck::LinkCheck(SerialPort &port, Clock &clock)
-    : m_port(port)
+LinkCheck::LinkCheck(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
 
 LinkCheckResult LinkCheck::run(const QByteArray &password, Waiting waiting, Afterwards afterwards)
 {
-    if (!reopenLine(m_port))
+    if (!reopenLine(m_line))
         return {LinkCheckOutcome::PortError, {}};
     if (waiting == Waiting::Discard)
         m_port.readAll();

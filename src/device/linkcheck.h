@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 
 enum class LinkCheckOutcome {
@@ -39,11 +40,12 @@ public:
         KeepOpen
     };
 
-    LinkCheck(SerialPort &port, Clock &clock);
+    LinkCheck(HeldLine &line, Clock &clock);
 
     LinkCheckResult run(const QByteArray &password, Waiting waiting, Afterwards afterwards);
 
 private:
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

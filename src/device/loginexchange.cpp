@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "portopen.h"
 #include "serialport.h"
 
@@ -20,15 +21,16 @@ LoginOutcome judgeReply(const QByteArray &text)
 
 } // namespace
 
-LoginExchange::LoginExchange(SerialPort &port, Clock &clock)
-    : m_port(port)
+LoginExchange::LoginExchange(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
 
 LoginReply LoginExchange::run(const QByteArray &password)
 {
-    if (!openPort(m_port))
+    if (!openPort(m_line))
         return {};
 
     const QByteArray frame = frames::loginFrame(password);

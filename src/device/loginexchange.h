@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 
 enum class LoginOutcome {
@@ -28,12 +29,13 @@ public:
     static constexpr int kTries = 3;
     static constexpr float kReplyWaitSeconds = 0.5f;
 
-    LoginExchange(SerialPort &port, Clock &clock);
+    LoginExchange(HeldLine &line, Clock &clock);
 
     // The password is filled with blanks to 8 characters; a longer one goes out whole.
     LoginReply run(const QByteArray &password);
 
 private:
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

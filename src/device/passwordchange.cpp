@@ -2,18 +2,20 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "portopen.h"
 #include "serialport.h"
 
-PasswordChangeExchange::PasswordChangeExchange(SerialPort &port, Clock &clock)
-    : m_port(port)
+PasswordChangeExchange::PasswordChangeExchange(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
 
 PasswordChangeResult PasswordChangeExchange::run(const QByteArray &currentPassword, const QByteArray &newPassword)
 {
-    if (!reopenLine(m_port))
+    if (!reopenLine(m_line))
         return {PasswordChangeOutcome::PortError, {}};
     m_port.write(frames::passwordChangeFrame(currentPassword, newPassword));
     QByteArray reply;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 
 enum class PasswordChangeOutcome {
@@ -29,12 +30,13 @@ public:
     static constexpr int kListenMs = 100;
     static constexpr int kShortestReply = 2;
 
-    PasswordChangeExchange(SerialPort &port, Clock &clock);
+    PasswordChangeExchange(HeldLine &line, Clock &clock);
 
     // Both passwords are filled with blanks to 8 characters; what was waiting is not thrown away.
     PasswordChangeResult run(const QByteArray &currentPassword, const QByteArray &newPassword);
 
 private:
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

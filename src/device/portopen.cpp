@@ -1,9 +1,11 @@
 #include "portopen.h"
 
+#include "heldline.h"
 #include "serialport.h"
 
-bool reopenLine(SerialPort &port)
+bool reopenLine(HeldLine &line)
 {
+    SerialPort &port = line.port();
     if (port.isOpen())
         port.close();
     if (!port.open()) {
@@ -13,10 +15,10 @@ bool reopenLine(SerialPort &port)
     return true;
 }
 
-bool openPort(SerialPort &port)
+bool openPort(HeldLine &line)
 {
-    if (!reopenLine(port))
+    if (!reopenLine(line))
         return false;
-    port.clearReceiveBuffer();
+    line->clearReceiveBuffer();
     return true;
 }

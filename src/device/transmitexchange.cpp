@@ -2,12 +2,14 @@
 
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "portopen.h"
 #include "serialport.h"
 #include "settingsimage.h"
 
-TransmitExchange::TransmitExchange(SerialPort &port, Clock &clock)
-    : m_port(port)
+TransmitExchange::TransmitExchange(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
@@ -22,7 +24,7 @@ TransmitOutcome TransmitExchange::run(const QByteArray &password, SettingsImage 
 TransmitOutcome TransmitExchange::exchange(const QByteArray &password, SettingsImage &image)
 {
     const QByteArray eraseFrame = frames::eraseFrame(password);
-    if (!openPort(m_port))
+    if (!openPort(m_line))
         return TransmitOutcome::PortError;
 
     if (!send(eraseFrame))

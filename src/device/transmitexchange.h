@@ -7,6 +7,7 @@
 #include <functional>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 class SettingsImage;
 
@@ -31,7 +32,7 @@ public:
     // An answer counts once more than this many bytes are waiting.
     static constexpr int kAnswerThreshold = 4;
 
-    TransmitExchange(SerialPort &port, Clock &clock);
+    TransmitExchange(HeldLine &line, Clock &clock);
 
     // true while the answer to the erase frame is awaited, false once that wait is over.
     std::function<void(bool awaiting)> onEraseAnswerAwaited;
@@ -55,6 +56,7 @@ private:
     bool send(const QByteArray &bytes);
     void eraseAnswerAwaited(bool awaiting);
 
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

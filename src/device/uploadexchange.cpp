@@ -3,14 +3,16 @@
 #include "barcycle.h"
 #include "clock.h"
 #include "frames.h"
+#include "heldline.h"
 #include "linkcheck.h"
 #include "portopen.h"
 #include "serialport.h"
 
 #include <algorithm>
 
-UploadExchange::UploadExchange(SerialPort &port, Clock &clock)
-    : m_port(port)
+UploadExchange::UploadExchange(HeldLine &line, Clock &clock)
+    : m_line(line)
+    , m_port(line.port())
     , m_clock(clock)
 {
 }
@@ -25,13 +27,13 @@ UploadResult UploadExchange::run(const QByteArray &password)
 UploadResult UploadExchange::exchange(const QByteArray &password)
 {
     const LinkCheckResult link =
-        LinkCheck(m_port, m_clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+        LinkCheck(m_line, m_clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     if (link.outcome == LinkCheckOutcome::PortError)
         return {UploadOutcome::PortError, {}, {}};
     if (link.outcome == LinkCheckOutcome::NoReply)
         return {UploadOutcome::NoLink, {}, {}};
 
-    if (!openPort(m_port))
+    if (!openPort(m_line))
         return {UploadOutcome::PortError, {}, {}};
     m_port.write(frames::dataRequestFrame(password));
     if (!awaitFirstByte())

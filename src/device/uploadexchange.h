@@ -8,6 +8,7 @@
 #include <functional>
 
 class Clock;
+class HeldLine;
 class SerialPort;
 
 enum class UploadOutcome {
@@ -40,7 +41,7 @@ public:
     // Blocks gather up to this size before they join the stream.
     static constexpr int kBlockBufferSize = 8000;
 
-    UploadExchange(SerialPort &port, Clock &clock);
+    UploadExchange(HeldLine &line, Clock &clock);
 
     // The first byte has come: the receive begins.
     std::function<void()> onReceiving;
@@ -60,6 +61,7 @@ private:
     // false when the port failed on the way.
     bool receive(QByteArray &stream, UploadTally &tally);
 
+    HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
 };

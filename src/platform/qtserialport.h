@@ -18,6 +18,7 @@ public:
     bool open() override;
     void close() override;
     bool isOpen() const override;
+    QString boundDevice() const override { return m_resolver(m_portNumber); }
     bool write(const QByteArray &bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override;

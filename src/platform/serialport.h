@@ -18,6 +18,8 @@ public:
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // The device the bound line opens, as the line's lease knows it.
+    virtual QString boundDevice() const = 0;
 
     // Sends the bytes; they have reached the line when this returns.
     virtual bool write(const QByteArray &bytes) = 0;

@@ -1,5 +1,9 @@
 #include "mdifrmmain.h"
 
+#include "linelease.h"
+#include "messageboxes.h"
+#include "seams.h"
+
 #include "appstate.h"
 #include "frmbase.h"
 #include "frmmenu.h"
@@ -152,12 +156,31 @@ void MDIfrmMain::placeWindows()
 
 void MDIfrmMain::endProgram()
 {
+    if (refusedWhileLineHeld())
+        return;
     m_ending = true;
     close();
 }
 
+bool MDIfrmMain::refusedWhileLineHeld()
+{
+    // An exchange serving the event loop would go on after the window, and its outcome be lost.
+    if (!LineLease::anyHeld())
+        return false;
+    const quint64 hold = LineLease::takes();
+    if (m_busyToldFor != hold) {
+        m_busyToldFor = hold;
+        m_seams.boxes.show(kLineBusy, MsgButtons::Ok, MsgIcon::Information, kAppTitle);
+    }
+    return true;
+}
+
 void MDIfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (refusedWhileLineHeld()) {
+        event->ignore();
+        return;
+    }
     if (!m_ending && !m_commands.mayClose()) {
         event->ignore();
         return;

@@ -49,6 +49,8 @@ private:
     void bringToFront(QWidget *window);
     void placeWindows();
     void endProgram();
+    // While any exchange holds a line a close is dropped, with the busy box shown once per hold.
+    bool refusedWhileLineHeld();
 
     AppState &m_state;
     const Seams &m_seams;
@@ -60,4 +62,6 @@ private:
     QPointer<QWidget> m_front;
     std::map<MenuItem, QPointer<SettingPage>> m_shown;
     bool m_ending = false;
+    // The hold the busy box was last shown for.
+    quint64 m_busyToldFor = 0;
 };

@@ -1,7 +1,6 @@
 #include "frmchangepwd.h"
 
 #include "appstate.h"
-#include "busyguard.h"
 #include "clock.h"
 #include "formcontrols.h"
 #include "frames.h"
@@ -16,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -43,7 +43,6 @@ frmChangePwd::frmChangePwd(AppState &state, const Seams &seams, QWidget *parent)
 {
     formcontrols::setUpFixedDialog(*this, QStringLiteral("frmChangePwd"), kCaption, kWidthTwips, kHeightTwips);
     buildControls();
-    m_state.busy = false;
 }
 
 frmChangePwd::~frmChangePwd() = default;
@@ -93,7 +92,6 @@ void frmChangePwd::buildControls()
 void frmChangePwd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_state.busy = false;
     m_txtCurrentPwd->setFocus();
 }
 
@@ -143,9 +141,11 @@ void frmChangePwd::newBoxEntered()
 
 void frmChangePwd::okPressed()
 {
-    const BusyGuard busy(m_state.busy);
-    if (!busy.acquired())
+    // The waits below serve the event loop; a second press meanwhile does nothing.
+    if (m_pressing)
         return;
+    m_pressing = true;
+    const auto pressOver = qScopeGuard([this] { m_pressing = false; });
     const QByteArray current = typed(m_txtCurrentPwd);
     const QByteArray wanted = typed(m_txtNewPwd);
     const passwordform::BoxesVerdict boxes =
@@ -155,12 +155,12 @@ void frmChangePwd::okPressed()
         return;
     }
     const QByteArray newPassword = frames::filledPassword(wanted);
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    m_port->bindTo(m_state.portNumber);
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return;
-    m_port->bindTo(m_state.portNumber);
     const PasswordChangeResult result =
-        PasswordChangeExchange(*m_port, m_clock).run(frames::filledPassword(current), newPassword);
+        PasswordChangeExchange(*line, m_clock).run(frames::filledPassword(current), newPassword);
     const passwordform::Verdict verdict =
         passwordform::answered(result.outcome, m_state.portNumber, m_port->errorString());
     // From here on every frame of the run carries the new password.

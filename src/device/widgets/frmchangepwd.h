@@ -30,7 +30,7 @@ public:
 protected:
     // The key filter of the three boxes, and what the focus does as it enters them.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Opening clears the busy marker, which the upload page holds while it shows this dialog.
+    // Opening puts the focus in the current password box.
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -60,4 +60,6 @@ private:
     // Set while a refused current password is being told, so that the focus coming back does
     // not tell it twice.
     bool m_refusing = false;
+    // Set while an OK press runs.
+    bool m_pressing = false;
 };

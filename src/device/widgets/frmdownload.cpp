@@ -2,7 +2,6 @@
 
 #include "appstate.h"
 #include "barcycle.h"
-#include "busyguard.h"
 #include "clock.h"
 #include "data.h"
 #include "erasemessages.h"
@@ -169,7 +168,6 @@ void frmDownLoad::showEvent(QShowEvent *event)
 void frmDownLoad::load()
 {
     m_progressBarM->setValue(0);
-    m_state.busy = false;
     readUploadFlags(m_state, m_seams.store);
     // Without a scanner that took the password there is nothing to talk to.
     if (!m_state.loginSucceeded) {
@@ -182,7 +180,6 @@ void frmDownLoad::load()
 void frmDownLoad::activate()
 {
     m_optDDtH->setChecked(true);
-    m_state.busy = false;
     showFlags();
 }
 
@@ -197,9 +194,9 @@ void frmDownLoad::keyPressEvent(QKeyEvent *event)
 
 void frmDownLoad::okPressed()
 {
-    // Also set by the password and clock dialogs while they run their own OK.
-    const BusyGuard busy(m_state.busy);
-    if (!busy.acquired())
+    // Disabled until the press is over, so that the events served meanwhile cannot press it again;
+    // the line's lease keeps other windows' exchanges off it.
+    if (!m_cmdOK->isEnabled())
         return;
     m_cmdOK->setEnabled(false);
     // The line of the COM port the login took.
@@ -241,10 +238,10 @@ frmDownLoad::Bar frmDownLoad::uploadText()
 
 bool frmDownLoad::upload()
 {
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return false;
-    UploadExchange exchange(*m_port, m_clock);
+    UploadExchange exchange(*line, m_clock);
     exchange.onReceiving = [this] {
         showStatus(kUploadingRawData, kUploadingColour);
         m_progressBarM->setRange(0, BarCycle::kMaximum);
@@ -322,10 +319,10 @@ frmDownLoad::Bar frmDownLoad::eraseData()
 {
     if (m_boxes.show(kEraseQuestion, MsgButtons::YesNo, MsgIcon::Information, kEraseQuestionTitle) != MsgAnswer::Yes)
         return Bar::Kept;
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return Bar::Empty;
-    EraseExchange exchange(*m_port, m_clock);
+    EraseExchange exchange(*line, m_clock);
     // The ten seconds serve nothing, but they paint.
     exchange.progress.onStep = [this](qint64 done, qint64 total) { m_pacedBar->step(done, total); };
     const EraseResult result = exchange.run(m_state.loginPassword);
@@ -360,12 +357,11 @@ void frmDownLoad::switchMachineId()
 
 bool frmDownLoad::linkCheckPassed(LinkCheckFor action)
 {
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return false;
     const LinkCheckResult link =
-        LinkCheck(*m_port, m_clock)
-            .run(m_state.loginPassword, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::Close);
+        LinkCheck(*line, m_clock).run(m_state.loginPassword, LinkCheck::Waiting::Keep, LinkCheck::Afterwards::Close);
     switch (link.outcome) {
     case LinkCheckOutcome::Passed:
         return true;
@@ -413,11 +409,7 @@ Progress frmDownLoad::barProgress()
 {
     Progress progress;
     progress.onStep = [this](qint64 done, qint64 total) { m_pacedBar->step(done, total); };
-    // The password and clock dialogs clear the busy marker when they open; the page is still busy.
-    progress.onServe = [this] {
-        QCoreApplication::processEvents();
-        m_state.busy = true;
-    };
+    progress.onServe = [] { QCoreApplication::processEvents(); };
     return progress;
 }
 

@@ -1,7 +1,6 @@
 #include "frmenadisrtc.h"
 
 #include "appstate.h"
-#include "busyguard.h"
 #include "clock.h"
 #include "clocksync.h"
 #include "clocksyncmessages.h"
@@ -16,6 +15,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -37,7 +37,6 @@ frmEnaDisRTC::frmEnaDisRTC(AppState &state, const Seams &seams, QWidget *parent)
 {
     formcontrols::setUpFixedDialog(*this, QStringLiteral("frmEnaDisRTC"), kCaption, kWidthTwips, kHeightTwips);
     buildControls();
-    m_state.busy = false;
 }
 
 frmEnaDisRTC::~frmEnaDisRTC() = default;
@@ -63,8 +62,6 @@ void frmEnaDisRTC::buildControls()
 void frmEnaDisRTC::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // The upload page holds the marker while it shows this dialog.
-    m_state.busy = false;
     if (m_state.realTimeClock) {
         m_optEnable->setChecked(true);
         m_chkSyncUpHostTime->setChecked(m_state.hostTimeChoice);
@@ -76,9 +73,11 @@ void frmEnaDisRTC::showEvent(QShowEvent *event)
 
 void frmEnaDisRTC::okPressed()
 {
-    const BusyGuard busy(m_state.busy);
-    if (!busy.acquired())
+    // The waits below serve the event loop; a second press meanwhile does nothing.
+    if (m_pressing)
         return;
+    m_pressing = true;
+    const auto pressOver = qScopeGuard([this] { m_pressing = false; });
     if (m_optDisable->isChecked()) {
         disableClock();
         return;
@@ -111,11 +110,11 @@ void frmEnaDisRTC::disableClock()
 ClockSyncOutcome frmEnaDisRTC::syncClock()
 {
     const QDateTime pressedAt = m_clock.now();
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    m_port->bindTo(m_state.portNumber);
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return ClockSyncOutcome::PortError;
-    m_port->bindTo(m_state.portNumber);
-    const ClockSyncResult result = ClockSync(*m_port, m_clock).run(m_state.loginPassword, pressedAt);
+    const ClockSyncResult result = ClockSync(*line, m_clock).run(m_state.loginPassword, pressedAt);
     if (clockSyncEnables(result.outcome))
         return result.outcome;
     // A read-back that never came leaves the dialog open for another try.

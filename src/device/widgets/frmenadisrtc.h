@@ -32,7 +32,7 @@ signals:
     void realTimeClockEnabled();
 
 protected:
-    // Opening clears the busy marker and chooses the options from the flag and the host-time choice.
+    // Opening chooses the options from the flag and the host-time choice.
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -55,4 +55,6 @@ private:
     QRadioButton *m_optDisable = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    // Set while an OK press runs.
+    bool m_pressing = false;
 };

@@ -157,12 +157,12 @@ void frmPword::logIn()
     const std::optional<int> portNumber = LoginSession::portNumberFrom(portText);
     // The key filter lets only letters and digits in, so Latin-1 loses nothing.
     const QByteArray password = m_txtUserName->text().toLatin1();
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
-    if (!line)
-        return;
     if (portNumber)
         m_port->bindTo(*portNumber);
-    const LoginReply reply = portNumber ? LoginExchange(*m_port, m_clock).run(password) : LoginReply{};
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
+    if (!line)
+        return;
+    const LoginReply reply = portNumber ? LoginExchange(*line, m_clock).run(password) : LoginReply{};
     const LoginVerdict verdict = m_session.judge(reply.outcome);
 
     if (m_session.succeeded()) {

@@ -191,8 +191,10 @@ void frmTransmit::transmit()
     // The waits below serve the event loop; a second click must not start a second run.
     if (m_transmitting)
         return;
+    const int portNumber = portBoxNumber();
+    m_port->bindTo(portNumber);
     // Another page's exchange may be serving the event loop too.
-    const std::optional<LineLease::Hold> line = holdLine(m_state.lineLease, m_boxes);
+    std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return;
     if (m_boxes.show(kTransmitQuestion, MsgButtons::OkCancel, MsgIcon::Information, kTransmitQuestionTitle)
@@ -202,15 +204,13 @@ void frmTransmit::transmit()
     m_transmitting = true;
     m_command2->setEnabled(false);
 
-    const int portNumber = portBoxNumber();
-    TransmitExchange exchange(*m_port, m_clock);
+    TransmitExchange exchange(*line, m_clock);
     exchange.onEraseAnswerAwaited = [this](bool awaiting) { m_label3->setVisible(awaiting); };
     exchange.onSending = [this, portNumber] { m_state.portNumber = portNumber; };
     exchange.progress.onStep = [this](qint64 done, qint64) {
         m_progressBar1->setValue(int(done));
         m_progressBar1->show();
     };
-    m_port->bindTo(portNumber);
     const TransmitOutcome outcome = exchange.run(m_state.loginPassword, m_state.image);
 
     const TransmitMessage message = transmitMessage(outcome);

@@ -14,6 +14,8 @@ public:
     bool open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
+    // Every fake on one COM number is one device, as the windows' lines on one COM port are.
+    QString boundDevice() const override { return QStringLiteral("fake COM%1").arg(m_portNumber); }
     bool write(const QByteArray &bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override;

@@ -1,0 +1,59 @@
+// The process-wide set of held devices, behind one mutex.
+#include "linelease.h"
+
+#include <QSet>
+#include <mutex>
+
+namespace {
+
+std::mutex &registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QSet<QString> &heldDevices()
+{
+    static QSet<QString> devices;
+    return devices;
+}
+
+quint64 takeCount = 0;
+
+} // namespace
+
+LineLease::Hold::~Hold()
+{
+    if (!m_device)
+        return;
+    const std::lock_guard lock(registryMutex());
+    heldDevices().remove(*m_device);
+}
+
+std::optional<LineLease::Hold> LineLease::take(const QString &device)
+{
+    const std::lock_guard lock(registryMutex());
+    if (heldDevices().contains(device))
+        return std::nullopt;
+    heldDevices().insert(device);
+    ++takeCount;
+    return Hold(device);
+}
+
+bool LineLease::held(const QString &device)
+{
+    const std::lock_guard lock(registryMutex());
+    return heldDevices().contains(device);
+}
+
+bool LineLease::anyHeld()
+{
+    const std::lock_guard lock(registryMutex());
+    return !heldDevices().isEmpty();
+}
+
+quint64 LineLease::takes()
+{
+    const std::lock_guard lock(registryMutex());
+    return takeCount;
+}

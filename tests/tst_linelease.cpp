@@ -1,0 +1,108 @@
+// The line's lease: one hold per device at a time, across threads, and the held line over a port.
+#include "fakeserialport.h"
+#include "heldline.h"
+#include "linelease.h"
+
+#include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class TestLineLease : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneHoldPerDevice()
+    {
+        std::optional<LineLease::Hold> first = LineLease::take(QStringLiteral("/dev/ttyUSB0"));
+        QVERIFY(first);
+        QVERIFY(!LineLease::take(QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(LineLease::take(QStringLiteral("/dev/ttyUSB1")));
+        QVERIFY(LineLease::held(QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(!LineLease::held(QStringLiteral("/dev/ttyUSB1")));
+
+        // A moved hold still holds, and lets go once.
+        std::optional<LineLease::Hold> moved(std::move(*first));
+        first.reset();
+        QVERIFY(LineLease::held(QStringLiteral("/dev/ttyUSB0")));
+        moved.reset();
+        QVERIFY(!LineLease::anyHeld());
+        QVERIFY(LineLease::take(QStringLiteral("/dev/ttyUSB0")));
+    }
+
+    void holdOfAnotherThreadRefuses()
+    {
+        std::optional<LineLease::Hold> there;
+        std::thread([&] {
+            std::optional<LineLease::Hold> taken = LineLease::take(QStringLiteral("/dev/ttyS3"));
+            if (taken)
+                there.emplace(std::move(*taken));
+        }).join();
+        QVERIFY(there);
+        QVERIFY(!LineLease::take(QStringLiteral("/dev/ttyS3")));
+        QVERIFY(LineLease::take(QStringLiteral("/dev/ttyS4")));
+        std::thread([&] { there.reset(); }).join();
+        QVERIFY(LineLease::take(QStringLiteral("/dev/ttyS3")));
+    }
+
+    // Many threads after one device at once: one of them has it at any moment.
+    void racingTakesHoldOneAtATime()
+    {
+        std::atomic<int> holding{0};
+        std::atomic<int> mostAtOnce{0};
+        std::atomic<int> taken{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 2000; ++i) {
+                    const std::optional<LineLease::Hold> hold = LineLease::take(QStringLiteral("/dev/ttyACM0"));
+                    if (!hold)
+                        continue;
+                    ++taken;
+                    const int now = ++holding;
+                    int most = mostAtOnce;
+                    while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+                    }
+                    --holding;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(mostAtOnce.load(), 1);
+        QVERIFY(taken > 0);
+        QVERIFY(!LineLease::anyHeld());
+    }
+
+    // Ports bound to one device share its lease, whichever object each is.
+    void heldLineFollowsTheBoundDevice()
+    {
+        FakeSerialPort first;
+        FakeSerialPort second;
+        first.bindTo(2);
+        second.bindTo(2);
+        std::optional<HeldLine> line = HeldLine::take(first);
+        QVERIFY(line);
+        QCOMPARE(&line->port(), &first);
+        QVERIFY(!HeldLine::take(second));
+        second.bindTo(3);
+        QVERIFY(HeldLine::take(second));
+        line.reset();
+        second.bindTo(2);
+        QVERIFY(HeldLine::take(second));
+    }
+
+    // The count of takes moves with each hold given, not with one refused.
+    void takesCountEveryHold()
+    {
+        const quint64 before = LineLease::takes();
+        const std::optional<LineLease::Hold> hold = LineLease::take(QStringLiteral("/dev/ttyS9"));
+        QCOMPARE(LineLease::takes(), before + 1);
+        QVERIFY(!LineLease::take(QStringLiteral("/dev/ttyS9")));
+        QCOMPARE(LineLease::takes(), before + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineLease)
+#include "tst_linelease.moc"
