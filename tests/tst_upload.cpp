@@ -2,6 +2,8 @@
 // save, the conversion into the text viewer, every message, and the archive of each upload.
 #include "data.h"
 #include "heldport.h"
+#include "mdifrmmain.h"
+#include "menuitems.h"
 #include "testfiles.h"
 #include "uploadpage.h"
 #include "uploadverdict.h"
@@ -13,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -390,6 +393,50 @@ private slots:
         QVERIFY(env.idle());
     }
 
+    // A raw upload answered with no upload at all is not called OK, and nothing is kept.
+    void noUploadInRawMode_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("NAK") << QByteArray("\x02\x15\x15\x03");
+        QTest::newRow("garbage") << QByteArray("?x!\r\n");
+    }
+    void noUploadInRawMode()
+    {
+        QFETCH(QByteArray, answer);
+        ScriptEnv env;
+        env.stream = answer;
+        env.boxes.answers = {MsgAnswer::No};
+        env.open();
+        env.press("optUDR");
+        const ShownMessage noUpload{QStringLiteral("The scanner answered the data request with no upload; nothing "
+                                                   "was received.\r\nDo not erase the scanner; upload again."),
+                                    MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, noUpload}));
+        QVERIFY(archived().isEmpty());
+        QCOMPARE(env.state.heldStream, answer);
+        QVERIFY(env.idle());
+    }
+
+    // An archive that cannot be written is told, the reason ending its sentence; the upload goes on.
+    void archiveCannotBeWritten()
+    {
+        SimEnv env;
+        QVERIFY(QDir().mkpath(QFileInfo(archiveFolder()).path()));
+        QFile blocker(archiveFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        env.boxes.answers = {MsgAnswer::Ok, MsgAnswer::No};
+        env.open();
+        env.press("optUDR");
+        const ShownMessage failure{QStringLiteral("The upload could not be kept in the archive: the folder %1 could "
+                                                  "not be made.\r\nSave it before you erase the scanner.")
+                                       .arg(archiveFolder()),
+                                   MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{failure, kQuestion, kUploadOk}));
+        QVERIFY(QFile::remove(archiveFolder()));
+        QVERIFY(env.idle());
+    }
+
     void rawUploadThenCancel()
     {
         SimEnv env;
@@ -582,31 +629,71 @@ private slots:
     void pressWhileTheLineIsHeldElsewhere_data()
     {
         QTest::addColumn<QString>("option");
-        QTest::addColumn<QList<MsgAnswer>>("answers");
-        QTest::addColumn<QList<ShownMessage>>("told");
-        const ShownMessage busy{kLineBusy, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Orvix850")};
-        QTest::newRow("raw upload") << "optUDR" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
-        QTest::newRow("text upload") << "optDDtH" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
-        QTest::newRow("change password") << "optCP" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
-        QTest::newRow("clock") << "optEDRTC" << QList<MsgAnswer>{} << QList<ShownMessage>{busy};
+        QTest::newRow("raw upload") << "optUDR";
+        QTest::newRow("text upload") << "optDDtH";
+        QTest::newRow("change password") << "optCP";
+        QTest::newRow("clock") << "optEDRTC";
     }
     void pressWhileTheLineIsHeldElsewhere()
     {
         QFETCH(QString, option);
-        QFETCH(QList<MsgAnswer>, answers);
-        QFETCH(QList<ShownMessage>, told);
         SimEnv env;
         env.open();
         FakeSerialPort elsewhere;
         elsewhere.bindTo(env.state.portNumber);
         const HeldLine held = heldLine(elsewhere);
-        env.boxes.answers = answers;
         env.press(option);
-        QCOMPARE(env.boxes.shown, told);
+        const ShownMessage busy{kLineBusy, MsgButtons::Ok, MsgIcon::Information, kApp};
+        QCOMPARE(env.boxes.shown, QList<ShownMessage>{busy});
         QVERIFY(env.port.writes.isEmpty());
         QVERIFY(env.page->dialogsShown.isEmpty());
         QVERIFY(env.control("cmdOK")->isEnabled());
         QVERIFY(env.control<QLabel>("LBD")->isHidden());
+    }
+
+    // Closing the main window while the upload holds the line: the close is dropped with the busy
+    // box, once however often it comes; the upload goes on to its save question and its box, and
+    // the close question comes with the next close.
+    void closeDuringAnUpload()
+    {
+        SimEnv env;
+        env.model.setRecords(recordsOf(600));
+        env.state.settingsChanged = true;
+        QTemporaryDir programFolder;
+        PageFactory pages;
+        pages.add<Page>(MenuItem::UploadData);
+        MDIfrmMain window(env.state, env.seams, std::move(pages), programFolder.path());
+        window.show();
+        QSignalSpy ended(&window, &MDIfrmMain::programEnded);
+        window.menuItemClicked(menuEntry(MenuItem::UploadData).group, menuEntry(MenuItem::UploadData).item);
+        SettingPage *page = window.page(MenuItem::UploadData);
+        QVERIFY(page);
+
+        int closes = 0;
+        env.clock.onWait = [&] {
+            if (LineLease::anyHeld() && closes < 3) {
+                ++closes;
+                QVERIFY(!window.close());
+            }
+        };
+        env.boxes.answers = {MsgAnswer::Ok, MsgAnswer::No};
+        child<QRadioButton>(page, "optUDR")->setChecked(true);
+        child<QPushButton>(page, "cmdOK")->click();
+
+        QCOMPARE(closes, 3);
+        const ShownMessage busy{kLineBusy, MsgButtons::Ok, MsgIcon::Information, kApp};
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{busy, kQuestion, kUploadOk}));
+        QVERIFY(window.isVisible());
+        QCOMPARE(ended.size(), 0);
+        QCOMPARE(archived().size(), 1);
+
+        env.boxes.answers = {MsgAnswer::Cancel};
+        QVERIFY(!window.close());
+        QCOMPARE(env.boxes.shown.size(), 4);
+        QCOMPARE(env.boxes.shown.last().text, QStringLiteral("Do you want to save your setting ? (Y/N) "));
+        env.boxes.answers = {MsgAnswer::No};
+        QVERIFY(window.close());
+        QCOMPARE(ended.size(), 1);
     }
 
     // A line of another COM port held meanwhile is no hindrance.

@@ -41,10 +41,21 @@ DeviceMessage uploadNotice(UploadOutcome outcome, const UploadVerdict &verdict, 
     return {first + incompleteTail(archivedName), MsgIcon::Information, kUploadTitle};
 }
 
+DeviceMessage rawUploadEnd(const DeviceMessage &notice, const UploadVerdict &verdict)
+{
+    if (!notice.text.isEmpty())
+        return notice;
+    if (!verdict.isUpload())
+        return {kNoUploadReceived, MsgIcon::Information, kUploadTitle};
+    return {kUploadOk, MsgIcon::None, kAppTitle};
+}
+
 DeviceMessage archiveFailure(const QString &reason)
 {
+    // The reason is a phrase of the system's; the sentence ends after it.
+    const QString sentence = reason.endsWith(u'.') ? reason : reason + u'.';
     return {QStringLiteral("The upload could not be kept in the archive: %1\r\nSave it before you erase the scanner.")
-                .arg(reason),
+                .arg(sentence),
             MsgIcon::Information, kUploadTitle};
 }
 

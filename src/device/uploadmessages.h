@@ -24,6 +24,9 @@ inline const QString kUploadingRawData = QStringLiteral("Uploading Raw Data...")
 inline const QString kConvertingData = QStringLiteral("Converting Data...");
 inline const QString kRawSaveQuestion = QStringLiteral("Raw data has been uploded. Save to a file? (Y/N) ");
 inline const QString kUploadOk = QStringLiteral("Upload OK ");
+inline const QString kNoUploadReceived =
+    QStringLiteral("The scanner answered the data request with no upload; nothing was received.\r\n"
+                   "Do not erase the scanner; upload again.");
 
 // After an upload that brought nothing; Received and LineLost go on without a message here (see
 // uploadNotice). A port that cannot be opened is named with the reason its errorString() gives.
@@ -34,6 +37,10 @@ DeviceMessage uploadMessage(UploadOutcome outcome, int portNumber, const QString
 // when it is not there) and not to erase the scanner. A lost line says so first.
 DeviceMessage uploadNotice(UploadOutcome outcome, const UploadVerdict &verdict, qsizetype bytesReceived,
                            const QString &archivedName);
+
+// What a raw upload that brought bytes ends with, after the save question: its notice when it has
+// one; the bytes being no upload at all (a NAK, garbage) said as such; else "Upload OK ".
+DeviceMessage rawUploadEnd(const DeviceMessage &notice, const UploadVerdict &verdict);
 
 // An archive that could not be written, with the system's reason.
 DeviceMessage archiveFailure(const QString &reason);

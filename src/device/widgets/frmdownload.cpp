@@ -258,6 +258,7 @@ bool frmDownLoad::upload()
     m_state.heldStream = std::move(result.stream);
     const QString archivedName = keepInArchive(result.verdict);
     m_uploadNotice = uploadNotice(result.outcome, result.verdict, m_state.heldStream.size(), archivedName);
+    m_uploadVerdict = result.verdict;
     return true;
 }
 
@@ -272,11 +273,8 @@ void frmDownLoad::saveRawData()
     }
     m_optCRD->setEnabled(true);
     m_lbd->hide();
-    // An upload that is not all there is never called OK.
-    if (!m_uploadNotice.text.isEmpty())
-        tell(m_uploadNotice);
-    else
-        m_boxes.show(kUploadOk, MsgButtons::Ok, MsgIcon::None, kAppTitle);
+    // An upload that is not all there, or no upload at all, is never called OK.
+    tell(rawUploadEnd(m_uploadNotice, m_uploadVerdict));
 }
 
 QString frmDownLoad::keepInArchive(const UploadVerdict &verdict)

@@ -104,4 +104,5 @@ private:
     bool m_loaded = false;
     // What the last upload that brought bytes came to, for its notice.
     DeviceMessage m_uploadNotice;
+    UploadVerdict m_uploadVerdict;
 };
