@@ -1,7 +1,12 @@
 #include "qtmessageboxes.h"
 
+#include "messageboxtext.h"
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -35,13 +40,27 @@ QMessageBox::Icon boxIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The title bar's icon and buttons beside the title, in lines of the box's font.
+constexpr int kTitleBarExtraLines = 6;
+
+void widenForTitle(QMessageBox &box, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = QtMessageBoxes::titleBarWidth(QFontMetrics(box.font()), title);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 MsgAnswer QtMessageBoxes::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
     QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), QApplication::activeWindow());
-    // Texts carry CR LF line breaks; the box wants plain LF.
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(messageboxtext::laidOut(text));
+    widenForTitle(box, title);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgAnswer::Yes;
@@ -52,6 +71,11 @@ MsgAnswer QtMessageBoxes::show(const QString &text, MsgButtons buttons, MsgIcon 
     default:
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
+}
+
+int QtMessageBoxes::titleBarWidth(const QFontMetrics &metrics, const QString &title)
+{
+    return metrics.horizontalAdvance(title) + kTitleBarExtraLines * metrics.height();
 }
 
 void QtMessageBoxes::beep()
