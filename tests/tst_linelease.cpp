@@ -2,7 +2,10 @@
 #include "fakeserialport.h"
 #include "heldline.h"
 #include "linelease.h"
+#include "qtserialport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -91,6 +94,23 @@ private slots:
         line.reset();
         second.bindTo(2);
         QVERIFY(HeldLine::take(second));
+    }
+
+    // A link to a device and the device itself are one line.
+    void linkAndDeviceAreOneLine()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.filePath("ttyUSB0");
+        QFile node(device);
+        QVERIFY(node.open(QIODevice::WriteOnly));
+        node.close();
+        const QString link = dir.filePath("usb-Orvix-if00");
+        QVERIFY(QFile::link(device, link));
+        QtSerialPort byDevice([&](int) { return device; });
+        QtSerialPort byLink([&](int) { return link; });
+        const std::optional<HeldLine> held = HeldLine::take(byDevice);
+        QVERIFY(held);
+        QVERIFY(!HeldLine::take(byLink));
     }
 
     // The count of takes moves with each hold given, not with one refused.

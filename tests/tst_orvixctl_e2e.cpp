@@ -312,6 +312,26 @@ private slots:
         QVERIFY(summary.at(2).contains("60 records"));
     }
 
+    // One device named twice: the command holds its line once; the other run is refused as busy
+    // and sends nothing, so that no two send interleaved frames on it.
+    void onePortNamedTwice()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--generate", "40", "--machine-id", "TWICE001"});
+        QVERIFY(!sim.devicePath().isEmpty());
+        const OrvixctlRun run =
+            Orvixctl().run({"upload", "--port", sim.devicePath(), "--port", sim.devicePath(), "--out-dir", dir.path()},
+                           kPassword + "\n");
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.err.contains(sim.devicePath().toLatin1()
+                                  + ": The scanner is busy with another command; try again when it has finished."),
+                 run.err.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QRegularExpression("-TWICE001-")).size(), 1);
+        const QByteArray summary = run.out.trimmed();
+        QCOMPARE(summary.count("40 records"), 1);
+        QCOMPARE(summary.count("not uploaded"), 1);
+    }
+
     // The erase takes its full ten seconds; the upload after it finds nothing.
     void eraseThenUpload()
     {

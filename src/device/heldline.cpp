@@ -2,6 +2,19 @@
 
 #include "serialport.h"
 
+#include <QFileInfo>
+
+namespace {
+
+// One device under two names (a /dev/serial/by-id link and its tty) is one line.
+QString leaseKey(const QString &device)
+{
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    return canonical.isEmpty() ? device : canonical;
+}
+
+} // namespace
+
 HeldLine::HeldLine(SerialPort &port, LineLease::Hold hold)
     : m_port(&port)
     , m_hold(std::move(hold))
@@ -10,7 +23,7 @@ HeldLine::HeldLine(SerialPort &port, LineLease::Hold hold)
 
 std::optional<HeldLine> HeldLine::take(SerialPort &port)
 {
-    std::optional<LineLease::Hold> hold = LineLease::take(port.boundDevice());
+    std::optional<LineLease::Hold> hold = LineLease::take(leaseKey(port.boundDevice()));
     if (!hold)
         return std::nullopt;
     return HeldLine(port, std::move(*hold));
