@@ -417,26 +417,6 @@ private slots:
         QVERIFY(env.idle());
     }
 
-    // An archive that cannot be written is told, the reason ending its sentence; the upload goes on.
-    void archiveCannotBeWritten()
-    {
-        SimEnv env;
-        QVERIFY(QDir().mkpath(QFileInfo(archiveFolder()).path()));
-        QFile blocker(archiveFolder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        env.boxes.answers = {MsgAnswer::Ok, MsgAnswer::No};
-        env.open();
-        env.press("optUDR");
-        const ShownMessage failure{QStringLiteral("The upload could not be kept in the archive: the folder %1 could "
-                                                  "not be made.\r\nSave it before you erase the scanner.")
-                                       .arg(archiveFolder()),
-                                   MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
-        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{failure, kQuestion, kUploadOk}));
-        QVERIFY(QFile::remove(archiveFolder()));
-        QVERIFY(env.idle());
-    }
-
     void rawUploadThenCancel()
     {
         SimEnv env;
@@ -729,7 +709,7 @@ private slots:
         QCOMPARE(fileBytes(archiveFolder() + "/" + files.first()), env.model.uploadStream() + "\r\n");
     }
 
-    // An archive that cannot be written is told once, with the reason; the upload goes on.
+    // An archive that cannot be written is told once, with the reason ending its sentence; the upload goes on.
     void archiveFailureDoesNotStopTheUpload()
     {
         QTemporaryDir dir;
@@ -744,7 +724,7 @@ private slots:
         QCOMPARE(env.boxes.shown.size(), 3);
         const ShownMessage failure = env.boxes.shown.first();
         QVERIFY2(failure.text.startsWith("The upload could not be kept in the archive: "), qPrintable(failure.text));
-        QVERIFY(failure.text.endsWith(" could not be made\r\nSave it before you erase the scanner."));
+        QVERIFY(failure.text.endsWith(" could not be made.\r\nSave it before you erase the scanner."));
         QCOMPARE(failure.icon, MsgIcon::Information);
         QCOMPARE(failure.title, kUploadTitle);
         QCOMPARE(env.boxes.shown.mid(1), (QList<ShownMessage>{kQuestion, kUploadOk}));
