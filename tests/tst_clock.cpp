@@ -37,7 +37,6 @@ private slots:
         clock.waitSeconds(1.499f);
         QCOMPARE(clock.msecs(), 2100);
         QCOMPARE(clock.now(), QDateTime(QDate(2024, 5, 18), QTime(0, 0, 1, 100)));
-        QCOMPARE(clock.secondsSinceMidnight(), 1);
     }
 
     void fakeClockHookRunsAfterTheNewTime()

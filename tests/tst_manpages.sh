@@ -5,7 +5,7 @@
 set -euo pipefail
 bin=$1/bin
 man=$2/resources/man
-exitstatus_h=$2/src/cli/exitstatus.h
+exitstatus_h=$2/src/collect/exitstatus.h
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,28 +1,16 @@
 #include "cliio.h"
 
+#include "standardoutput.h"
+
 #include <QFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 namespace cliio {
-
-namespace {
-
-// The errno of the first failed write on standard output; 0 while none failed.
-std::atomic<int> g_outError{0};
-
-void outFailed()
-{
-    int expected = 0;
-    g_outError.compare_exchange_strong(expected, errno != 0 ? errno : EIO);
-}
-
-} // namespace
 
 void error(const QString &text)
 {
@@ -38,22 +26,13 @@ void note(const QString &text)
 
 void out(const QByteArray &bytes)
 {
-    if (g_outError != 0)
-        return;
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-        || std::fflush(stdout) != 0)
-        outFailed();
+    standardoutput::write(bytes);
 }
 
 int finish(int status)
 {
-    if (g_outError == 0) {
-        errno = 0;
-        if (std::fflush(stdout) != 0 || std::fclose(stdout) != 0)
-            outFailed();
-    }
-    const int code = g_outError;
+    standardoutput::close();
+    const int code = standardoutput::failure();
     if (code == 0)
         return status;
     error(QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(code)));

@@ -95,10 +95,13 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
         return ExitStatus::Usage;
     }
     PassedPages passed(stream);
-    const ExitStatus written = writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options,
-                                               path, cliio::inputName(rawPath), std::ref(passed));
-    if (written != ExitStatus::Done)
-        return written;
+    // A failure of standard output is told when the program ends.
+    const FormWrite written = writeUploadForm(line.isSet(csv) ? UploadForm::Csv : UploadForm::Text, stream, *options,
+                                              path, cliio::inputName(rawPath), std::ref(passed));
+    if (!written.problem.isEmpty()) {
+        cliio::error(written.problem);
+        return ExitStatus::Usage;
+    }
     // What there is is converted, but a file short of its count is not passed as whole.
     if (verdict.completeness != Completeness::Incomplete)
         return ExitStatus::Done;

@@ -70,5 +70,10 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     };
     const EraseOutcome outcome = exchange.run(scanner.password).outcome;
     bar.finish();
-    return reportErase(outcome, scanner.target, *scanner.port);
+    const EraseReport report = eraseReport(outcome, scanner.target, *scanner.port);
+    if (outcome == EraseOutcome::Erased)
+        cliio::note(report.message);
+    else
+        cliio::error(report.message);
+    return report.status;
 }

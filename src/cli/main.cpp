@@ -35,7 +35,9 @@ const QString kHelp =
                    "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
                    "an unreadable or wrong-length file, a stream that cannot be converted, or a file or standard\n"
                    "output that could not be written; 3 no answer from the scanner; 4 the port could not be\n"
-                   "opened; 5 the upload is incomplete (what came is written).\n");
+                   "opened; 5 the upload is incomplete (what came is written); 130 watch ended by a second\n"
+                   "SIGINT or SIGTERM. watch ends with 0 after a stop, and with 2 when its folder cannot be\n"
+                   "written.\n");
 
 using Command = std::function<ExitStatus(const QStringList &arguments, UserStore &store)>;
 

@@ -1,5 +1,6 @@
 #include "portlisting.h"
 
+#include "portnames.h"
 #include "userstore.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QSerialPortInfo>
 
 namespace {
-
-constexpr int kHighestComNumber = 16;
 
 // Links resolved, so that two names of one device compare equal.
 QString resolved(const QString &path)

@@ -5,12 +5,9 @@
 #include "qtserialport.h"
 #include "userstore.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
-constexpr int kHighestPort = 16;
-
 // What a store that cannot be read maps: nothing, whatever part of it a parser might make out.
 class NoMappings : public UserStore
 {
@@ -41,8 +38,8 @@ std::optional<PortTarget> resolvePort(const QString &given, const UserStore &sto
     const QRegularExpressionMatch match = comNumber.match(given);
     if (match.hasMatch()) {
         const int number = match.captured(1).toInt();
-        if (number < 1 || number > kHighestPort) {
-            *error = QStringLiteral("COM numbers run from 1 to 16, not %1").arg(given);
+        if (number < 1 || number > kHighestComNumber) {
+            *error = QStringLiteral("COM numbers run from 1 to %1, not %2").arg(kHighestComNumber).arg(given);
             return std::nullopt;
         }
         return PortTarget{given, portDeviceName(number, mappingStore(store)), number};
@@ -56,11 +53,4 @@ std::optional<PortTarget> resolvePort(const QString &given, const UserStore &sto
 std::unique_ptr<SerialPort> portFor(const PortTarget &target)
 {
     return std::make_unique<QtSerialPort>([device = target.device](int) { return device; });
-}
-
-QString portFileName(const PortTarget &target)
-{
-    if (target.comNumber > 0)
-        return QStringLiteral("COM%1").arg(target.comNumber);
-    return QFileInfo(target.device).fileName();
 }

@@ -8,6 +8,7 @@
 #include "linkcheck.h"
 #include "passwordinput.h"
 #include "portlisting.h"
+#include "portnames.h"
 #include "portoption.h"
 #include "serialport.h"
 #include "systemclock.h"
@@ -41,8 +42,6 @@ const QString kHelp =
                    "                        /dev/serial/by-id/ name when it has one; the store's other entries\n"
                    "                        stay as they are\n");
 
-constexpr int kHighestComNumber = 16;
-
 ProbeResult probe(const PortTarget &target, const QByteArray &password)
 {
     std::unique_ptr<SerialPort> port = portFor(target);
@@ -72,7 +71,7 @@ ExitStatus map(const CommandLine &line, const QString &number, UserStore &store)
     bool ok = false;
     const int com = number.toInt(&ok);
     if (!ok || com < 1 || com > kHighestComNumber)
-        return line.usageError(QStringLiteral("COM numbers run from 1 to 16, not %1").arg(number));
+        return line.usageError(QStringLiteral("COM numbers run from 1 to %1, not %2").arg(kHighestComNumber).arg(number));
     if (line.positional().size() != 1)
         return line.usageError(QStringLiteral("--map takes one DEVICE"));
     const QString device = line.positional().first();

@@ -1,8 +1,8 @@
-// The start of every subcommand that talks to a scanner: the port opened once to see that it
-// can be, then the login exchange, as the utility's login dialog runs it.
+// The start of every subcommand that talks to a scanner, with its messages on standard error.
 #pragma once
 
 #include "exitstatus.h"
+#include "porttarget.h"
 
 #include <QByteArray>
 #include <optional>
@@ -10,14 +10,10 @@
 class Clock;
 class HeldLine;
 class SerialPort;
-struct PortTarget;
 
 // Done when the scanner took the password; otherwise the message is printed, the port is
 // closed, and the status says why.
 ExitStatus logIn(HeldLine &line, Clock &clock, const PortTarget &target, const QByteArray &password);
-
-// "COM3 (/dev/ttyS2)" or "/tmp/scanner": how the messages name a port.
-QString describe(const PortTarget &target);
 
 // Says that the target's port could not be opened, with the serial layer's reason.
 ExitStatus portCannotOpen(const PortTarget &target, const SerialPort &port);

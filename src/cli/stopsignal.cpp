@@ -1,23 +1,32 @@
 #include "stopsignal.h"
 
+#include "collectionstop.h"
+
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace stopsignal {
 
 namespace {
 
-std::atomic<bool> g_requested{false};
+std::atomic<CollectionStop *> g_stop{nullptr};
+std::atomic<bool> g_signalled{false};
 
 extern "C" void onSignal(int)
 {
-    g_requested.store(true);
+    // Only what is safe in a handler: an atomic, a write to the stop's descriptor, _exit.
+    if (g_signalled.exchange(true))
+        ::_exit(kSecondSignalExit);
+    if (CollectionStop *stop = g_stop.load())
+        stop->request();
 }
 
 } // namespace
 
-void install()
+void install(CollectionStop &stop)
 {
+    g_stop.store(&stop);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -25,9 +34,9 @@ void install()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool requested()
+void release()
 {
-    return g_requested.load();
+    g_stop.store(nullptr);
 }
 
 } // namespace stopsignal

@@ -1,11 +1,17 @@
-// SIGINT and SIGTERM as a request to stop, for orvixctl watch: the handler only sets a flag,
-// which the watch's line and clock look at.
+// SIGINT and SIGTERM for orvixctl watch: the first asks the collection to stop (it wakes every
+// wait), a second ends the program at once, even inside a blocking write.
 #pragma once
+
+class CollectionStop;
 
 namespace stopsignal {
 
-// Installs the handlers (without SA_RESTART, so that a blocked read returns).
-void install();
-bool requested();
+// What a second signal ends the program with.
+constexpr int kSecondSignalExit = 130;
+
+// Installs the handlers (without SA_RESTART, so that a blocked read returns); stop must outlive them.
+void install(CollectionStop &stop);
+// The stop is no longer there: a signal from now on only counts (a second one still ends the program).
+void release();
 
 } // namespace stopsignal

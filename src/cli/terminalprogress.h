@@ -19,8 +19,6 @@ public:
     // Ends the bar's line, if one was drawn.
     void finish();
 
-    bool shown() const { return m_enabled; }
-
 private:
     QString m_label;
     QString m_unit;

@@ -1,5 +1,6 @@
 // orvixctl upload: the scanned records from one scanner, or from several at the same time.
 #include "cliio.h"
+#include "collectprinter.h"
 #include "commands.h"
 #include "frames.h"
 #include "heldline.h"
@@ -9,18 +10,13 @@
 #include "scannerlogin.h"
 #include "sidebyside.h"
 #include "uploadoptions.h"
-#include "uploadoutputs.h"
 #include "verifiederase.h"
 
-#include <QDateTime>
 #include <QDir>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
-
-// A complete upload ends once the line has been quiet this long, not after the whole silence.
 
 const QString kHelp =
     QStringLiteral("Usage: orvixctl upload --port P [--raw FILE] [--text FILE] [--csv FILE] [options]\n"
@@ -48,26 +44,55 @@ const QString kRawSwitch = QStringLiteral("raw-in-dir");
 const QString kTextSwitch = QStringLiteral("text-in-dir");
 const QString kCsvSwitch = QStringLiteral("csv-in-dir");
 
-// Uploads one port, then erases it when asked and nothing can be lost by it.
-void uploadFrom(PortUpload &run, UploadJob &job, bool showBar, bool eraseAfter)
+// What becomes of the scanner after its upload.
+enum class Afterwards {
+    Keep,
+    EraseWhenSafe,
+};
+
+// One port of the command: what it asks for, what came of it, and its line of summary.
+struct PortRun
 {
-    std::unique_ptr<SerialPort> port = portFor(run.port);
-    std::optional<HeldLine> line = holdPort(run.port, *port);
+    UploadRequest request;
+    PortUploadResult result;
+    QString summary;
+};
+
+// "COM1: 1234 bytes, 20 records -> a.raw (on try 2)"
+QString summaryOf(const PortRun &run, const UploadJob &job)
+{
+    const QString &given = run.request.port.given;
+    if (!run.result.verdict.isUpload())
+        return given + QStringLiteral(": not uploaded");
+    QString summary = QStringLiteral("%1: %2 bytes, %3 records").arg(given).arg(run.result.bytes).arg(run.result.records);
+    if (!run.result.written.isEmpty())
+        summary += QStringLiteral(" -> ") + run.result.written.join(QStringLiteral(", "));
+    if (job.retries > 0)
+        summary += QStringLiteral(" (on try %1)").arg(run.result.tryNumber);
+    return summary;
+}
+
+// Uploads one port, then erases it when asked and nothing can be lost by it.
+void uploadFrom(PortRun &run, UploadJob &job, Afterwards afterwards)
+{
+    std::unique_ptr<SerialPort> port = portFor(run.request.port);
+    std::optional<HeldLine> line = holdPort(run.request.port, *port);
     if (!line) {
-        run.status = ExitStatus::PortError;
-        run.summary = run.port.given + QStringLiteral(": not uploaded");
+        run.result.status = ExitStatus::PortError;
+        run.summary = run.request.port.given + QStringLiteral(": not uploaded");
         return;
     }
     SystemClock clock;
-    uploadOn(*line, clock, run, job, showBar);
-    if (!eraseAfter)
+    run.result = uploadOn(*line, clock, run.request, job);
+    run.summary = summaryOf(run, job);
+    if (afterwards != Afterwards::EraseWhenSafe)
         return;
-    const EraseAfterUpload erase = eraseAfterUpload(*line, clock, run, job.password);
-    run.status = worse(run.status, erase.status);
+    const EraseAfterUpload erase = eraseAfterUpload(*line, clock, run.request.port, run.result.grounds, job);
+    run.result.status = worse(run.result.status, erase.status);
     if (erase.erased)
         run.summary += QStringLiteral("; erased");
     else
-        cliio::error(run.port.given + QStringLiteral(": nothing was erased: ") + erase.whyNot);
+        cliio::error(run.request.port.given + QStringLiteral(": nothing was erased: ") + erase.whyNot);
 }
 
 // "--text" and the others become switches when --out-dir is given.
@@ -125,38 +150,31 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
         return status;
     UploadJob shared;
     shared.options = *options;
-    shared.outDir = line.value(outDir);
+    const QString folder = line.value(outDir);
     shared.retries = *tries;
-    const bool erasing = line.isSet(eraseAfter);
-    shared.syncWrites = erasing;
-    if (targets->size() > 1 && shared.outDir.isEmpty())
+    const Afterwards afterwards = line.isSet(eraseAfter) ? Afterwards::EraseWhenSafe : Afterwards::Keep;
+    shared.syncWrites = afterwards == Afterwards::EraseWhenSafe;
+    if (targets->size() > 1 && folder.isEmpty())
         return line.usageError(QStringLiteral("several ports need --out-dir"));
-    if (!shared.outDir.isEmpty()) {
-        if (!QDir(shared.outDir).exists())
-            return line.usageError(shared.outDir + QStringLiteral(" is not a folder"));
-        shared.dirForms.append(UploadForm::Raw);
-        if (line.isSet(textSwitch))
-            shared.dirForms.append(UploadForm::Text);
-        if (line.isSet(csvSwitch))
-            shared.dirForms.append(UploadForm::Csv);
+    if (!folder.isEmpty()) {
+        if (!QDir(folder).exists())
+            return line.usageError(folder + QStringLiteral(" is not a folder"));
+        shared.folderOutputs = FolderOutputs::of(folder, line.isSet(textSwitch), line.isSet(csvSwitch));
     }
 
-    QList<PortUpload> runs;
-    for (const PortTarget &target : *targets) {
-        PortUpload run;
-        run.port = target;
-        runs.append(run);
-    }
-    if (shared.outDir.isEmpty()) {
-        QList<UploadTarget> &targets = runs.first().targets;
+    QList<PortRun> runs;
+    for (const PortTarget &target : *targets)
+        runs.append(PortRun{UploadRequest{target, {}}, {}, {}});
+    if (folder.isEmpty()) {
+        QList<UploadTarget> &files = runs.first().request.targets;
         if (line.isSet(raw))
-            targets.append({UploadForm::Raw, line.value(raw)});
+            files.append({UploadForm::Raw, line.value(raw)});
         if (line.isSet(text))
-            targets.append({UploadForm::Text, line.value(text)});
+            files.append({UploadForm::Text, line.value(text)});
         if (line.isSet(csv))
-            targets.append({UploadForm::Csv, line.value(csv)});
-        if (targets.isEmpty())
-            targets.append({UploadForm::Text, QStringLiteral("-")});
+            files.append({UploadForm::Csv, line.value(csv)});
+        if (files.isEmpty())
+            files.append({UploadForm::Text, QStringLiteral("-")});
     }
 
     PasswordInput passwords(line.value(scanner.passwordFile));
@@ -166,17 +184,22 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     shared.password = frames::filledPassword(*password);
 
     if (runs.size() == 1) {
-        uploadFrom(runs.first(), shared, true, erasing);
-        if (!shared.outDir.isEmpty())
-            cliio::outLine(runs.first().summary);
-        else if (runs.first().status == ExitStatus::Done)
-            cliio::note(runs.first().summary);
-        return runs.first().status;
+        CollectPrinter printer(CollectPrinter::Lines::None, CollectPrinter::Bar::Shown);
+        shared.listener = &printer;
+        PortRun &run = runs.first();
+        uploadFrom(run, shared, afterwards);
+        if (!folder.isEmpty())
+            cliio::outLine(run.summary);
+        else if (run.result.status == ExitStatus::Done)
+            cliio::note(run.summary);
+        return run.result.status;
     }
-    sideBySide(runs, [&shared, erasing](PortUpload &run) { uploadFrom(run, shared, false, erasing); });
-    for (const PortUpload &run : runs) {
+    CollectPrinter printer(CollectPrinter::Lines::None, CollectPrinter::Bar::Hidden);
+    shared.listener = &printer;
+    sideBySide(runs, [&shared, afterwards](PortRun &run) { uploadFrom(run, shared, afterwards); });
+    for (const PortRun &run : runs) {
         cliio::outLine(run.summary);
-        status = worse(status, run.status);
+        status = worse(status, run.result.status);
     }
     return status;
 }

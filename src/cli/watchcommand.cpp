@@ -1,20 +1,17 @@
 // orvixctl watch: hands-off collection at the cradle, every port on a thread of its own, until
 // SIGINT or SIGTERM.
 #include "cliio.h"
+#include "collectionrun.h"
+#include "collectprinter.h"
 #include "commands.h"
 #include "frames.h"
-#include "heldline.h"
 #include "passwordinput.h"
 #include "portupload.h"
-#include "portwatch.h"
 #include "scannerline.h"
-#include "scannerlogin.h"
-#include "sidebyside.h"
-#include "stoppableline.h"
 #include "stopsignal.h"
 #include "uploadoptions.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -29,7 +26,11 @@ const QString kHelp =
                    "--retries), erases it with --erase-after when the upload is complete, every file is\n"
                    "written and synced to the disk and the archive copy is kept, and then waits until the\n"
                    "scanner no longer answers (it was taken from its cradle) before it watches for the next\n"
-                   "one. One line per upload on standard output; problems on standard error.\n"
+                   "one. One line per upload on standard output; problems on standard error. A second\n"
+                   "SIGINT or SIGTERM ends it at once.\n"
+                   "Exit status: 0 after a stop; 2 for bad usage, or when the folder cannot be written (at\n"
+                   "the start, or later: a port whose files cannot be written there fails for good and is\n"
+                   "no longer watched, and the watch ends once no port is left); 130 after a second signal.\n"
                    "\n")
     + kScannerOptionsHelp + kTextOptionsHelp
     + QStringLiteral("  --out-dir DIR         the folder for the files: PORT-MACHINEID-DATE-TIME.raw, and .txt\n"
@@ -38,20 +39,6 @@ const QString kHelp =
                      "  --erase-after         erase each scanner after an upload that is safely kept\n"
                      "  --interval S          seconds between two link checks (default 2)\n"
                      "  --retries N           ask again up to N times while an upload is incomplete (default 2)\n");
-
-void watchOne(const PortTarget &target, UploadJob &job, WatchSettings settings)
-{
-    std::unique_ptr<SerialPort> line = portFor(target);
-    SystemClock systemClock;
-    StoppableClock clock(systemClock, stopsignal::requested);
-    StoppablePort port(*line, stopsignal::requested);
-    // Held through the wrapper, which is the wrapped line's device.
-    std::optional<HeldLine> held = holdPort(target, port);
-    if (!held)
-        return;
-    PortWatch(*held, clock, target, job, settings).run(stopsignal::requested);
-    port.close();
-}
 
 } // namespace
 
@@ -85,14 +72,12 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
         return status;
     UploadJob job;
     job.options = *options;
-    job.outDir = line.value(outDir);
-    if (job.outDir.isEmpty() || !QDir(job.outDir).exists())
+    const QString folder = line.value(outDir);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return line.usageError(QStringLiteral("--out-dir must name a folder"));
-    job.dirForms.append(UploadForm::Raw);
-    if (line.isSet(text))
-        job.dirForms.append(UploadForm::Text);
-    if (line.isSet(csv))
-        job.dirForms.append(UploadForm::Csv);
+    if (!QFileInfo(folder).isWritable())
+        return line.usageError(folder + QStringLiteral(" cannot be written"));
+    job.folderOutputs = FolderOutputs::of(folder, line.isSet(text), line.isSet(csv));
     job.retries = *tries;
     WatchSettings settings;
     settings.eraseAfter = line.isSet(eraseAfter);
@@ -112,7 +97,14 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
         return ExitStatus::Usage;
     job.password = frames::filledPassword(*password);
 
-    stopsignal::install();
-    sideBySide(*targets, [&job, settings](const PortTarget &target) { watchOne(target, job, settings); });
-    return ExitStatus::Done;
+    CollectPrinter printer(CollectPrinter::Lines::PerUpload, CollectPrinter::Bar::Hidden);
+    job.listener = &printer;
+    CollectionRun run(
+        *targets, job, settings, [](const PortTarget &target) { return portFor(target); },
+        [] { return std::make_unique<SystemClock>(); });
+    stopsignal::install(run.stopper());
+    run.start();
+    const ExitStatus ended = run.wait();
+    stopsignal::release();
+    return ended;
 }

@@ -22,6 +22,8 @@ struct CollectEvent
         ScannerRemoved,  // the scanner no longer answers; the port is watched for the next one
         Failed,          // the port failed for good; reason
         Stopped,         // collection on the port ended at a stop; reason tells what was cut short, if anything
+        Problem,         // something went wrong on the way; reason is the message as a line says it
+        Erased,          // the erase after the upload: erased, or reason why not
     };
 
     Kind kind = Kind::Watching;
@@ -33,6 +35,11 @@ struct CollectEvent
     int tryNumber = 0;   // counted from 1
     int records = 0;     // the records that came
     int headerCount = 0; // what the upload's header counts; 0 before a header came
+    int recordsShown = 0; // the records the upload text shows (markers left out)
+    qint64 bytes = 0;     // the stream's bytes so far
+    int percent = 0;      // records against headerCount, 0 to 100
+    bool eraseAsked = false;
+    bool uploaded = false; // an upload stream came (its header is valid)
     bool complete = false;
     bool erased = false;
     QStringList files; // the files written, standard output as "-"

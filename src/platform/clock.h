@@ -13,7 +13,6 @@ public:
     // Monotonic milliseconds; never jumps back, also not at midnight.
     virtual qint64 msecs() const = 0;
     virtual QDateTime now() const = 0;
-    int secondsSinceMidnight() const { return now().time().msecsSinceStartOfDay() / 1000; }
 
     // Waits while the user interface keeps running; 0 or less makes one pass.
     virtual void waitMs(int ms) = 0;
@@ -23,4 +22,11 @@ public:
     // did not hold before (or fails). Zero or less looks at the line once and does not wait.
     virtual void waitMsForBytes(SerialPort &port, int ms) = 0;
     virtual void waitForBytes(SerialPort &port, int ms) = 0;
+    // Waits up to ms serving nothing, but ends at once when the descriptor wakeFd can be read (a
+    // stop that other threads and signal handlers raise). Simulated time just passes.
+    virtual void waitMsOrWake(int ms, int wakeFd)
+    {
+        (void)wakeFd;
+        waitMs(ms);
+    }
 };

@@ -26,8 +26,6 @@ public:
     bool waitForBytes(int ms, Serving serving) override;
 
     QString errorString() const override;
-    // The device of the last open.
-    QString device() const { return m_device; }
 
 private:
     void pullPending();

@@ -4,10 +4,13 @@
 #include "serialport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <poll.h>
 
 SystemClock::SystemClock()
 {
@@ -49,4 +52,19 @@ void SystemClock::waitMsForBytes(SerialPort &port, int ms)
 void SystemClock::waitForBytes(SerialPort &port, int ms)
 {
     port.waitForBytes(ms, Serving::PaintOnly);
+}
+
+void SystemClock::waitMsOrWake(int ms, int wakeFd)
+{
+    // One sleep in the kernel, not a loop of short ones: a stop wakes it.
+    const QDeadlineTimer deadline(std::max(ms, 0));
+    for (;;) {
+        pollfd wake = {wakeFd, POLLIN, 0};
+        const int left = int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max()));
+        const int ready = ::poll(&wake, 1, std::max(left, 0));
+        if (ready != 0 || left <= 0 || deadline.hasExpired()) {
+            if (ready >= 0 || errno != EINTR)
+                return;
+        }
+    }
 }

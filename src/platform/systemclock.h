@@ -16,6 +16,7 @@ public:
     void waitSeconds(float seconds) override;
     void waitMsForBytes(SerialPort &port, int ms) override;
     void waitForBytes(SerialPort &port, int ms) override;
+    void waitMsOrWake(int ms, int wakeFd) override;
 
 private:
     QElapsedTimer m_timer;

@@ -1,13 +1,13 @@
 #include "uploadoutputs.h"
 
-#include "cliio.h"
 #include "rawdatafile.h"
 #include "safewrite.h"
+#include "standardoutput.h"
 #include "uploadcsv.h"
 #include "uploadmessages.h"
 
 std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                                     QString *error, const StreamPassed &passed)
+                                     QString *error, const StreamPassed &passed, Conversion *counts)
 {
     if (form == UploadForm::Raw)
         return rawDataFile(stream);
@@ -23,6 +23,10 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
         bytes = std::move(conversion.text);
         bytes += "\r\n";
     }
+    if (counts) {
+        *counts = conversion;
+        counts->text.clear();
+    }
     if (conversion.outcome != ConversionOutcome::Converted) {
         *error = conversionFailure(conversion).text;
         return std::nullopt;
@@ -30,8 +34,18 @@ std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, 
     return bytes;
 }
 
-ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                           const QString &path, const QString &source, const StreamPassed &passed)
+FormWrite writeFormBytes(const QByteArray &bytes, const QString &path)
+{
+    if (path == QLatin1String("-"))
+        return {standardoutput::write(bytes), {}};
+    QString error;
+    if (!safeWrite(path, bytes, &error))
+        return {false, QStringLiteral("%1: cannot be written: %2").arg(path, error)};
+    return {true, {}};
+}
+
+FormWrite writeUploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
+                          const QString &path, const QString &source, const StreamPassed &passed)
 {
     QString error;
     const std::optional<QByteArray> bytes = uploadForm(form, stream, options, &error, passed);
@@ -41,16 +55,7 @@ ExitStatus writeUploadForm(UploadForm form, const QByteArray &stream, const Uplo
             error.chop(1);
         if (!error.isEmpty())
             error[0] = error.at(0).toLower();
-        cliio::error(QStringLiteral("%1: %2").arg(source, error));
-        return ExitStatus::Usage;
+        return {false, QStringLiteral("%1: %2").arg(source, error)};
     }
-    if (path == QLatin1String("-")) {
-        cliio::out(*bytes);
-        return ExitStatus::Done;
-    }
-    if (!safeWrite(path, *bytes, &error)) {
-        cliio::error(QStringLiteral("%1: cannot be written: %2").arg(path, error));
-        return ExitStatus::Usage;
-    }
-    return ExitStatus::Done;
+    return writeFormBytes(*bytes, path);
 }

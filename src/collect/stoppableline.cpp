@@ -1,29 +1,27 @@
 #include "stoppableline.h"
 
+#include "collectionstop.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-StoppableClock::StoppableClock(Clock &inner, std::function<bool()> stopped)
+StoppableClock::StoppableClock(Clock &inner, const CollectionStop &stop)
     : m_inner(inner)
-    , m_stopped(std::move(stopped))
+    , m_stop(stop)
 {
 }
 
 void StoppableClock::waitMs(int ms)
 {
-    const qint64 end = msecs() + ms;
-    do {
-        if (m_stopped())
-            return;
-        m_inner.waitMs(int(std::clamp<qint64>(end - msecs(), 0, kSliceMs)));
-    } while (msecs() < end);
+    if (!m_stop.requested())
+        m_inner.waitMsOrWake(ms, m_stop.wakeFd());
 }
 
 void StoppableClock::waitSeconds(float seconds)
 {
-    const qint64 end = msecs() + std::llround(double(seconds) * 1000.0);
-    while (msecs() < end && !m_stopped())
-        m_inner.waitSeconds(float(std::min<qint64>(end - msecs(), kSliceMs)) / 1000.0f);
+    const qint64 ms = std::llround(double(seconds) * 1000.0);
+    waitMs(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
 }
 
 void StoppableClock::waitMsForBytes(SerialPort &port, int ms)
@@ -42,9 +40,9 @@ void StoppableClock::sliceLineWait(SerialPort &port, int ms, bool serving)
     // Bytes that come between two slices end the wait as well as those that come within one.
     const qint64 before = port.bytesWaiting();
     do {
-        if (m_stopped())
+        if (m_stop.requested())
             return;
-        const int slice = int(std::clamp<qint64>(end - msecs(), 0, kSliceMs));
+        const int slice = int(std::clamp<qint64>(end - msecs(), 0, kLineSliceMs));
         if (serving)
             m_inner.waitMsForBytes(port, slice);
         else
@@ -54,9 +52,9 @@ void StoppableClock::sliceLineWait(SerialPort &port, int ms, bool serving)
     } while (msecs() < end);
 }
 
-StoppablePort::StoppablePort(SerialPort &inner, std::function<bool()> stopped)
+StoppablePort::StoppablePort(SerialPort &inner, const CollectionStop &stop)
     : m_inner(inner)
-    , m_stopped(std::move(stopped))
+    , m_stop(stop)
 {
 }
 
@@ -88,7 +86,7 @@ QString StoppablePort::errorString() const
 
 bool StoppablePort::stopping()
 {
-    if (!m_stopped())
+    if (!m_stop.requested())
         return false;
     if (m_inner.isOpen())
         m_inner.close();

@@ -30,8 +30,10 @@ public:
     std::function<void(const UploadTry &)> onTry;
     // Before every try after the first, after the pause.
     std::function<void()> beforeRetry;
+    // True once the collection is stopped: no try follows then.
+    std::function<bool()> stopped;
 
-    // Up to 1 + retries tries, until one is complete; the best of them.
+    // Up to 1 + retries tries, until one is complete or a stop; the best of them.
     UploadTry run(const QByteArray &password, int retries);
 
 private:

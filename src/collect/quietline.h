@@ -2,6 +2,10 @@
 // a command sends its first frame, so that its bytes are not taken for the answer.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class Clock;
 class HeldLine;
 
@@ -13,7 +17,7 @@ constexpr int kLongestWaitMs = 150000;
 
 // Opens the port, looks for bytes arriving, and while they do reads and drops them until the line
 // has been quiet for kQuietMs (at most kLongestWaitMs); the port is closed afterwards. False when
-// the port cannot be opened.
-bool waitForQuietLine(HeldLine &line, Clock &clock);
+// the port cannot be opened. tell hears that the line is still busy, before the long wait.
+bool waitForQuietLine(HeldLine &line, Clock &clock, const std::function<void(const QString &)> &tell = {});
 
 } // namespace quietline

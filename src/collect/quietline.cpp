@@ -1,6 +1,5 @@
 #include "quietline.h"
 
-#include "cliio.h"
 #include "clock.h"
 #include "heldline.h"
 #include "portopen.h"
@@ -34,13 +33,14 @@ bool dropUntilQuiet(SerialPort &port, Clock &clock, int quietMs, int longestMs)
 
 } // namespace
 
-bool waitForQuietLine(HeldLine &line, Clock &clock)
+bool waitForQuietLine(HeldLine &line, Clock &clock, const std::function<void(const QString &)> &tell)
 {
     if (!openPort(line))
         return false;
     SerialPort &port = line.port();
     if (dropUntilQuiet(port, clock, kLookMs, kLookMs)) {
-        cliio::error(QStringLiteral("the scanner is still sending an earlier upload; waiting"));
+        if (tell)
+            tell(QStringLiteral("the scanner is still sending an earlier upload; waiting"));
         dropUntilQuiet(port, clock, kQuietMs, kLongestWaitMs);
     }
     port.close();

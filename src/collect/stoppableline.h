@@ -6,39 +6,42 @@
 #include "clock.h"
 #include "serialport.h"
 
-#include <functional>
+class CollectionStop;
 
 class StoppableClock : public Clock
 {
 public:
-    StoppableClock(Clock &inner, std::function<bool()> stopped);
+    StoppableClock(Clock &inner, const CollectionStop &stop);
 
     qint64 msecs() const override { return m_inner.msecs(); }
     QDateTime now() const override { return m_inner.now(); }
+    // These sleep until their time or the stop, whichever comes first: a stop wakes them.
     void waitMs(int ms) override;
     void waitSeconds(float seconds) override;
+    // The line's own wait cannot be woken: it is cut into slices, which costs something only
+    // while a scanner is talking, since the line's bytes end each slice anyway.
     void waitMsForBytes(SerialPort &port, int ms) override;
     void waitForBytes(SerialPort &port, int ms) override;
 
-    static constexpr int kSliceMs = 50;
+    static constexpr int kLineSliceMs = 50;
 
 private:
-    // The line waits in slices, so that a stop is seen within one.
     void sliceLineWait(SerialPort &port, int ms, bool serving);
 
     Clock &m_inner;
-    std::function<bool()> m_stopped;
+    const CollectionStop &m_stop;
 };
 
 class StoppablePort : public SerialPort
 {
 public:
-    StoppablePort(SerialPort &inner, std::function<bool()> stopped);
+    StoppablePort(SerialPort &inner, const CollectionStop &stop);
 
     void bindTo(int portNumber) override { m_inner.bindTo(portNumber); }
     bool open() override;
     void close() override { m_inner.close(); }
     bool isOpen() const override { return m_inner.isOpen(); }
+    QString boundDevice() const override { return m_inner.boundDevice(); }
     // The wrapped line's device, so that a hold on this line holds that one.
     QString boundDevice() const override { return m_inner.boundDevice(); }
     bool write(const QByteArray &bytes) override;
@@ -48,10 +51,13 @@ public:
     bool waitForBytes(int ms, Serving serving) override;
     QString errorString() const override;
 
+    // Whether the stop closed the line.
+    bool stoppedHere() const { return m_stoppedHere; }
+
 private:
     bool stopping();
 
     SerialPort &m_inner;
-    std::function<bool()> m_stopped;
+    const CollectionStop &m_stop;
     bool m_stoppedHere = false;
 };

@@ -47,7 +47,7 @@ UploadTry UploadTries::run(const QByteArray &password, int retries)
         // The last of equals wins: it is the freshest.
         if (number == 1 || !betterTry(best.result, current.result))
             best = current;
-        if (number > retries || !worthRetrying(current.result))
+        if (number > retries || !worthRetrying(current.result) || (stopped && stopped()))
             return best;
     }
 }

@@ -1,0 +1,57 @@
+#include "collectprinter.h"
+
+#include "cliio.h"
+
+CollectPrinter::CollectPrinter(Lines lines, Bar bar)
+    : m_lines(lines)
+{
+    if (bar == Bar::Shown)
+        m_bar = std::make_unique<TerminalProgress>(QStringLiteral("upload"), QStringLiteral("bytes"));
+}
+
+void CollectPrinter::collectEvent(const CollectEvent &event)
+{
+    using Kind = CollectEvent::Kind;
+    switch (event.kind) {
+    case Kind::UploadProgress:
+        if (m_bar)
+            m_bar->show(event.bytes, event.percent);
+        return;
+    case Kind::TryEnded:
+        if (m_bar)
+            m_bar->finish();
+        return;
+    case Kind::Problem:
+    case Kind::Retrying:
+        cliio::error(event.reason);
+        return;
+    case Kind::Erased:
+        cliio::note(event.reason);
+        return;
+    case Kind::Failed:
+        cliio::error(event.port + QStringLiteral(": ") + event.reason + QStringLiteral("; the port is no longer watched"));
+        return;
+    case Kind::Finished:
+        if (m_lines == Lines::PerUpload)
+            cliio::outLine(watchLine(event));
+        return;
+    default:
+        return;
+    }
+}
+
+QString watchLine(const CollectEvent &finished)
+{
+    QString line = finished.time.toString(Qt::ISODate) + QLatin1Char(' ') + finished.port;
+    if (!finished.uploaded)
+        return line + QStringLiteral(" not uploaded");
+    line += QLatin1Char(' ') + (finished.machineId.isEmpty() ? QStringLiteral("-") : finished.machineId);
+    line += QStringLiteral(" %1 records").arg(finished.recordsShown);
+    if (!finished.complete)
+        line += QStringLiteral(" (incomplete: %1 of %2)").arg(finished.records).arg(finished.headerCount);
+    if (!finished.files.isEmpty())
+        line += QStringLiteral(" -> ") + finished.files.join(QStringLiteral(", "));
+    if (finished.eraseAsked)
+        line += finished.erased ? QStringLiteral("; erased") : QStringLiteral("; not erased: ") + finished.reason;
+    return line;
+}

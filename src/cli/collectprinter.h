@@ -1,0 +1,32 @@
+// What orvixctl prints of a collection's events: problems and notes on standard error, the bar of
+// a single upload, and the watch's one line per upload on standard output.
+#pragma once
+
+#include "collectevent.h"
+#include "terminalprogress.h"
+
+#include <memory>
+
+class CollectPrinter : public CollectListener
+{
+public:
+    enum class Lines {
+        None,      // upload: its summary is printed at the end
+        PerUpload, // watch: one line for each upload
+    };
+    enum class Bar {
+        Hidden,
+        Shown, // one port only: the bar is on standard error
+    };
+
+    CollectPrinter(Lines lines, Bar bar);
+
+    void collectEvent(const CollectEvent &event) override;
+
+private:
+    Lines m_lines;
+    std::unique_ptr<TerminalProgress> m_bar;
+};
+
+// "2026-12-31T08:41:07 COM1 ORVIX001 500 records -> a.raw, a.csv; erased"
+QString watchLine(const CollectEvent &finished);

@@ -1,0 +1,69 @@
+#include "collectionrun.h"
+
+#include "clock.h"
+#include "heldline.h"
+#include "linelease.h"
+#include "portupload.h"
+#include "serialport.h"
+#include "stoppableline.h"
+
+#include <QThread>
+
+CollectionRun::CollectionRun(QList<PortTarget> ports, UploadJob &job, WatchSettings settings, PortMaker makePort,
+                             ClockMaker makeClock)
+    : m_ports(std::move(ports))
+    , m_job(job)
+    , m_settings(settings)
+    , m_makePort(std::move(makePort))
+    , m_makeClock(std::move(makeClock))
+{
+    m_job.stop = &m_stop;
+}
+
+CollectionRun::~CollectionRun()
+{
+    stop();
+    wait();
+    m_job.stop = nullptr;
+}
+
+void CollectionRun::start()
+{
+    m_statuses.assign(size_t(m_ports.size()), ExitStatus::Done);
+    for (int index = 0; index < m_ports.size(); ++index) {
+        m_threads.emplace_back(QThread::create([this, index] { watchOne(index); }));
+        m_threads.back()->start();
+    }
+}
+
+ExitStatus CollectionRun::wait()
+{
+    for (const std::unique_ptr<QThread> &thread : m_threads)
+        thread->wait();
+    m_threads.clear();
+    ExitStatus status = ExitStatus::Done;
+    for (ExitStatus one : m_statuses)
+        status = worse(status, one);
+    return status;
+}
+
+void CollectionRun::watchOne(int index)
+{
+    const PortTarget &target = m_ports.at(index);
+    const std::unique_ptr<SerialPort> line = m_makePort(target);
+    const std::unique_ptr<Clock> clock = m_makeClock();
+    StoppableClock stoppableClock(*clock, m_stop);
+    StoppablePort port(*line, m_stop);
+    // Held through the wrapper, which is the wrapped line's device.
+    std::optional<HeldLine> held = HeldLine::take(port);
+    if (!held) {
+        CollectEvent busy;
+        busy.kind = CollectEvent::Kind::Failed;
+        busy.reason = kLineBusy;
+        m_job.tell(busy, target);
+        m_statuses[size_t(index)] = ExitStatus::PortError;
+        return;
+    }
+    m_statuses[size_t(index)] = PortWatch(*held, stoppableClock, target, m_job, m_settings).run();
+    port.close();
+}

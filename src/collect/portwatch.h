@@ -1,0 +1,40 @@
+// One port watched at the cradle: wait for a scanner, upload it, erase it when that is safe, and
+// wait for it to be taken away before watching for the next one.
+#pragma once
+
+#include "exitstatus.h"
+#include "porttarget.h"
+
+class Clock;
+class HeldLine;
+struct UploadJob;
+
+struct WatchSettings
+{
+    int intervalMs = 2000; // between two link checks
+    bool eraseAfter = false;
+};
+
+class PortWatch
+{
+public:
+    PortWatch(HeldLine &line, Clock &clock, const PortTarget &target, UploadJob &job, WatchSettings settings);
+
+    // Until the job's stop: Done then. Earlier only when the port failed for good, with the
+    // status that says why (Usage: the folder for the files cannot be written).
+    ExitStatus run();
+
+private:
+    // Link checks, one an interval, until one is answered as wanted; false when stopped first.
+    bool awaitScanner(bool present);
+    bool answers();
+    // The upload and what follows it; Done, or the status the port fails with for good.
+    ExitStatus collect();
+
+    HeldLine &m_line;
+    Clock &m_clock;
+    PortTarget m_target;
+    UploadJob &m_job;
+    WatchSettings m_settings;
+    bool m_unavailable = false;
+};

@@ -1,0 +1,65 @@
+#include "verifiederase.h"
+
+#include "heldline.h"
+#include "portlogin.h"
+#include "portupload.h"
+
+EraseReport eraseReport(EraseOutcome outcome, const PortTarget &target, const SerialPort &port)
+{
+    const QString name = target.given;
+    switch (outcome) {
+    case EraseOutcome::Erased:
+        return {ExitStatus::Done, name + QStringLiteral(": stored records erased")};
+    case EraseOutcome::NoLink:
+        return {ExitStatus::NoAnswer, name + QStringLiteral(": no answer to the link check")};
+    case EraseOutcome::NoAnswer:
+        return {ExitStatus::NoAnswer, name + QStringLiteral(": no answer to the erase command within 10 s")};
+    case EraseOutcome::OtherAnswer:
+        return {ExitStatus::Refused,
+                name + QStringLiteral(": the scanner did not acknowledge the erase; the records may still be there")};
+    case EraseOutcome::PortError:
+        break;
+    }
+    return {ExitStatus::PortError, cannotOpenMessage(target, port)};
+}
+
+EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortTarget &target, EraseGrounds grounds,
+                                  const UploadJob &job)
+{
+    grounds.stopped = grounds.stopped || job.stopped();
+    const EraseDecision decision = decideErase(grounds);
+    if (!decision.mayErase())
+        return {false, decision.reason, ExitStatus::Done};
+    EraseExchange exchange(line, clock);
+    bool frameSent = false;
+    exchange.progress.onStep = [&](qint64 done, qint64) {
+        if (done != 0 || frameSent)
+            return;
+        frameSent = true;
+        CollectEvent erasing;
+        erasing.kind = CollectEvent::Kind::Erasing;
+        job.tell(erasing, target);
+    };
+    const EraseResult result = exchange.run(job.password);
+    CollectEvent told;
+    if (result.outcome != EraseOutcome::Erased && job.stopped()) {
+        // The stop ended the wait for the answer: whether the scanner erased is not known.
+        const QString why = frameSent ? kStoppedDuringErase : QStringLiteral("the collection was stopped");
+        told.kind = CollectEvent::Kind::Problem;
+        told.reason = target.given + QStringLiteral(": ") + why;
+        job.tell(told, target);
+        return {false, why, frameSent ? ExitStatus::NoAnswer : ExitStatus::Done};
+    }
+    const EraseReport report = eraseReport(result.outcome, target, line.port());
+    if (result.outcome == EraseOutcome::Erased) {
+        told.kind = CollectEvent::Kind::Erased;
+        told.erased = true;
+        told.reason = report.message;
+        job.tell(told, target);
+        return {true, {}, report.status};
+    }
+    told.kind = CollectEvent::Kind::Problem;
+    told.reason = report.message;
+    job.tell(told, target);
+    return {false, QStringLiteral("the erase failed"), report.status};
+}
