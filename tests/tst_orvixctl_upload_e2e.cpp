@@ -1,5 +1,6 @@
 // orvixctl upload and convert against orvix-scanner-sim when the upload is not all there: exit
 // status 5, partial names, the early end of a complete upload, and the wait for a line still busy.
+#include "devicenode.h"
 #include "orvixctlprocess.h"
 #include "simprocess.h"
 #include "testfiles.h"
@@ -9,7 +10,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -140,6 +143,47 @@ private slots:
         QCOMPARE(run.exitCode, 5);
         QVERIFY2(run.err.contains(": nothing was erased: the upload is incomplete ("), run.err.constData());
         QVERIFY(!run.err.contains("stored records erased"));
+    }
+
+    // Standard output is one of the files: its failure keeps the scanner's records, and a regular
+    // file there is written and synced like any other, so the erase goes ahead.
+    void eraseAfterDependsOnStandardOutput_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QStringList>("form");
+        QTest::newRow("text onto a full device") << true << QStringList();
+        QTest::newRow("CSV onto a full device") << true << QStringList{"--csv", "-"};
+        QTest::newRow("text into a regular file") << false << QStringList();
+    }
+    void eraseAfterDependsOnStandardOutput()
+    {
+        QFETCH(bool, full);
+        QFETCH(QStringList, form);
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "20"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Orvixctl orvixctl;
+        const QString output = dir.filePath(full ? "full" : "out.txt");
+        if (full && !makeFullNode(output))
+            QSKIP("the system refuses to make a device node here");
+        orvixctl.setOutputFile(output);
+        const OrvixctlRun run =
+            orvixctl.run(QStringList{"upload", "--port", sim.devicePath(), "--erase-after"} + form, kPassword + "\n");
+        if (full) {
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.contains(": nothing was erased: not every file could be written"), run.err.constData());
+            QVERIFY(!run.err.contains("stored records erased"));
+            QVERIFY2(run.err.endsWith("orvixctl: standard output: " + QByteArray(std::strerror(ENOSPC)) + "\n"),
+                     run.err.constData());
+        } else {
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.err.contains(": stored records erased"), run.err.constData());
+            QCOMPARE(QByteArray(fileBytes(output)).count("\r\n") >= 20, true);
+        }
+        Orvixctl again;
+        const OrvixctlRun after = again.run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(after.exitCode, 0);
+        QCOMPARE(after.out.startsWith("0 record(s) received"), !full);
     }
 
     // An upload stopped halfway leaves the scanner sending; the next command waits for it.

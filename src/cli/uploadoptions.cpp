@@ -1,6 +1,5 @@
 #include "uploadoptions.h"
 
-#include "appstate.h"
 #include "uploadflags.h"
 
 #include <QDate>
@@ -26,8 +25,7 @@ void TextOptions::addTo(CommandLine &line) const
 std::optional<UploadTextOptions> TextOptions::resolve(const CommandLine &line, const UserStore &store,
                                                       ExitStatus *status) const
 {
-    AppState stored;
-    readUploadFlags(stored, store);
+    const UploadFlags stored = storedUploadFlags(store);
     bool rtcConflict = false;
     bool midConflict = false;
     const std::optional<bool> rtc = m_rtc.given(line, &rtcConflict);

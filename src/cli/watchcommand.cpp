@@ -99,9 +99,9 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
 
     CollectPrinter printer(CollectPrinter::Lines::PerUpload, CollectPrinter::Bar::Hidden);
     job.listener = &printer;
-    CollectionRun run(
-        *targets, job, settings, [](const PortTarget &target) { return portFor(target); },
-        [] { return std::make_unique<SystemClock>(); });
+    CollectionRun run(*targets, job, settings, [](const PortTarget &target) {
+        return CollectionRun::PortLine{portFor(target), std::make_unique<SystemClock>()};
+    });
     stopsignal::install(run.stopper());
     run.start();
     const ExitStatus ended = run.wait();

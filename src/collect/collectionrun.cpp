@@ -9,13 +9,11 @@
 
 #include <QThread>
 
-CollectionRun::CollectionRun(QList<PortTarget> ports, UploadJob &job, WatchSettings settings, PortMaker makePort,
-                             ClockMaker makeClock)
+CollectionRun::CollectionRun(QList<PortTarget> ports, UploadJob &job, WatchSettings settings, LineMaker makeLine)
     : m_ports(std::move(ports))
     , m_job(job)
     , m_settings(settings)
-    , m_makePort(std::move(makePort))
-    , m_makeClock(std::move(makeClock))
+    , m_makeLine(std::move(makeLine))
 {
     m_job.stop = &m_stop;
 }
@@ -50,10 +48,9 @@ ExitStatus CollectionRun::wait()
 void CollectionRun::watchOne(int index)
 {
     const PortTarget &target = m_ports.at(index);
-    const std::unique_ptr<SerialPort> line = m_makePort(target);
-    const std::unique_ptr<Clock> clock = m_makeClock();
-    StoppableClock stoppableClock(*clock, m_stop);
-    StoppablePort port(*line, m_stop);
+    const PortLine line = m_makeLine(target);
+    StoppableClock stoppableClock(*line.clock, m_stop);
+    StoppablePort port(*line.port, m_stop);
     // Held through the wrapper, which is the wrapped line's device.
     std::optional<HeldLine> held = HeldLine::take(port);
     if (!held) {

@@ -21,14 +21,18 @@ struct UploadJob;
 class CollectionRun
 {
 public:
-    using PortMaker = std::function<std::unique_ptr<SerialPort>(const PortTarget &target)>;
-    using ClockMaker = std::function<std::unique_ptr<Clock>()>;
+    // A port's line and the clock it is timed by.
+    struct PortLine
+    {
+        std::unique_ptr<SerialPort> port;
+        std::unique_ptr<Clock> clock;
+    };
+    using LineMaker = std::function<PortLine(const PortTarget &target)>;
 
     // The job's listener hears every port's events, on that port's thread; the job's stop becomes
-    // this run's. Each port gets a line from makePort and a clock from makeClock, which the run
-    // makes stoppable.
-    CollectionRun(QList<PortTarget> ports, UploadJob &job, WatchSettings settings, PortMaker makePort,
-                  ClockMaker makeClock);
+    // this run's. Each port's line and clock come from makeLine, on the port's thread, and the
+    // run makes both stoppable.
+    CollectionRun(QList<PortTarget> ports, UploadJob &job, WatchSettings settings, LineMaker makeLine);
     // Stops what still runs and waits for it.
     ~CollectionRun();
     CollectionRun(const CollectionRun &) = delete;
@@ -51,8 +55,7 @@ private:
     QList<PortTarget> m_ports;
     UploadJob &m_job;
     WatchSettings m_settings;
-    PortMaker m_makePort;
-    ClockMaker m_makeClock;
+    LineMaker m_makeLine;
     CollectionStop m_stop;
     std::vector<std::unique_ptr<QThread>> m_threads;
     std::vector<ExitStatus> m_statuses;

@@ -3,10 +3,17 @@
 #include "appstate.h"
 #include "userstore.h"
 
+UploadFlags storedUploadFlags(const UserStore &store)
+{
+    return {store.value(kFlagsSection, kRealTimeClockKey) == kFlagSet,
+            store.value(kFlagsSection, kMachineIdKey) == kFlagSet};
+}
+
 void readUploadFlags(AppState &state, const UserStore &store)
 {
-    state.realTimeClock = store.value(kFlagsSection, kRealTimeClockKey) == kFlagSet;
-    state.machineId = store.value(kFlagsSection, kMachineIdKey) == kFlagSet;
+    const UploadFlags flags = storedUploadFlags(store);
+    state.realTimeClock = flags.realTimeClock;
+    state.machineId = flags.machineId;
 }
 
 void writeRealTimeClock(AppState &state, UserStore &store, bool on)
