@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +25,10 @@ class Watch
 {
 public:
     Watch(const QString &device, const QString &outDir, const QStringList &extra)
+        : Watch(QStringList{device}, outDir, extra)
+    {
+    }
+    Watch(const QStringList &devices, const QString &outDir, const QStringList &extra)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", m_home.filePath("data"));
@@ -32,9 +37,11 @@ public:
         const QString passwordFile = m_home.filePath("password");
         if (!putFile(passwordFile, kPassword + "\n"))
             qFatal("no password file");
+        QStringList arguments{"watch"};
+        for (const QString &device : devices)
+            arguments << "--port" << device;
         m_process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
-                        QStringList{"watch", "--port", device, "--out-dir", outDir, "--interval", "0.2",
-                                    "--password-file", passwordFile}
+                        arguments + QStringList{"--out-dir", outDir, "--interval", "0.2", "--password-file", passwordFile}
                             + extra);
     }
     ~Watch()
@@ -70,6 +77,8 @@ public:
         return timer.elapsed();
     }
     int exitCode() const { return m_process.exitCode(); }
+    qint64 processId() const { return m_process.processId(); }
+    bool awaitEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
     QByteArray errors() { return m_process.readAllStandardError(); }
     QString archive() const { return m_home.filePath("data/Orvix850/uploads"); }
 
@@ -177,6 +186,121 @@ private slots:
         QVERIFY(files.first().endsWith("-partial.raw"));
         QVERIFY(!watch.errors().contains("stored records erased"));
         watch.stop();
+    }
+
+    // Three ports at once: two scanners uploaded and erased, the third cut short and kept.
+    void threePortsAtOnce()
+    {
+        QTemporaryDir out;
+        SimProcess first({"--password", kPassword, "--full-speed", "--generate", "30", "--machine-id", "FIRST001"});
+        SimProcess second({"--password", kPassword, "--full-speed", "--generate", "40", "--machine-id", "SECOND01"});
+        SimProcess cut({"--password", kPassword, "--full-speed", "--generate", "100", "--machine-id", "CUT00001",
+                        "--fault", "cut=800"});
+        for (SimProcess *sim : {&first, &second, &cut})
+            QVERIFY2(!sim->devicePath().isEmpty(), qPrintable(sim->errorOutput()));
+        Watch watch({first.devicePath(), second.devicePath(), cut.devicePath()}, out.path(),
+                    {"--erase-after", "--retries", "0"});
+        const QList<QByteArray> lines = watch.awaitLines(3, 30000);
+        QCOMPARE(lines.size(), 3);
+        const QByteArray all = lines.join('\n');
+        for (const QByteArray &line : lines) {
+            if (line.contains(" CUT00001 "))
+                QVERIFY2(line.contains("; not erased: the upload is incomplete ("), line.constData());
+            else
+                QVERIFY2(line.endsWith("; erased"), line.constData());
+        }
+        QVERIFY2(all.contains(" FIRST001 30 records -> ") && all.contains(" SECOND01 40 records -> "), all.constData());
+        QCOMPARE(watch.errors().count("stored records erased"), 2);
+        QVERIFY(watch.stop() < kStopWithinMs);
+        QCOMPARE(watch.exitCode(), 0);
+        // The cut scanner still holds its records.
+        const OrvixctlRun again = Orvixctl().run({"upload", "--port", cut.devicePath(), "--retries", "0"},
+                                                 kPassword + "\n");
+        QVERIFY2(again.err.contains("incomplete: "), again.err.constData());
+    }
+
+    // A stop in the middle of an upload: nothing is erased, no retry is announced, and the line
+    // says why.
+    void aStopMidUploadErasesNothing()
+    {
+        QTemporaryDir out;
+        QTemporaryDir logs;
+        const QString frameLog = logs.filePath("frames");
+        // At the line rate: some seconds of stream.
+        SimProcess sim({"--password", kPassword, "--generate", "400", "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Watch watch(sim.devicePath(), out.path(), {"--erase-after"});
+        QDeadlineTimer deadline(10000);
+        while (!fileBytes(frameLog).contains("upload of") && !deadline.hasExpired())
+            QTest::qWait(20);
+        QVERIFY(!deadline.hasExpired());
+        // Half a second of the stream.
+        QTest::qWait(500);
+        QVERIFY(watch.stop() < kStopWithinMs);
+        QCOMPARE(watch.exitCode(), 0);
+        const QList<QByteArray> lines = watch.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("; not erased: the collection was stopped"), lines.first().constData());
+        const QByteArray errors = watch.errors();
+        QVERIFY2(!errors.contains("trying again"), errors.constData());
+        QVERIFY2(errors.contains("the upload was cut short by the stop"), errors.constData());
+        QVERIFY(!errors.contains("stored records erased"));
+        // Every record is still on the scanner.
+        const OrvixctlRun again = Orvixctl().run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.out.startsWith("400 record(s) received"), again.out.left(80).constData());
+    }
+
+    // A stop while the erase's answer is awaited says that whether the scanner erased is not known.
+    void aStopDuringTheEraseSaysSo()
+    {
+        QTemporaryDir out;
+        QTemporaryDir logs;
+        const QString frameLog = logs.filePath("frames");
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5", "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Watch watch(sim.devicePath(), out.path(), {"--erase-after"});
+        QDeadlineTimer deadline(10000);
+        while (!fileBytes(frameLog).contains("erase") && !deadline.hasExpired())
+            QTest::qWait(20);
+        QVERIFY(!deadline.hasExpired());
+        QVERIFY(watch.stop() < kStopWithinMs);
+        QCOMPARE(watch.exitCode(), 0);
+        const QList<QByteArray> lines = watch.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith("; not erased: stopped during the erase; the scanner may or may not have erased"),
+                 lines.first().constData());
+        QVERIFY(!watch.errors().contains("no answer to the erase command"));
+    }
+
+    // A second signal ends the watch at once with its own status.
+    void aSecondSignalEndsAtOnce()
+    {
+        QTemporaryDir out;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Watch watch(sim.devicePath(), out.path(), {});
+        QCOMPARE(watch.awaitLines(1, 10000).size(), 1);
+        // Held, so that both signals are there when it goes on.
+        const pid_t pid = pid_t(watch.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QCOMPARE(::kill(pid, SIGINT), 0);
+        QCOMPARE(::kill(pid, SIGTERM), 0);
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(watch.awaitEnd(5000));
+        QCOMPARE(watch.exitCode(), 130);
+    }
+
+    // A folder it cannot write into ends the watch with 2 at the start.
+    void aFolderThatCannotBeWrittenIsBadUsage()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        QTemporaryDir out;
+        QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Watch watch(QStringLiteral("/nonexistent/port"), out.path(), {});
+        QVERIFY(watch.awaitEnd(5000));
+        QCOMPARE(watch.exitCode(), 2);
     }
 };
 

@@ -44,7 +44,8 @@ QString watchLine(const CollectEvent &finished)
 {
     QString line = finished.time.toString(Qt::ISODate) + QLatin1Char(' ') + finished.port;
     if (!finished.uploaded)
-        return line + QStringLiteral(" not uploaded");
+        return line + QStringLiteral(" not uploaded")
+               + (finished.eraseAsked ? QStringLiteral("; not erased: ") + finished.reason : QString());
     line += QLatin1Char(' ') + (finished.machineId.isEmpty() ? QStringLiteral("-") : finished.machineId);
     line += QStringLiteral(" %1 records").arg(finished.recordsShown);
     if (!finished.complete)
