@@ -1,0 +1,119 @@
+// What orvixctl watch costs the PC while it waits with no scanner docked: the CPU share (user and
+// system time over the wall time, from /proc/PID/stat) and the wake-ups a second (voluntary context
+// switches, summed over its threads), against undocked orvix-scanner-sim lines.
+//   bench_watch_idle [PORTS [SECONDS [INTERVAL]]]    default 8 ports, 20 s, interval 2 s
+// The goal: under 0.1 % of a core and under 20 wake-ups a second for 8 ports.
+#include "simprocess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The settling time before the measured window: start-up and the first link checks.
+constexpr int kSettleMs = 3000;
+
+// User and system time of pid so far, in milliseconds; -1 once it is gone.
+double cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 voluntarySwitches(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    qint64 sum = 0;
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sum += line.mid(int(sizeof "voluntary_ctxt_switches:") - 1).trimmed().toLongLong();
+        }
+    }
+    return sum;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const int ports = args.size() > 0 ? args.at(0).toInt() : 8;
+    const int seconds = args.size() > 1 ? args.at(1).toInt() : 20;
+    const QString interval = args.size() > 2 ? args.at(2) : QStringLiteral("2");
+    QTemporaryDir dir;
+    if (!dir.isValid() || ports < 1 || seconds < 1)
+        return 1;
+
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    QStringList arguments{QStringLiteral("watch")};
+    for (int i = 0; i < ports; ++i) {
+        sims.push_back(std::make_unique<SimProcess>(QStringList{QStringLiteral("--undocked")}));
+        if (sims.back()->devicePath().isEmpty()) {
+            std::fprintf(stderr, "the simulated scanner did not start: %s\n", qPrintable(sims.back()->errorOutput()));
+            return 1;
+        }
+        arguments << QStringLiteral("--port") << sims.back()->devicePath();
+    }
+    const QString password = dir.filePath(QStringLiteral("password"));
+    QFile file(password);
+    if (!file.open(QIODevice::WriteOnly) || file.write("\n") != 1)
+        return 1;
+    file.close();
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    arguments << QStringLiteral("--out-dir") << dir.filePath(QStringLiteral("out")) << QStringLiteral("--interval")
+              << interval << QStringLiteral("--password-file") << password;
+
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    watch.setProcessEnvironment(env);
+    watch.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments);
+    if (!watch.waitForStarted())
+        return 1;
+    const qint64 pid = watch.processId();
+    QThread::msleep(kSettleMs);
+    const double cpuBefore = cpuMs(pid);
+    const qint64 switchesBefore = voluntarySwitches(pid);
+    QElapsedTimer wall;
+    wall.start();
+    QThread::msleep(ulong(seconds) * 1000);
+    const double cpu = cpuMs(pid) - cpuBefore;
+    const qint64 wakeUps = voluntarySwitches(pid) - switchesBefore;
+    const double wallS = double(wall.elapsed()) / 1000.0;
+    watch.terminate();
+    watch.waitForFinished(5000);
+    if (cpuBefore < 0 || watch.exitCode() != 0) {
+        std::fprintf(stderr, "orvixctl watch failed: %s\n", watch.readAllStandardError().constData());
+        return 1;
+    }
+    const double share = 100.0 * cpu / (wallS * 1000.0);
+    const double perSecond = double(wakeUps) / wallS;
+    std::printf("orvixctl watch, %d ports undocked, interval %s s, %.1f s measured\n", ports, qPrintable(interval),
+                wallS);
+    std::printf("  %.3f %% of a core (goal under 0.1 %%), %.1f wake-ups a second (goal under 20)\n", share, perSecond);
+    return 0;
+}
