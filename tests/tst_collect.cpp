@@ -241,11 +241,16 @@ private slots:
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the file") << "raw" << "not every file could be synced to the disk";
-        QTest::newRow("the file's folder") << "folder" << "not every file could be synced to the disk";
-        QTest::newRow("the archive copy") << "archive" << "the archive copy could not be synced to the disk";
-        QTest::newRow("the archive's folder") << "archive folder" << "the archive copy could not be synced to the disk";
-        QTest::newRow("standard output") << "standard output" << "not every file could be synced to the disk";
+        QTest::newRow("the file") << "raw"
+                                  << "not every file could be synced to the disk";
+        QTest::newRow("the file's folder") << "folder"
+                                           << "not every file could be synced to the disk";
+        QTest::newRow("the archive copy") << "archive"
+                                          << "the archive copy could not be synced to the disk";
+        QTest::newRow("the archive's folder") << "archive folder"
+                                              << "the archive copy could not be synced to the disk";
+        QTest::newRow("standard output") << "standard output"
+                                         << "not every file could be synced to the disk";
     }
     void syncFailureKeepsTheRecords()
     {

@@ -40,9 +40,9 @@ public:
         QStringList arguments{"watch"};
         for (const QString &device : devices)
             arguments << "--port" << device;
-        m_process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
-                        arguments + QStringList{"--out-dir", outDir, "--interval", "0.2", "--password-file", passwordFile}
-                            + extra);
+        m_process.start(
+            QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
+            arguments + QStringList{"--out-dir", outDir, "--interval", "0.2", "--password-file", passwordFile} + extra);
     }
     ~Watch()
     {
@@ -214,8 +214,8 @@ private slots:
         QVERIFY(watch.stop() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
         // The cut scanner still holds its records.
-        const OrvixctlRun again = Orvixctl().run({"upload", "--port", cut.devicePath(), "--retries", "0"},
-                                                 kPassword + "\n");
+        const OrvixctlRun again =
+            Orvixctl().run({"upload", "--port", cut.devicePath(), "--retries", "0"}, kPassword + "\n");
         QVERIFY2(again.err.contains("incomplete: "), again.err.constData());
     }
 
@@ -268,8 +268,9 @@ private slots:
         QCOMPARE(watch.exitCode(), 0);
         const QList<QByteArray> lines = watch.lines();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().endsWith("; not erased: stopped during the erase; the scanner may or may not have erased"),
-                 lines.first().constData());
+        QVERIFY2(
+            lines.first().endsWith("; not erased: stopped during the erase; the scanner may or may not have erased"),
+            lines.first().constData());
         QVERIFY(!watch.errors().contains("no answer to the erase command"));
     }
 

@@ -29,7 +29,8 @@ void CollectPrinter::collectEvent(const CollectEvent &event)
         cliio::note(event.reason);
         return;
     case Kind::Failed:
-        cliio::error(event.port + QStringLiteral(": ") + event.reason + QStringLiteral("; the port is no longer watched"));
+        cliio::error(event.port + QStringLiteral(": ") + event.reason
+                     + QStringLiteral("; the port is no longer watched"));
         return;
     case Kind::Finished:
         if (m_lines == Lines::PerUpload)

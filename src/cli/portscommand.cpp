@@ -71,7 +71,8 @@ ExitStatus map(const CommandLine &line, const QString &number, UserStore &store)
     bool ok = false;
     const int com = number.toInt(&ok);
     if (!ok || com < 1 || com > kHighestComNumber)
-        return line.usageError(QStringLiteral("COM numbers run from 1 to %1, not %2").arg(kHighestComNumber).arg(number));
+        return line.usageError(
+            QStringLiteral("COM numbers run from 1 to %1, not %2").arg(kHighestComNumber).arg(number));
     if (line.positional().size() != 1)
         return line.usageError(QStringLiteral("--map takes one DEVICE"));
     const QString device = line.positional().first();

@@ -64,7 +64,8 @@ QString summaryOf(const PortRun &run, const UploadJob &job)
     const QString &given = run.request.port.given;
     if (!run.result.verdict.isUpload())
         return given + QStringLiteral(": not uploaded");
-    QString summary = QStringLiteral("%1: %2 bytes, %3 records").arg(given).arg(run.result.bytes).arg(run.result.records);
+    QString summary =
+        QStringLiteral("%1: %2 bytes, %3 records").arg(given).arg(run.result.bytes).arg(run.result.records);
     if (!run.result.written.isEmpty())
         summary += QStringLiteral(" -> ") + run.result.written.join(QStringLiteral(", "));
     if (job.retries > 0)

@@ -23,7 +23,7 @@ struct CollectEvent
         Failed,          // the port failed for good; reason
         Stopped,         // collection on the port ended at a stop; reason tells what was cut short, if anything
         Problem,         // something went wrong on the way; reason is the message as a line says it
-        Erased,          // the erase after the upload: erased, or reason why not
+        Erased,          // the erase after the upload went through; reason is the note that says so
     };
 
     Kind kind = Kind::Watching;
@@ -35,16 +35,18 @@ struct CollectEvent
     int tryNumber = 0;   // counted from 1
     int records = 0;     // the records that came
     int headerCount = 0; // what the upload's header counts; 0 before a header came
-    int recordsShown = 0; // the records the upload text shows (markers left out)
-    qint64 bytes = 0;     // the stream's bytes so far
-    int percent = 0;      // records against headerCount, 0 to 100
-    bool eraseAsked = false;
-    bool uploaded = false; // an upload stream came (its header is valid)
     bool complete = false;
     bool erased = false;
     QStringList files; // the files written, standard output as "-"
     QString archive;   // the archive copy's path, when one was written
     QString reason;    // why: not complete, not erased, failed, unavailable
+
+    // The progress of an upload, and what a line about it tells besides.
+    qint64 bytes = 0;      // the stream's bytes so far
+    int percent = 0;       // records against headerCount, 0 to 100
+    int recordsShown = 0;  // the records the upload text shows (marker records left out)
+    bool uploaded = false; // an upload stream came (its header is valid)
+    bool eraseAsked = false;
 };
 
 // Where collection's events go. Called on the collecting thread: a window passes them on to its own.

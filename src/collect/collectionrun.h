@@ -4,8 +4,8 @@
 
 #include "collectionstop.h"
 #include "exitstatus.h"
-#include "portwatch.h"
 #include "porttarget.h"
+#include "portwatch.h"
 
 #include <QList>
 

@@ -24,7 +24,8 @@ PortLogin logInOn(HeldLine &line, Clock &clock, const PortTarget &target, const 
     case LoginOutcome::Refused:
         return {ExitStatus::Refused, name + QStringLiteral(": the scanner refused the password")};
     case LoginOutcome::OtherAnswer:
-        return {ExitStatus::Refused, name + QStringLiteral(": the scanner answered the login with neither ACK nor NAK")};
+        return {ExitStatus::Refused,
+                name + QStringLiteral(": the scanner answered the login with neither ACK nor NAK")};
     case LoginOutcome::NoAnswer:
         return {ExitStatus::NoAnswer,
                 name + QStringLiteral(": no answer from the scanner (is it connected and switched on?)")};

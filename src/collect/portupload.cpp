@@ -51,8 +51,9 @@ ExitStatus uploadFailure(const UploadResult &result, const PortTarget &port, Ser
         if (job.stopped())
             job.tell(problem(name + QStringLiteral(": the upload was cut short by the stop")), port);
         else
-            job.tell(problem(name + QStringLiteral(": the line was lost during the upload (%1)").arg(lineLostReason(line))),
-                     port);
+            job.tell(
+                problem(name + QStringLiteral(": the line was lost during the upload (%1)").arg(lineLostReason(line))),
+                port);
         return result.verdict.isUpload() ? ExitStatus::Done : ExitStatus::NoAnswer;
     case UploadOutcome::Received:
         break;
@@ -126,8 +127,9 @@ ArchiveCopy keepInArchive(const UploadResult &result, UploadJob &job, const Port
     UploadArchive archive(job.archiveFolder.isEmpty() ? UploadArchive::defaultFolder() : job.archiveFolder);
     QString why;
     if (!archive.keep(result.stream, result.verdict, now, &why)) {
-        job.tell(problem(QStringLiteral("the upload could not be kept in the archive %1: %2").arg(archive.folder(), why)),
-                 port);
+        job.tell(
+            problem(QStringLiteral("the upload could not be kept in the archive %1: %2").arg(archive.folder(), why)),
+            port);
         return {};
     }
     ArchiveCopy copy{archive.lastKept(), false};
@@ -225,7 +227,9 @@ ExitStatus writeTargets(PortUploadResult &out, const UploadRequest &request, con
                 synced = false;
             }
         }
-        if (!toStandardOutput)
+        if (toStandardOutput)
+            out.standardOutputWritten = true;
+        else
             out.written << target.path;
     }
     out.grounds.targetsWritten = written;
@@ -286,8 +290,8 @@ PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &req
     SerialPort &port = line.port();
     PortUploadResult out;
     const PortTarget &target = request.port;
-    const PortLogin login = logInOn(line, clock, target, job.password,
-                                    [&](const QString &note) { job.tell(problem(note), target); });
+    const PortLogin login =
+        logInOn(line, clock, target, job.password, [&](const QString &note) { job.tell(problem(note), target); });
     if (login.status != ExitStatus::Done) {
         job.tell(problem(login.problem), target);
         out.status = login.status;
@@ -377,6 +381,8 @@ PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &req
     kept.headerCount = out.verdict.headerCount;
     kept.complete = out.verdict.complete();
     kept.files = out.written;
+    if (out.standardOutputWritten)
+        kept.files << QStringLiteral("-");
     kept.archive = out.archive;
     kept.machineId = out.machineId;
     kept.bytes = out.bytes;

@@ -44,11 +44,11 @@ struct UploadJob
     int retries = 0;
     // Each file written, and the archive copy, is synced to the disk, as an erase after it needs.
     bool syncWrites = false;
-    QString archiveFolder;                  // empty: the archive's own folder
-    DiskSync *diskSync = nullptr;           // null: the system's
-    UploadRecorder *recorder = nullptr;     // null: no records store
-    CollectListener *listener = nullptr;    // null: nobody hears the events
-    const CollectionStop *stop = nullptr;   // null: nothing stops the collection
+    QString archiveFolder;                // empty: the archive's own folder
+    DiskSync *diskSync = nullptr;         // null: the system's
+    UploadRecorder *recorder = nullptr;   // null: no records store
+    CollectListener *listener = nullptr;  // null: nobody hears the events
+    const CollectionStop *stop = nullptr; // null: nothing stops the collection
     // The archive and the files of one port are written one port at a time.
     std::mutex writing;
 
@@ -74,6 +74,7 @@ struct PortUploadResult
     int records = 0;     // the records shown
     int tryNumber = 0;   // of the chosen try
     QStringList written; // the files written, "-" left out
+    bool standardOutputWritten = false;
     QString archive;     // the archive copy's path
     EraseGrounds grounds;
 };

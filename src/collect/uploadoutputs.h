@@ -18,8 +18,7 @@ enum class UploadForm {
 // was wrong and where) in error. passed as for convertUpload(); conversion, when given, gets the
 // conversion's counts (those of the stream's only conversion for this form).
 std::optional<QByteArray> uploadForm(UploadForm form, const QByteArray &stream, const UploadTextOptions &options,
-                                     QString *error, const StreamPassed &passed = {},
-                                     Conversion *conversion = nullptr);
+                                     QString *error, const StreamPassed &passed = {}, Conversion *conversion = nullptr);
 
 struct FormWrite
 {
