@@ -36,8 +36,8 @@ const QString kHelp =
                      "  --retries N           ask again up to N times, 2 s apart, while the upload is incomplete,\n"
                      "                        the line is lost or the data request goes unanswered (default 0)\n"
                      "  --erase-after         erase the scanner afterwards, but only when the upload is complete,\n"
-                     "                        every file is written and synced to the disk, and the archive copy\n"
-                     "                        is kept; otherwise nothing is erased\n");
+                     "                        every file (standard output too) is written and synced to the disk,\n"
+                     "                        and so is the archive copy; otherwise nothing is erased\n");
 
 // With --out-dir the three forms are switches; the parser sees them under names of their own.
 const QString kRawSwitch = QStringLiteral("raw-in-dir");
