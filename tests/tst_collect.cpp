@@ -9,6 +9,7 @@
 #include "privatedatahome.h"
 #include "recordgenerator.h"
 #include "recordingdisksync.h"
+#include "runcollector.h"
 #include "safeerase.h"
 #include "scannermodel.h"
 #include "uploadrecorder.h"
@@ -482,6 +483,53 @@ private slots:
         QVERIFY(models[0].records().isEmpty());
         QVERIFY(models[1].records().isEmpty());
         QCOMPARE(models[2].records().size(), 400);
+    }
+
+    // The page's collector: its settings reach the run, and stop() returns with every port ended.
+    void runCollectorStartsAndStops()
+    {
+        PrivateDataHome home;
+        QTemporaryDir folder;
+        ScannerModel model;
+        model.setFullSpeed(true);
+        model.setRecords(recordgenerator::generate(12, QDateTime::currentDateTime()));
+        RunCollector collector({}, [&model](const PortTarget &) {
+            auto clock = std::make_unique<FakeClock>();
+            auto port = std::make_unique<FakeScannerPort>(model, *clock);
+            return CollectionRun::PortLine{std::move(port), std::move(clock)};
+        });
+        EventLog events;
+        std::mutex done;
+        std::condition_variable finished;
+        bool seen = false;
+        bool erased = false;
+        events.onEvent = [&](const CollectEvent &event) {
+            if (event.kind != CollectEvent::Kind::Finished)
+                return;
+            const std::lock_guard<std::mutex> lock(done);
+            seen = true;
+            erased = event.erased;
+            finished.notify_all();
+        };
+        CollectSettings settings;
+        settings.outDir = folder.path();
+        settings.alsoCsv = true;
+        settings.eraseAfter = true;
+        settings.password = frames::filledPassword({});
+        collector.start({{QStringLiteral("COM2"), QStringLiteral("/dev/ttyS1")}}, settings, events);
+        QVERIFY(collector.running());
+        {
+            std::unique_lock<std::mutex> lock(done);
+            finished.wait(lock, [&] { return seen; });
+        }
+        QVERIFY(erased);
+        collector.stop();
+        QVERIFY(!collector.running());
+        QCOMPARE(events.of(CollectEvent::Kind::Stopped).size(), 1);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        QVERIFY2(files.first().startsWith("COM2-ORVIX001-"), qPrintable(files.first()));
+        QVERIFY(model.records().isEmpty());
     }
 };
 

@@ -68,6 +68,10 @@ QString whatHappened(const CollectEvent &event)
         return withReason(QStringLiteral("failed"), event.reason);
     case CollectEvent::Kind::Stopped:
         return withReason(QStringLiteral("stopped"), event.reason);
+    case CollectEvent::Kind::Problem:
+        return event.reason;
+    case CollectEvent::Kind::Erased:
+        return QStringLiteral("erased");
     }
     return {};
 }

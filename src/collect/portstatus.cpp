@@ -72,6 +72,10 @@ void PortStatus::apply(const CollectEvent &event)
         show(Icon::Idle, Tone::Neutral,
              event.reason.isEmpty() ? QStringLiteral("Stopped") : QStringLiteral("Stopped: ") + event.reason);
         break;
+    case Kind::Problem:
+    case Kind::Erased:
+        // Said in the event list; the upload's outcome comes with Finished.
+        break;
     }
 }
 

@@ -1,0 +1,63 @@
+#include "runcollector.h"
+
+#include "qtserialport.h"
+#include "systemclock.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+PortTarget targetOf(const CollectPortSpec &spec)
+{
+    static const QRegularExpression comNumber(QStringLiteral("^COM([0-9]+)$"));
+    const QRegularExpressionMatch match = comNumber.match(spec.label);
+    return {spec.label, spec.device, match.hasMatch() ? match.captured(1).toInt() : 0};
+}
+
+CollectionRun::PortLine systemLine(const PortTarget &target)
+{
+    return {std::make_unique<QtSerialPort>([device = target.device](int) { return device; }),
+            std::make_unique<SystemClock>()};
+}
+
+} // namespace
+
+RunCollector::RunCollector(UploadTextOptions options, CollectionRun::LineMaker makeLine)
+    : m_options(options)
+    , m_makeLine(makeLine ? std::move(makeLine) : CollectionRun::LineMaker(systemLine))
+{
+}
+
+RunCollector::~RunCollector()
+{
+    stop();
+}
+
+void RunCollector::start(const QList<CollectPortSpec> &ports, const CollectSettings &settings,
+                         CollectListener &listener)
+{
+    stop();
+    m_job = std::make_unique<UploadJob>();
+    m_job->password = settings.password;
+    m_job->options = m_options;
+    m_job->folderOutputs = FolderOutputs::of(settings.outDir, settings.alsoText, settings.alsoCsv);
+    m_job->retries = kRetries;
+    m_job->syncWrites = settings.eraseAfter;
+    m_job->listener = &listener;
+    QList<PortTarget> targets;
+    for (const CollectPortSpec &spec : ports)
+        targets.append(targetOf(spec));
+    m_run = std::make_unique<CollectionRun>(targets, *m_job, WatchSettings{settings.intervalMs, settings.eraseAfter},
+                                            m_makeLine);
+    m_run->start();
+}
+
+void RunCollector::stop()
+{
+    if (!m_run)
+        return;
+    m_run->stop();
+    m_run->wait();
+    m_run.reset();
+    m_job.reset();
+}
