@@ -5,6 +5,7 @@
 #include "fakeclock.h"
 #include "fakescannerport.h"
 #include "frames.h"
+#include "heldport.h"
 #include "portupload.h"
 #include "privatedatahome.h"
 #include "recordgenerator.h"
@@ -96,6 +97,7 @@ struct Cradle
     EventLog events;
     UploadJob job;
     PortTarget target{QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"), 1};
+    HeldLine line = heldLine(port);
     int exchanges = 0;
 
     explicit Cradle(int records)
@@ -113,11 +115,11 @@ struct Cradle
 
     PortUploadResult upload(const QList<UploadTarget> &targets = {})
     {
-        return uploadOn(port, clock, UploadRequest{target, targets}, job);
+        return uploadOn(line, clock, UploadRequest{target, targets}, job);
     }
     EraseAfterUpload erase(const PortUploadResult &result)
     {
-        return eraseAfterUpload(port, clock, target, result.grounds, job);
+        return eraseAfterUpload(line, clock, target, result.grounds, job);
     }
     bool erased() const { return model.records().isEmpty(); }
 };
@@ -455,6 +457,7 @@ private slots:
                 };
             }
             auto port = std::make_unique<FakeScannerPort>(models[target.comNumber - 1], *clock);
+            port->bindTo(target.comNumber);
             return CollectionRun::PortLine{std::move(port), std::move(clock)};
         });
         std::atomic<int> finished{0};

@@ -2,8 +2,8 @@
 
 #include "cliio.h"
 #include "heldline.h"
-#include "portlogin.h"
 #include "linelease.h"
+#include "portlogin.h"
 
 ExitStatus portCannotOpen(const PortTarget &target, const SerialPort &port)
 {

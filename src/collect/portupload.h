@@ -75,7 +75,7 @@ struct PortUploadResult
     int tryNumber = 0;   // of the chosen try
     QStringList written; // the files written, "-" left out
     bool standardOutputWritten = false;
-    QString archive;     // the archive copy's path
+    QString archive; // the archive copy's path
     EraseGrounds grounds;
 };
 

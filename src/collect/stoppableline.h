@@ -43,7 +43,6 @@ public:
     bool isOpen() const override { return m_inner.isOpen(); }
     QString boundDevice() const override { return m_inner.boundDevice(); }
     // The wrapped line's device, so that a hold on this line holds that one.
-    QString boundDevice() const override { return m_inner.boundDevice(); }
     bool write(const QByteArray &bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override { return m_inner.readAll(); }
