@@ -30,7 +30,8 @@ const QString kHelp =
                    "SIGINT or SIGTERM ends it at once.\n"
                    "Exit status: 0 after a stop; 2 for bad usage, or when the folder cannot be written (at\n"
                    "the start, or later: a port whose files cannot be written there fails for good and is\n"
-                   "no longer watched, and the watch ends once no port is left); 130 after a second signal.\n"
+                   "no longer watched, and the watch ends once no port is left); 4 when a port could not be\n"
+                   "held (one device named twice: the second is not watched); 130 after a second signal.\n"
                    "\n")
     + kScannerOptionsHelp + kTextOptionsHelp
     + QStringLiteral("  --out-dir DIR         the folder for the files: PORT-MACHINEID-DATE-TIME.raw, and .txt\n"
