@@ -1,0 +1,24 @@
+// Which records a question to the store is about, and how counts are grouped.
+#pragma once
+
+#include <QString>
+
+struct RecordFilter
+{
+    QString scanner; // a machine ID; empty for every scanner
+    // "yyyy-MM-ddTHH:mm:ss" local times, since inclusive, until exclusive; empty for open. A
+    // record's time is its scan time, or its upload's PC time when it carries none.
+    QString since;
+    QString until;
+    QString barcode;             // exactly this barcode
+    QString like;                // a LIKE pattern: "%" any run, "_" one character; case counts
+    bool withRepeats = false;    // records that an upload repeated from the one before it
+    bool withIncomplete = false; // records of incomplete uploads
+};
+
+enum class CountBy {
+    Barcode,
+    Scanner,
+    Day,
+    Hour,
+};
