@@ -18,6 +18,7 @@ ExitStatus runClock(const QStringList &arguments, UserStore &store);
 ExitStatus runPasswd(const QStringList &arguments, UserStore &store);
 ExitStatus runWatch(const QStringList &arguments, UserStore &store);
 ExitStatus runPorts(const QStringList &arguments, UserStore &store);
+ExitStatus runRecords(const QStringList &arguments, UserStore &store);
 
 // Reads a settings file for a subcommand; nothing when read, else the message is printed and
 // the status returned.

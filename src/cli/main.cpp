@@ -27,6 +27,11 @@ const QString kHelp =
                    "  passwd           change the scanner's password\n"
                    "  watch            upload (and erase) every scanner put in its cradle, until stopped\n"
                    "  ports            list the serial devices, probe them for scanners, map COM numbers to them\n"
+                   "  records import   keep raw data files in the records database\n"
+                   "  records list     list the kept records\n"
+                   "  records count    count the kept records by barcode, scanner, day or hour\n"
+                   "  records uploads  list the kept uploads\n"
+                   "  records export   write the kept records into a CSV or JSON file\n"
                    "\n"
                    "  -h, --help       this text; 'orvixctl COMMAND --help' tells about one command\n"
                    "  help [COMMAND]   the same as --help and 'orvixctl COMMAND --help'\n"
@@ -87,6 +92,7 @@ int run(const QStringList &arguments)
         {"passwd", runPasswd},
         {"watch", runWatch},
         {"ports", runPorts},
+        {"records", runRecords},
     };
     // clang-format on
     QtUserStore store;

@@ -178,7 +178,8 @@ bool RecordStore::connect(QString *error)
         db.setConnectOptions(kPostgresOptions);
     }
     if (!db.open()) {
-        *error = db.lastError().text().trimmed();
+        // libpq says it on several lines.
+        *error = db.lastError().text().simplified();
         return false;
     }
     if (sqlite) {

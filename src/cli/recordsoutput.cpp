@@ -1,0 +1,80 @@
+#include "recordsoutput.h"
+
+#include "uploadcsv.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QByteArray kNone("none");
+
+QByteArray textOf(const QVariant &value)
+{
+    return value.toString().toUtf8();
+}
+
+} // namespace
+
+RowsWriter::RowsWriter(RowsForm form, const QStringList &columns, Sink sink)
+    : m_form(form)
+    , m_columns(columns)
+    , m_sink(std::move(sink))
+{
+    switch (m_form) {
+    case RowsForm::Text:
+        m_sink(columns.join(QLatin1Char('\t')).toUtf8() + '\n');
+        break;
+    case RowsForm::Csv: {
+        QByteArray heading;
+        for (const QString &column : columns)
+            heading += (heading.isEmpty() ? "" : ",") + csvField(column.toUtf8());
+        m_sink(heading + "\r\n");
+        break;
+    }
+    case RowsForm::Json:
+        m_sink("[");
+        break;
+    }
+}
+
+void RowsWriter::row(const std::vector<RowCell> &cells)
+{
+    QByteArray line;
+    switch (m_form) {
+    case RowsForm::Text:
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                line += '\t';
+            line += cells[i].value.isNull() ? kNone : textOf(cells[i].value);
+        }
+        line += '\n';
+        break;
+    case RowsForm::Csv:
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            const QByteArray text = cells[i].value.isNull() ? QByteArray() : textOf(cells[i].value);
+            line += cells[i].fromScanner ? csvDataField(text) : csvField(text);
+        }
+        line += "\r\n";
+        break;
+    case RowsForm::Json: {
+        QJsonObject object;
+        for (size_t i = 0; i < cells.size(); ++i)
+            object.insert(m_columns.value(qsizetype(i)), cells[i].value.isNull()
+                                                             ? QJsonValue(QJsonValue::Null)
+                                                             : QJsonValue::fromVariant(cells[i].value));
+        line = (m_first ? "\n" : ",\n") + QJsonDocument(object).toJson(QJsonDocument::Compact);
+        break;
+    }
+    }
+    m_first = false;
+    m_sink(line);
+}
+
+void RowsWriter::finish()
+{
+    if (m_form == RowsForm::Json)
+        m_sink(m_first ? "]\n" : "\n]\n");
+}
