@@ -41,6 +41,8 @@ public:
     };
     void setClosedPipe(ClosedPipe closed) { m_closedPipe = closed; }
 
+    // One more variable of the programs' environment (TZ, for times that read the same anywhere).
+    void setEnvironmentValue(const QString &name, const QString &value) { m_env.insert(name, value); }
     // For a process a test starts itself.
     QProcessEnvironment environment() const { return m_env; }
 
