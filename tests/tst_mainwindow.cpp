@@ -170,7 +170,7 @@ private slots:
             {"File", "Default", "Open", "Save", "Exit"},
             {"Setting", "Barcode", "General Parameter", "Job Mode"},
             {"Transmit", "Transmit"},
-            {"Upload", "Upload Data", "Collection"},
+            {"Upload", "Upload Data", "Collection", "Records"},
         };
         frmMenu menu;
         menu.resize(143, 434);
@@ -193,7 +193,7 @@ private slots:
                 QCOMPARE(menu.lastMenuItem(), item);
             }
         }
-        QCOMPARE(clicks.size(), 10);
+        QCOMPARE(clicks.size(), 11);
 
         // Laying the menu out again keeps its open group and marks the last item clicked.
         control->setCurrentGroup(2);

@@ -5,6 +5,7 @@
 #include "frmdownload.h"
 #include "frmjob.h"
 #include "frmparameter.h"
+#include "frmrecords.h"
 #include "frmtransmit.h"
 
 PageFactory programPages()
@@ -19,5 +20,6 @@ PageFactory programPages()
         // Until a collector is handed in, the page shows its ports but cannot start.
         return new frmCollect(state, seams, nullptr, parent);
     });
+    pages.add<frmRecords>(MenuItem::Records);
     return pages;
 }

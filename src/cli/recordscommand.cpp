@@ -176,30 +176,14 @@ std::optional<RowsForm> formOf(const CommandLine &line, const Options &options, 
     return fallback;
 }
 
-const QStringList kRecordColumns{QStringLiteral("scan_time"), QStringLiteral("scanner"), QStringLiteral("barcode"),
-                                 QStringLiteral("upload_time"), QStringLiteral("upload_id")};
-
-std::vector<RowCell> recordCells(const StoredRecord &record)
-{
-    return {{record.scanTime.isNull() ? QVariant() : QVariant(record.scanTime)},
-            {record.scanner, true},
-            {record.barcode, true},
-            {record.uploadTime},
-            {record.uploadId}};
-}
-
 // The records of the filter into sink; false, with the message printed, when the store could not be read.
 bool writeRecords(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink)
 {
-    RowsWriter writer(form, kRecordColumns, sink);
     QString error;
-    if (!store.forEachRecord(
-            filter, [&](const StoredRecord &record) { return writer.row(recordCells(record)), true; }, &error)) {
-        cliio::error(error);
-        return false;
-    }
-    writer.finish();
-    return true;
+    if (writeRecordRows(store, filter, form, sink, &error))
+        return true;
+    cliio::error(error);
+    return false;
 }
 
 const RowsWriter::Sink kStandardOutput = [](const QByteArray &bytes) { cliio::out(bytes); };

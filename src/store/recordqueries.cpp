@@ -36,10 +36,10 @@ const QString kFromRecords = QStringLiteral(" FROM records r JOIN uploads u ON u
 
 } // namespace
 
-QSqlQuery BoundSql::prepare(const QSqlDatabase &db) const
+QSqlQuery BoundSql::prepare(const QSqlDatabase &db, bool forwardOnly) const
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(forwardOnly);
     query.prepare(text);
     for (const QVariant &value : values)
         query.addBindValue(value);
@@ -110,6 +110,11 @@ BoundSql uploads(const RecordFilter &filter)
         sql.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql.text += QStringLiteral(" ORDER BY u.pc_time_utc, u.id");
     return sql;
+}
+
+BoundSql scanners()
+{
+    return {QStringLiteral("SELECT DISTINCT machine_id FROM uploads ORDER BY machine_id"), {}};
 }
 
 } // namespace recordqueries

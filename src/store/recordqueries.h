@@ -14,8 +14,9 @@ struct BoundSql
     QString text;
     QVariantList values;
 
-    // A query prepared on db with the values bound; nothing run yet.
-    QSqlQuery prepare(const QSqlDatabase &db) const;
+    // A query prepared on db with the values bound; nothing run yet. A model that moves back and
+    // forth over the rows needs it not forward-only.
+    QSqlQuery prepare(const QSqlDatabase &db, bool forwardOnly = true) const;
 };
 
 namespace recordqueries {
@@ -30,5 +31,7 @@ BoundSql count(const RecordFilter &filter, CountBy by);
 // complete, record_count, repeats, tries, archive, stream_sha256; by PC time. The filter's scanner
 // and times (of the upload) apply; incomplete uploads are always listed.
 BoundSql uploads(const RecordFilter &filter);
+// Column: machine_id, every scanner that has an upload, in order.
+BoundSql scanners();
 
 } // namespace recordqueries

@@ -36,6 +36,12 @@ QVariant nullText()
     return QVariant(QMetaType(QMetaType::QString));
 }
 
+// A text column that is NOT NULL: an empty text rather than none.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QVariant nullId()
 {
     return QVariant(QMetaType(QMetaType::LongLong));
@@ -259,9 +265,9 @@ IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, cons
                 " header_count, arrived, complete, stream_sha256, record_count, records_sha256, archive)"
                 " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
                 " ON CONFLICT (machine_id, stream_sha256) DO NOTHING RETURNING id"),
-            {machineId, upload.port, upload.host, utc, offset, local, upload.attempt, upload.verdict.headerCount,
-             qint64(upload.verdict.terminators), complete ? 1 : 0, streamSha256, int(records.size()),
-             QString::fromLatin1(digest), archive});
+            {machineId, notNull(upload.port), notNull(upload.host), utc, offset, local, upload.attempt,
+             upload.verdict.headerCount, qint64(upload.verdict.terminators), complete ? 1 : 0, streamSha256,
+             int(records.size()), QString::fromLatin1(digest), archive});
     if (!inserted.next()) {
         // Already there from an earlier try: this one is noted, its records are not added again.
         QSqlQuery found = run(db, QStringLiteral("SELECT id FROM uploads WHERE machine_id = ? AND stream_sha256 = ?"),
@@ -273,7 +279,7 @@ IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, cons
         run(db,
             QStringLiteral("INSERT INTO upload_tries (upload_id, port, host, pc_time_utc, pc_utc_offset, attempt,"
                            " archive) VALUES (?,?,?,?,?,?,?)"),
-            {result.uploadId, upload.port, upload.host, utc, offset, upload.attempt, archive});
+            {result.uploadId, notNull(upload.port), notNull(upload.host), utc, offset, upload.attempt, archive});
         return result;
     }
     result.uploadId = inserted.value(0).toLongLong();
@@ -403,4 +409,18 @@ bool RecordStore::uploads(const RecordFilter &filter, std::vector<StoredUpload> 
         uploads->push_back(upload);
     }
     return true;
+}
+
+QStringList RecordStore::scanners(QString *error) const
+{
+    QSqlQuery query = recordqueries::scanners().prepare(database());
+    QStringList found;
+    if (!query.exec()) {
+        if (error)
+            *error = QStringLiteral("the records database %1: %2").arg(name(), query.lastError().text());
+        return found;
+    }
+    while (query.next())
+        found << query.value(0).toString();
+    return found;
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -96,6 +97,8 @@ public:
                        QString *error) const;
     bool count(const RecordFilter &filter, CountBy by, std::vector<Quantity> *quantities, QString *error) const;
     bool uploads(const RecordFilter &filter, std::vector<StoredUpload> *uploads, QString *error) const;
+    // The machine IDs of every scanner with an upload kept.
+    QStringList scanners(QString *error) const;
 
     // For a model over the store's queries; it lives as long as this store.
     QSqlDatabase database() const;

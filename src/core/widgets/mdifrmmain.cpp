@@ -74,6 +74,7 @@ void MDIfrmMain::menuItemClicked(int group, int item)
     case MenuItem::Barcode:
     case MenuItem::GeneralParameter:
     case MenuItem::JobMode:
+    case MenuItem::Records:
         showPage(*clicked, true);
         break;
     case MenuItem::Transmit:

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<MenuEntry, 10> kEntries = {{
+constexpr std::array<MenuEntry, 11> kEntries = {{
     {MenuItem::Default, 1, 1, "File", "Default", QStyle::SP_BrowserReload},
     {MenuItem::Open, 1, 2, "File", "Open", QStyle::SP_DialogOpenButton},
     {MenuItem::Save, 1, 3, "File", "Save", QStyle::SP_DialogSaveButton},
@@ -16,6 +16,7 @@ constexpr std::array<MenuEntry, 10> kEntries = {{
     {MenuItem::Transmit, 3, 1, "Transmit", "Transmit", QStyle::SP_ArrowUp},
     {MenuItem::UploadData, 4, 1, "Upload", "Upload Data", QStyle::SP_ArrowDown},
     {MenuItem::Collection, 4, 2, "Upload", "Collection", QStyle::SP_DriveHDIcon},
+    {MenuItem::Records, 4, 3, "Upload", "Records", QStyle::SP_FileDialogListView},
 }};
 
 } // namespace

@@ -16,6 +16,7 @@ enum class MenuItem {
     Transmit,
     UploadData,
     Collection,
+    Records,
 };
 
 struct MenuEntry

@@ -1,5 +1,6 @@
 #include "recordsoutput.h"
 
+#include "recordstore.h"
 #include "uploadcsv.h"
 
 #include <QJsonDocument>
@@ -77,4 +78,27 @@ void RowsWriter::finish()
 {
     if (m_form == RowsForm::Json)
         m_sink(m_first ? "]\n" : "\n]\n");
+}
+
+bool writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink,
+                     QString *error)
+{
+    RowsWriter writer(form,
+                      {QStringLiteral("scan_time"), QStringLiteral("scanner"), QStringLiteral("barcode"),
+                       QStringLiteral("upload_time"), QStringLiteral("upload_id")},
+                      sink);
+    const bool read = store.forEachRecord(
+        filter,
+        [&](const StoredRecord &record) {
+            writer.row({{record.scanTime.isNull() ? QVariant() : QVariant(record.scanTime)},
+                        {record.scanner, true},
+                        {record.barcode, true},
+                        {record.uploadTime},
+                        {record.uploadId}});
+            return true;
+        },
+        error);
+    if (read)
+        writer.finish();
+    return read;
 }

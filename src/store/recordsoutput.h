@@ -1,6 +1,8 @@
 // The rows of orvixctl records as text, CSV or JSON, written as they come.
 #pragma once
 
+#include "recordfilter.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QVariant>
@@ -35,3 +37,10 @@ private:
     Sink m_sink;
     bool m_first = true;
 };
+
+class RecordStore;
+
+// The rows of "records list" (scan time, scanner, barcode, upload time, upload id) of the filter
+// into sink, without holding them all; false with error when the store could not be read.
+bool writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink,
+                     QString *error);

@@ -1,0 +1,235 @@
+#include "frmrecords.h"
+
+#include "filedialogs.h"
+#include "recordsmodel.h"
+#include "recordsoutput.h"
+#include "recordstore.h"
+#include "safewrite.h"
+#include "seams.h"
+#include "timefilter.h"
+#include "windowlayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+constexpr int kPageWidthTwips = 8250;
+constexpr int kPageHeightTwips = 6450;
+const QString kAllScanners = QStringLiteral("All scanners");
+const QString kExportFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+const QString kExportName = QStringLiteral("records.csv");
+const char *const kCountByCaptions[] = {"by barcode", "by scanner", "by day", "by hour"};
+
+QString midnight(const QDate &date)
+{
+    return storeTime(QDateTime(date, QTime(0, 0)));
+}
+
+} // namespace
+
+frmRecords::frmRecords(AppState &state, const Seams &seams, QWidget *parent)
+    : SettingPage(state, seams, parent)
+{
+    setObjectName(QStringLiteral("frmRecords"));
+    buildControls();
+    resize(windowlayout::pixels(kPageWidthTwips), windowlayout::pixels(kPageHeightTwips));
+}
+
+frmRecords::~frmRecords()
+{
+    // The model's query lives on the store's connection: it goes first.
+    m_model->release();
+}
+
+void frmRecords::buildControls()
+{
+    m_label1 = new QLabel(QStringLiteral("Records"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    QFont large = m_label1->font();
+    large.setPointSize(large.pointSize() * 2);
+    large.setBold(true);
+    m_label1->setFont(large);
+    m_lblDatabase = new QLabel(this);
+    m_lblDatabase->setObjectName(QStringLiteral("lblDatabase"));
+    m_lblDatabase->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_txtBarcode = new QLineEdit(this);
+    m_txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
+    m_txtBarcode->setPlaceholderText(QStringLiteral("Barcode (% any, _ one character)"));
+    m_txtBarcode->setClearButtonEnabled(true);
+    m_cboScanner = new QComboBox(this);
+    m_cboScanner->setObjectName(QStringLiteral("cboScanner"));
+    m_cboScanner->addItem(kAllScanners);
+
+    m_chkSince = new QCheckBox(QStringLiteral("From"), this);
+    m_chkSince->setObjectName(QStringLiteral("chkSince"));
+    m_dtpSince = new QDateEdit(QDate::currentDate(), this);
+    m_dtpSince->setObjectName(QStringLiteral("dtpSince"));
+    m_chkUntil = new QCheckBox(QStringLiteral("To"), this);
+    m_chkUntil->setObjectName(QStringLiteral("chkUntil"));
+    m_dtpUntil = new QDateEdit(QDate::currentDate(), this);
+    m_dtpUntil->setObjectName(QStringLiteral("dtpUntil"));
+    for (QDateEdit *date : {m_dtpSince, m_dtpUntil}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+
+    m_chkRepeats = new QCheckBox(QStringLiteral("With repeats"), this);
+    m_chkRepeats->setObjectName(QStringLiteral("chkRepeats"));
+    m_chkIncomplete = new QCheckBox(QStringLiteral("With incomplete"), this);
+    m_chkIncomplete->setObjectName(QStringLiteral("chkIncomplete"));
+
+    m_optList = new QRadioButton(QStringLiteral("Records"), this);
+    m_optList->setObjectName(QStringLiteral("optList"));
+    m_optList->setChecked(true);
+    m_optCount = new QRadioButton(QStringLiteral("Count"), this);
+    m_optCount->setObjectName(QStringLiteral("optCount"));
+    m_cboCountBy = new QComboBox(this);
+    m_cboCountBy->setObjectName(QStringLiteral("cboCountBy"));
+    for (const char *caption : kCountByCaptions)
+        m_cboCountBy->addItem(QString::fromLatin1(caption));
+
+    m_model = new RecordsModel(this);
+    m_grdRecords = new QTableView(this);
+    m_grdRecords->setObjectName(QStringLiteral("grdRecords"));
+    m_grdRecords->setModel(m_model);
+    m_grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grdRecords->verticalHeader()->hide();
+    m_grdRecords->horizontalHeader()->setStretchLastSection(true);
+
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setWordWrap(true);
+    m_cmdExport = new QPushButton(QStringLiteral("Export..."), this);
+    m_cmdExport->setObjectName(QStringLiteral("cmdExport"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_label1, 0, 0, 1, 3);
+    grid->addWidget(m_lblDatabase, 0, 3, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_txtBarcode, 1, 0, 1, 3);
+    grid->addWidget(m_cboScanner, 1, 3, 1, 3);
+    grid->addWidget(m_chkSince, 2, 0);
+    grid->addWidget(m_dtpSince, 2, 1);
+    grid->addWidget(m_chkUntil, 2, 2);
+    grid->addWidget(m_dtpUntil, 2, 3);
+    grid->addWidget(m_chkRepeats, 2, 4);
+    grid->addWidget(m_chkIncomplete, 2, 5);
+    grid->addWidget(m_optList, 3, 0);
+    grid->addWidget(m_optCount, 3, 1);
+    grid->addWidget(m_cboCountBy, 3, 2, 1, 2);
+    grid->addWidget(m_grdRecords, 4, 0, 1, 6);
+    grid->addWidget(m_lblStatus, 5, 0, 1, 5);
+    grid->addWidget(m_cmdExport, 5, 5);
+    grid->setRowStretch(4, 1);
+
+    connect(m_txtBarcode, &QLineEdit::textChanged, this, &frmRecords::refresh);
+    connect(m_cboScanner, &QComboBox::currentIndexChanged, this, &frmRecords::refresh);
+    connect(m_cboCountBy, &QComboBox::currentIndexChanged, this, &frmRecords::refresh);
+    for (QDateEdit *date : {m_dtpSince, m_dtpUntil})
+        connect(date, &QDateEdit::dateChanged, this, &frmRecords::refresh);
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *>{m_chkSince, m_chkUntil, m_chkRepeats, m_chkIncomplete, m_optCount})
+        connect(button, &QAbstractButton::toggled, this, &frmRecords::refresh);
+    connect(m_cmdExport, &QPushButton::clicked, this, &frmRecords::exportCsv);
+}
+
+RecordFilter frmRecords::filter() const
+{
+    RecordFilter filter;
+    const QString barcode = m_txtBarcode->text();
+    // A pattern when it asks for one; else the barcode itself, which the index finds at once.
+    if (barcode.contains(QLatin1Char('%')) || barcode.contains(QLatin1Char('_')))
+        filter.like = barcode;
+    else
+        filter.barcode = barcode;
+    if (m_cboScanner->currentIndex() > 0)
+        filter.scanner = m_cboScanner->currentText();
+    if (m_chkSince->isChecked())
+        filter.since = midnight(m_dtpSince->date());
+    if (m_chkUntil->isChecked())
+        filter.until = midnight(m_dtpUntil->date().addDays(1));
+    filter.withRepeats = m_chkRepeats->isChecked();
+    filter.withIncomplete = m_chkIncomplete->isChecked();
+    return filter;
+}
+
+bool frmRecords::openStore()
+{
+    if (m_store)
+        return true;
+    QString error;
+    const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
+    if (location)
+        m_store = RecordStore::open(*location, &error);
+    if (!m_store) {
+        m_lblDatabase->clear();
+        m_lblStatus->setText(error);
+        return false;
+    }
+    m_lblDatabase->setText(m_store->name());
+    return true;
+}
+
+void frmRecords::activate()
+{
+    if (!openStore())
+        return;
+    // New uploads may have brought new scanners.
+    const QString chosen = m_cboScanner->currentText();
+    {
+        const QSignalBlocker quiet(m_cboScanner);
+        m_cboScanner->clear();
+        m_cboScanner->addItem(kAllScanners);
+        QString error;
+        m_cboScanner->addItems(m_store->scanners(&error));
+        m_cboScanner->setCurrentIndex(std::max(0, m_cboScanner->findText(chosen)));
+    }
+    refresh();
+}
+
+void frmRecords::refresh()
+{
+    if (!m_store)
+        return;
+    const bool counting = m_optCount->isChecked();
+    m_cboCountBy->setEnabled(counting);
+    const bool shown = counting ? m_model->showCounts(*m_store, filter(), CountBy(m_cboCountBy->currentIndex()))
+                                : m_model->showRecords(*m_store, filter());
+    if (!shown) {
+        m_lblStatus->setText(m_model->error());
+        return;
+    }
+    m_lblStatus->clear();
+    m_grdRecords->resizeColumnsToContents();
+}
+
+void frmRecords::exportCsv()
+{
+    if (!openStore())
+        return;
+    FileDialogRequest request;
+    request.filter = kExportFilter;
+    request.proposedName = kExportName;
+    const std::optional<QString> path = m_seams.files.saveFile(request);
+    if (!path)
+        return;
+    QByteArray csv;
+    QString error;
+    if (!writeRecordRows(
+            *m_store, filter(), RowsForm::Csv, [&](const QByteArray &part) { csv += part; }, &error)
+        || !safeWrite(*path, csv, &error)) {
+        m_lblStatus->setText(QStringLiteral("Not exported: %1").arg(error));
+        return;
+    }
+    m_lblStatus->setText(QStringLiteral("Exported to %1").arg(*path));
+}
