@@ -78,6 +78,7 @@ private slots:
         const QStringList shown = rows(page);
         QCOMPARE(shown.size(), 4);
         QVERIFY2(shown[0].startsWith(QStringLiteral("2024-05-17T08:01:00|ORVIX001|a|")), qPrintable(shown[0]));
+        QVERIFY2(shown[0].endsWith(QStringLiteral("|1")), qPrintable(shown[0]));
         QVERIFY(shown[3].startsWith(QStringLiteral("2024-05-17T08:04:00|ORVIX002|a|")));
         QCOMPARE(page.findChild<QTableView *>()->model()->headerData(2, Qt::Horizontal).toString(),
                  QStringLiteral("Barcode"));

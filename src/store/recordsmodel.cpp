@@ -76,7 +76,8 @@ QVariant RecordsModel::data(const QModelIndex &index, int role) const
         return QSqlQueryModel::data(index, role);
     if (role != Qt::DisplayRole)
         return {};
-    const auto at = [&](int column) { return QSqlQueryModel::data(this->index(index.row(), column)); };
+    // The query's own columns, also those the table does not show.
+    const auto at = [&](int column) { return QSqlQueryModel::data(createIndex(index.row(), column)); };
     switch (index.column()) {
     case ScanTime: {
         const QVariant time = at(0);

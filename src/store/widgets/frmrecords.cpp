@@ -105,6 +105,7 @@ void frmRecords::buildControls()
     m_grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdRecords->verticalHeader()->hide();
+    m_grdRecords->verticalHeader()->setDefaultSectionSize(m_grdRecords->fontMetrics().height() + 6);
     m_grdRecords->horizontalHeader()->setStretchLastSection(true);
 
     m_lblStatus = new QLabel(this);
