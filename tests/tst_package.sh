@@ -25,7 +25,9 @@ deb=${debs[0]}
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = orvix800-setting ] || fail "Package: $(field Package)"
-[ "$(field Recommends)" = bash-completion ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "bash-completion, libqt6sql6-psql" ] || fail "Recommends: $(field Recommends)"
+# The records database needs Qt's SQLite driver, a plugin that no library links.
+field Depends | grep -q "libqt6sql6-sqlite" || fail "Depends lacks libqt6sql6-sqlite: $(field Depends)"
 # The changelog's first entry is this version.
 changelog_version=$(sed -n '1s/^orvix800-setting (\([^)]*\)).*/\1/p' "$source/resources/debian/changelog")
 [ "$(field Version)" = "$changelog_version" ] || fail "Version $(field Version), changelog $changelog_version"
