@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +81,49 @@ double fill(RecordStore &store, int first, int count, int records = kPerUpload)
     return busy;
 }
 
+// The large PostgreSQL store made by the server itself: the same records as fill() would keep,
+// without the hours a client takes to send ten million of them. Its statistics taken, as the
+// server's autovacuum takes them on a store in use.
+double fillOnServer(RecordStore &store, int uploads)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSqlDatabase db = store.database();
+    QSqlQuery query(db);
+    const QString day = QStringLiteral("make_date(2024, 1 + (u %% 100) / 28, 1 + (u %% 100) %% 28)");
+    const QStringList statements{
+        QStringLiteral(
+            "INSERT INTO uploads (id, machine_id, port, host, pc_time_utc, pc_utc_offset, pc_time_local,"
+            " attempt, header_count, arrived, complete, stream_sha256, record_count, records_sha256)"
+            " SELECT u, 'BENCH' || lpad((u %% 100)::text, 3, '0'), 'COM1', 'bench',"
+            " to_char(timestamp '2024-01-01' + u * interval '1 minute', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), 0,"
+            " to_char(timestamp '2024-01-01' + u * interval '1 minute', 'YYYY-MM-DD\"T\"HH24:MI:SS'),"
+            " 1, %1, %1, 1, md5(u::text), %1, md5(u::text) FROM generate_series(0, %2) u")
+            .arg(kPerUpload)
+            .arg(uploads - 1),
+        QStringLiteral("SELECT setval(pg_get_serial_sequence('uploads', 'id'), %1)").arg(uploads),
+        QStringLiteral("INSERT INTO records (upload_id, position, raw, barcode, scan_time, record_time)"
+                       " SELECT u, p, '\\x00'::bytea, (4006381000000 + ((u::bigint * %1 + p) * 7919 %% %2))::text,"
+                       " to_char(%3 + (p %% 86400) * interval '1 second', 'YYYY-MM-DD\"T\"HH24:MI:SS'),"
+                       " to_char(%3 + (p %% 86400) * interval '1 second', 'YYYY-MM-DD\"T\"HH24:MI:SS')"
+                       " FROM generate_series(0, %4) u, generate_series(0, %5) p")
+            .arg(kPerUpload)
+            .arg(kBarcodes)
+            .arg(day)
+            .arg(uploads - 1)
+            .arg(kPerUpload - 1),
+        QStringLiteral("ANALYZE"),
+    };
+    for (QString statement : statements) {
+        statement.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        if (!query.exec(statement)) {
+            std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+            std::exit(1);
+        }
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
 void run(const char *name, const QString &smallUrl, const QString &largeUrl, int largeRecords)
 {
     std::unique_ptr<RecordStore> small = open(smallUrl);
@@ -92,8 +137,10 @@ void run(const char *name, const QString &smallUrl, const QString &largeUrl, int
     if (!large)
         std::exit(1);
     const int uploads = largeRecords / kPerUpload;
-    const double filled = fill(*large, 0, uploads);
-    std::printf("%s: %d records kept in %.1f s\n", name, uploads * kPerUpload, filled);
+    const bool server = large->backend() == StoreBackend::PostgreSQL;
+    const double filled = server ? fillOnServer(*large, uploads) : fill(*large, 0, uploads);
+    std::printf("%s: %d records kept in %.1f s%s\n", name, uploads * kPerUpload, filled,
+                server ? " (by the server)" : "");
 
     // One more upload of 224 KB into the large store: what the upload path pays for the store.
     const double one = fill(*large, uploads, 1);

@@ -18,6 +18,7 @@ namespace {
 
 // Records go in this many to a statement: one round trip to a server for each batch, not each record.
 constexpr int kBatchRows = 200;
+constexpr int kSqliteBatchRows = 16;
 constexpr int kRecordColumns = 7;
 // A writer waits this long for another's transaction before it gives up.
 const QString kSqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
@@ -219,11 +220,11 @@ IngestResult RecordStore::ingest(const IncomingUpload &upload)
         result.error = QStringLiteral("the records database %1: %2").arg(name(), error);
         return result;
     }
+    const StreamRecords parsed = streamRecords(upload.stream);
     // The header pads a short ID with blanks; the scanner is the same without them.
-    const QByteArray machineId =
-        (upload.machineId.isEmpty() ? streamRecords(upload.stream).machineId : upload.machineId).trimmed();
+    const QByteArray machineId = (upload.machineId.isEmpty() ? parsed.machineId : upload.machineId).trimmed();
     try {
-        result = ingestInTransaction(upload, textOfBytes(machineId));
+        result = ingestInTransaction(upload, parsed, textOfBytes(machineId));
     } catch (const Failure &failure) {
         storeschema::rollback(db);
         result = {};
@@ -237,7 +238,8 @@ IngestResult RecordStore::ingest(const IncomingUpload &upload)
     return result;
 }
 
-IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, const QString &machineId)
+IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, const StreamRecords &parsed,
+                                              const QString &machineId)
 {
     QSqlDatabase db = database();
     IngestResult result;
@@ -253,7 +255,6 @@ IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, cons
     const QString local = pcTime.toLocalTime().toString(kLocalFormat);
     const QVariant archive = upload.archivePath.isEmpty() ? nullText() : QVariant(upload.archivePath);
 
-    const StreamRecords parsed = streamRecords(upload.stream);
     const std::vector<StreamRecord> &records = parsed.records;
     const bool complete = upload.verdict.complete();
     const QByteArray digest = recordsDigest(records, qsizetype(records.size()));
@@ -314,19 +315,32 @@ IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, cons
         }
     }
 
-    for (size_t from = 0; from < records.size(); from += kBatchRows) {
-        const int rows = int(std::min<size_t>(kBatchRows, records.size() - from));
-        QVariantList values;
-        values.reserve(rows * kRecordColumns);
-        for (int row = 0; row < rows; ++row) {
-            const StreamRecord &record = records[from + size_t(row)];
-            const int position = int(from) + row;
-            values << result.uploadId << position << record.raw << record.barcode
-                   << (record.scanTime.isNull() ? nullText() : QVariant(record.scanTime))
-                   << (record.scanTime.isNull() ? local : record.scanTime)
-                   << (position < result.repeats ? QVariant(repeatOf) : nullId());
+    // One statement prepared once and run again for each batch of rows. SQLite takes few rows a
+    // statement: it looks up each bound value among all of the statement's, so many rows in one
+    // statement cost the square of their number; a server is spared the round trips instead.
+    const size_t batch = m_location.backend == StoreBackend::Sqlite ? kSqliteBatchRows : kBatchRows;
+    QSqlQuery insert(db);
+    size_t preparedRows = 0;
+    for (size_t from = 0; from < records.size(); from += batch) {
+        const size_t rows = std::min(batch, records.size() - from);
+        if (rows != preparedRows) {
+            if (!insert.prepare(recordsInsert(int(rows))))
+                throw Failure(insert.lastError().text());
+            preparedRows = rows;
         }
-        run(db, recordsInsert(rows), values);
+        for (size_t row = 0; row < rows; ++row) {
+            const StreamRecord &record = records[from + row];
+            const int position = int(from + row);
+            const int at = int(row) * kRecordColumns;
+            insert.bindValue(at, result.uploadId);
+            insert.bindValue(at + 1, position);
+            insert.bindValue(at + 2, record.raw);
+            insert.bindValue(at + 3, record.barcode);
+            insert.bindValue(at + 4, record.scanTime.isNull() ? nullText() : QVariant(record.scanTime));
+            insert.bindValue(at + 5, record.scanTime.isNull() ? local : record.scanTime);
+            insert.bindValue(at + 6, position < result.repeats ? QVariant(repeatOf) : nullId());
+        }
+        exec(insert);
     }
 
     // Kept out of order (an older file imported late): the scanner's next upload is now compared

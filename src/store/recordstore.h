@@ -109,7 +109,8 @@ public:
 private:
     RecordStore(const StoreLocation &location, const QString &connection);
     bool connect(QString *error);
-    IngestResult ingestInTransaction(const IncomingUpload &upload, const QString &machineId);
+    IngestResult ingestInTransaction(const IncomingUpload &upload, const struct StreamRecords &parsed,
+                                     const QString &machineId);
 
     StoreLocation m_location;
     QString m_connection;

@@ -40,7 +40,8 @@ const QByteArray &rawItself(const QByteArray &raw)
 QString textOfBytes(QByteArrayView bytes)
 {
     QString text = QString::fromLatin1(bytes);
-    text.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    if (bytes.contains('\0'))
+        text.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     return text;
 }
 
@@ -51,13 +52,18 @@ QString scanTimeOfChars(QByteArrayView chars)
     int values[kTimeCharCount];
     for (int i = 0; i < kTimeCharCount; ++i)
         values[i] = quint8(chars[i]) - kTimeCharOffset;
-    if (values[0] < 0 || values[0] > 99)
+    if (values[0] < 0 || values[0] > 99 || !QDate::isValid(2000 + values[0], values[1], values[2])
+        || !QTime::isValid(values[3], values[4], values[5]))
         return {};
-    const QDate date(2000 + values[0], values[1], values[2]);
-    const QTime time(values[3], values[4], values[5]);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return date.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(Qt::ISODate);
+    // Made for every record: written by hand rather than through QDate's formatting.
+    char text[] = "20YY-MM-DDTHH:MM:SS";
+    char *at = text + 2;
+    for (int i = 0; i < kTimeCharCount; ++i) {
+        at[0] = char('0' + values[i] / 10);
+        at[1] = char('0' + values[i] % 10);
+        at += 3;
+    }
+    return QString::fromLatin1(text, sizeof text - 1);
 }
 
 StreamRecords streamRecords(QByteArrayView stream)
