@@ -1,7 +1,8 @@
 // Times the records database: the ingest of 100,000 records, one upload of 224 KB into a store
 // that is there already, and a barcode search and a day's count by barcode on 10 million records;
 // on SQLite and on a PostgreSQL server of its own (as the tests start one).
-//   bench_store [RECORDS]    the records of the large store, default 10,000,000
+//   bench_store [RECORDS [sqlite|postgresql]]    the records of the large store, default 10,000,000;
+//   both back ends unless one is named
 #include "postgresserver.h"
 #include "recordstore.h"
 #include "teststreams.h"
@@ -26,10 +27,11 @@ QByteArray barcodeOf(int item)
     return QByteArray::number(4006381000000LL + item);
 }
 
-// Upload number n: kPerUpload records of one scanner on one day.
+// Upload number n: kPerUpload records of its own scanner on one day, so that no two streams are the
+// same upload.
 QByteArray benchStream(int n, int records = kPerUpload)
 {
-    QByteArray stream = "\x02" + QByteArray("BENCH") + QByteArray::number(n % 100).rightJustified(3, '0')
+    QByteArray stream = "\x02" + QByteArray("B") + QByteArray::number(n).rightJustified(7, '0')
                         + QByteArray::number(records).rightJustified(5, '0');
     stream.reserve(stream.size() + records * 23);
     const int day = n % kDays;
@@ -130,6 +132,7 @@ void run(const char *name, const QString &smallUrl, const QString &largeUrl, int
     if (!small)
         std::exit(1);
     const double seconds = fill(*small, 0, 100000 / kPerUpload);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("%s: ingest of 100,000 records: %.3f s, %.0f records a second (goal %s)\n", name, seconds,
                 100000 / seconds, std::strcmp(name, "sqlite") == 0 ? ">= 200,000" : ">= 100,000");
 
@@ -194,9 +197,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int largeRecords = argc > 1 ? std::atoi(argv[1]) : 10000000;
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     QTemporaryDir dir;
-    run("sqlite", QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("small.sqlite")),
-        QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("large.sqlite")), largeRecords);
+    if (only != "postgresql")
+        run("sqlite", QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("small.sqlite")),
+            QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("large.sqlite")), largeRecords);
+    if (only == "sqlite")
+        return 0;
     PostgresServer server;
     QString error;
     if (!server.start(&error) || !server.createDatabase(QStringLiteral("small"), &error)
