@@ -194,6 +194,8 @@ bool RecordStore::connect(QString *error)
         // WAL lets readers go on while an upload is written; a read-only file keeps its mode.
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // The indexes of millions of records outgrow SQLite's 2 MB page cache at once.
+        pragma.exec(QStringLiteral("PRAGMA cache_size=-65536"));
         // LIKE as PostgreSQL has it, with case.
         pragma.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     }
