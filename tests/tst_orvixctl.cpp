@@ -1,5 +1,6 @@
 // orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses,
 // and every write checked.
+#include "commandtable.h"
 #include "devicenode.h"
 #include "filesizelimit.h"
 #include "orvixctlprocess.h"
@@ -520,9 +521,9 @@ private slots:
     void unknownOptionInEveryCommand_data()
     {
         QTest::addColumn<QStringList>("command");
-        for (const char *command : {"convert", "settings show", "settings diff", "settings apply", "settings",
-                                    "transmit", "upload", "erase", "clock", "passwd", "watch", "ports"})
-            QTest::newRow(command) << QString::fromLatin1(command).split(' ');
+        for (const CommandEntry &command : commandTable())
+            QTest::newRow(command.name) << QString::fromLatin1(command.name).split(' ');
+        QTest::newRow("settings") << QStringList{"settings"};
     }
     void unknownOptionInEveryCommand()
     {
@@ -629,14 +630,20 @@ private slots:
     {
         const OrvixctlRun help = Orvixctl().run({"--help"});
         QCOMPARE(help.exitCode, 0);
-        for (const char *command : {"convert", "settings show", "settings diff", "settings apply", "transmit", "upload",
-                                    "erase", "clock", "passwd", "ports"})
-            QVERIFY2(help.out.contains("\n  " + QByteArray(command) + " "), command);
-        for (const char *command : {"convert", "settings", "transmit", "upload", "erase", "clock", "passwd", "ports"}) {
-            const OrvixctlRun run = Orvixctl().run({command, "--help"});
+        QCOMPARE(help.out, topHelp().toLocal8Bit());
+        // Every command of the table is listed with its summary, and tells about itself.
+        for (const CommandEntry &command : commandTable()) {
+            QVERIFY2(help.out.contains("\n  " + QByteArray(command.name) + " "), command.name);
+            QVERIFY2(help.out.contains(" " + QByteArray(command.summary) + "\n"), command.name);
+            const OrvixctlRun run = Orvixctl().run(QString::fromLatin1(command.name).split(' ') + QStringList{"--help"});
             QCOMPARE(run.exitCode, 0);
-            QVERIFY2(run.out.startsWith("Usage: orvixctl " + QByteArray(command)), command);
+            QVERIFY2(run.out.startsWith("Usage: orvixctl " + QByteArray(command.name)), command.name);
         }
+        const OrvixctlRun group = Orvixctl().run({"settings", "--help"});
+        QCOMPARE(group.exitCode, 0);
+        QVERIFY(group.out.startsWith("Usage: orvixctl settings ACTION"));
+        for (const char *action : {"show", "diff", "apply"})
+            QVERIFY2(group.out.contains("\n  " + QByteArray(action) + " "), action);
         const OrvixctlRun version = Orvixctl().run({"--version"});
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.startsWith("orvixctl 1."));

@@ -1,66 +1,41 @@
 // orvixctl: the setting utility's work without windows, for scripts and headless machines.
 #include "cliio.h"
 #include "commandline.h"
-#include "commands.h"
+#include "commandtable.h"
 #include "orvixversion.h"
 #include "qtuserstore.h"
 
 #include <QCoreApplication>
 
-#include <functional>
-
 namespace {
 
-const QString kHelp =
-    QStringLiteral("Usage: orvixctl COMMAND [options]\n"
-                   "The Orvix800 setting utility's work on the command line.\n"
-                   "\n"
-                   "Commands:\n"
-                   "  convert          convert a raw data file into the upload text or CSV\n"
-                   "  settings show    print every setting of a settings file\n"
-                   "  settings diff    print the settings in which two settings files differ\n"
-                   "  settings apply   apply a JSON patch of settings to a settings file\n"
-                   "  transmit         send a settings file to the scanner\n"
-                   "  upload           upload the scanned records from one or more scanners\n"
-                   "  erase            erase the scanner's stored records\n"
-                   "  clock            set the scanner's clock to this computer's and show the drift\n"
-                   "  passwd           change the scanner's password\n"
-                   "  watch            upload (and erase) every scanner put in its cradle, until stopped\n"
-                   "  ports            list the serial devices, probe them for scanners, map COM numbers to them\n"
-                   "  records import   keep raw data files in the records database\n"
-                   "  records list     list the kept records\n"
-                   "  records count    count the kept records by barcode, scanner, day or hour\n"
-                   "  records uploads  list the kept uploads\n"
-                   "  records export   write the kept records into a CSV or JSON file\n"
-                   "\n"
-                   "  -h, --help       this text; 'orvixctl COMMAND --help' tells about one command\n"
-                   "  help [COMMAND]   the same as --help and 'orvixctl COMMAND --help'\n"
-                   "  --version        the version\n"
-                   "\n"
-                   "Exit status: 0 done; 1 the scanner refused or answered otherwise than it should; 2 bad usage,\n"
-                   "an unreadable or wrong-length file, a stream that cannot be converted, or a file or standard\n"
-                   "output that could not be written; 3 no answer from the scanner; 4 the port could not be\n"
-                   "opened; 5 the upload is incomplete (what came is written); 130 watch ended by a second\n"
-                   "SIGINT or SIGTERM. watch ends with 0 after a stop, and with 2 when its folder cannot be\n"
-                   "written.\n");
-
-using Command = std::function<ExitStatus(const QStringList &arguments, UserStore &store)>;
-
-struct Entry
+// A group's word alone, with --help or with something else than one of its actions.
+ExitStatus runGroup(const QString &word, const QStringList &arguments)
 {
-    const char *name;
-    Command run;
-};
+    const QString action = arguments.value(0);
+    if (isHelpFlag(action)) {
+        cliio::out(groupHelp(word).toLocal8Bit());
+        return ExitStatus::Done;
+    }
+    const CommandLine line(word, groupHelp(word));
+    if (action.startsWith(QLatin1Char('-')) && action != QLatin1String("-"))
+        return line.usageError(unknownOptionText(action));
+    QStringList actions;
+    for (const CommandEntry *entry : commandGroup(word))
+        actions.append(QString::fromLatin1(entry->name).section(QLatin1Char(' '), 1));
+    return line.usageError(QStringLiteral("say %1 or %2")
+                               .arg(actions.mid(0, actions.size() - 1).join(QStringLiteral(", ")), actions.last()));
+}
 
 int run(const QStringList &arguments)
 {
     // Without a command the usage is an error message; asked for, it is the output.
     if (arguments.isEmpty()) {
-        cliio::note(kHelp.chopped(1));
+        cliio::note(topHelp().chopped(1));
         return exitCode(ExitStatus::Usage);
     }
     if (isHelpFlag(arguments.first())) {
-        cliio::out(kHelp.toLocal8Bit());
+        cliio::out(topHelp().toLocal8Bit());
         return 0;
     }
     if (arguments.first() == QLatin1String("--version")) {
@@ -70,7 +45,7 @@ int run(const QStringList &arguments)
 
     if (arguments.first() == QLatin1String("help")) {
         if (arguments.size() == 1) {
-            cliio::out(kHelp.toLocal8Bit());
+            cliio::out(topHelp().toLocal8Bit());
             return 0;
         }
         return run(arguments.mid(1) + QStringList{QStringLiteral("--help")});
@@ -81,25 +56,13 @@ int run(const QStringList &arguments)
         return exitCode(ExitStatus::Usage);
     }
 
-    // clang-format off
-    const Entry commands[] = {
-        {"convert", runConvert},
-        {"settings", runSettings},
-        {"transmit", runTransmit},
-        {"upload", runUpload},
-        {"erase", runErase},
-        {"clock", runClock},
-        {"passwd", runPasswd},
-        {"watch", runWatch},
-        {"ports", runPorts},
-        {"records", runRecords},
-    };
-    // clang-format on
     QtUserStore store;
-    for (const Entry &entry : commands) {
-        if (arguments.first() == QLatin1String(entry.name))
-            return exitCode(entry.run(arguments.mid(1), store));
+    if (const CommandEntry *command = findCommand(arguments)) {
+        const qsizetype words = QString::fromLatin1(command->name).count(QLatin1Char(' ')) + 1;
+        return exitCode(command->run(arguments.mid(words), store));
     }
+    if (!commandGroup(arguments.first()).isEmpty())
+        return exitCode(runGroup(arguments.first(), arguments.mid(1)));
     cliio::error(QStringLiteral("unknown command '%1'; try 'orvixctl --help'").arg(arguments.first()));
     return exitCode(ExitStatus::Usage);
 }

@@ -3,6 +3,7 @@
 #include "cliio.h"
 #include "frames.h"
 #include "passwordinput.h"
+#include "portholding.h"
 #include "scannerlogin.h"
 #include "serialport.h"
 

@@ -1,6 +1,6 @@
-// Reading the settings files that orvixctl is given; "-" is standard input.
+// Reading the settings files that orvixctl is given, refusing what is no settings file.
+#include "settingsfileinput.h"
 #include "cliio.h"
-#include "commands.h"
 #include "settingsfile.h"
 
 #include <cctype>

@@ -2,7 +2,6 @@
 // and what became of the erase is told in words.
 #pragma once
 
-#include "eraseexchange.h"
 #include "exitstatus.h"
 #include "safeerase.h"
 
@@ -10,18 +9,8 @@
 
 class Clock;
 class HeldLine;
-class SerialPort;
 struct PortTarget;
 struct UploadJob;
-
-struct EraseReport
-{
-    ExitStatus status = ExitStatus::Done;
-    QString message; // a note when erased, else the problem
-};
-
-// What an erase's outcome means, for the erase command and the erase after an upload.
-EraseReport eraseReport(EraseOutcome outcome, const PortTarget &target, const SerialPort &port);
 
 struct EraseAfterUpload
 {

@@ -1,12 +1,12 @@
 // orvixctl clock: the scanner's clock read, then set to this computer's and read back, as the
 // real-time clock dialog's sync does it.
-#include "commands.h"
+#include "commandtable.h"
 
 #include "cliio.h"
 #include "clocksync.h"
 #include "passwordinput.h"
+#include "portholding.h"
 #include "scannerline.h"
-#include "scannerlogin.h"
 
 namespace {
 

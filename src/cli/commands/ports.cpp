@@ -2,7 +2,7 @@
 // number mapping written for the user.
 #include "cliio.h"
 #include "commandline.h"
-#include "commands.h"
+#include "commandtable.h"
 #include "frames.h"
 #include "heldline.h"
 #include "linkcheck.h"

@@ -1,6 +1,6 @@
 // orvixctl convert: a raw data file, as the upload page saves it, into the upload text or CSV.
 #include "cliio.h"
-#include "commands.h"
+#include "commandtable.h"
 #include "controlchars.h"
 #include "rawdatafile.h"
 #include "uploadoptions.h"

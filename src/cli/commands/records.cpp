@@ -1,7 +1,7 @@
-// orvixctl records: the records database, filled from raw data files and asked.
+// orvixctl records import, list, count, uploads and export: the records database, filled and asked.
 #include "cliio.h"
 #include "commandline.h"
-#include "commands.h"
+#include "commandtable.h"
 #include "rawdatafile.h"
 #include "recordsoutput.h"
 #include "recordstore.h"
@@ -34,14 +34,6 @@ const QString kFilterHelp = QStringLiteral(
     "  --with-incomplete     also the records of incomplete uploads\n");
 const QString kTimesNote =
     QStringLiteral("A record's time is its scan time, or its upload's PC time when the scanner's clock gave none.\n");
-
-const QString kRecordsHelp =
-    QStringLiteral("Usage: orvixctl records import [--db URL] RAWFILE...\n"
-                   "       orvixctl records list [--db URL] [--json|--csv] [filters]\n"
-                   "       orvixctl records count [--db URL] [--by barcode|scanner|day|hour] [--json|--csv] [filters]\n"
-                   "       orvixctl records uploads [--db URL] [--json|--csv] [--scanner ID] [--since T] [--until T]\n"
-                   "       orvixctl records export [--db URL] [--json|--csv] -o FILE [filters]\n"
-                   "Every upload's records, kept once in a database; 'orvixctl records COMMAND --help' tells more.\n");
 
 const QString kImportHelp =
     QStringLiteral("Usage: orvixctl records import [--db URL] RAWFILE...\n"
@@ -394,19 +386,27 @@ ExitStatus exportRecords(const QStringList &arguments, UserStore &settings)
 
 } // namespace
 
-ExitStatus runRecords(const QStringList &arguments, UserStore &settings)
+ExitStatus runRecordsImport(const QStringList &arguments, UserStore &settings)
 {
-    const QString action = arguments.value(0);
-    const std::pair<const char *, ExitStatus (*)(const QStringList &, UserStore &)> actions[] = {
-        {"import", import}, {"list", list}, {"count", count}, {"uploads", uploads}, {"export", exportRecords}};
-    for (const auto &[name, run] : actions) {
-        if (action == QLatin1String(name))
-            return run(arguments.mid(1), settings);
-    }
-    if (isHelpFlag(action)) {
-        cliio::out(kRecordsHelp.toLocal8Bit());
-        return ExitStatus::Done;
-    }
-    cliio::error(QStringLiteral("records: say import, list, count, uploads or export; try 'orvixctl records --help'"));
-    return ExitStatus::Usage;
+    return import(arguments, settings);
+}
+
+ExitStatus runRecordsList(const QStringList &arguments, UserStore &settings)
+{
+    return list(arguments, settings);
+}
+
+ExitStatus runRecordsCount(const QStringList &arguments, UserStore &settings)
+{
+    return count(arguments, settings);
+}
+
+ExitStatus runRecordsUploads(const QStringList &arguments, UserStore &settings)
+{
+    return uploads(arguments, settings);
+}
+
+ExitStatus runRecordsExport(const QStringList &arguments, UserStore &settings)
+{
+    return exportRecords(arguments, settings);
 }

@@ -1,11 +1,12 @@
 // orvixctl transmit: the settings file's image to the scanner, as the transmit page sends it.
-#include "commands.h"
+#include "commandtable.h"
 
 #include "cliio.h"
 #include "passwordinput.h"
+#include "portholding.h"
 #include "scannerline.h"
-#include "scannerlogin.h"
 #include "settingsfile.h"
+#include "settingsfileinput.h"
 #include "sidebyside.h"
 #include "terminalprogress.h"
 #include "transmitexchange.h"

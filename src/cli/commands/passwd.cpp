@@ -1,12 +1,12 @@
 // orvixctl passwd: the scanner's password changed, under the change-password dialog's rules.
-#include "commands.h"
+#include "commandtable.h"
 
 #include "cliio.h"
 #include "frames.h"
 #include "passwordchange.h"
 #include "passwordinput.h"
+#include "portholding.h"
 #include "scannerline.h"
-#include "scannerlogin.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // orvixctl erase: the scanner's stored records erased, as the upload page's erase does it.
-#include "commands.h"
+#include "commandtable.h"
 
 #include "cliio.h"
 #include "eraseexchange.h"
+#include "erasereport.h"
 #include "passwordinput.h"
 #include "scannerline.h"
-#include "scannerlogin.h"
 #include "terminalprogress.h"
-#include "verifiederase.h"
 
 #include <cstdio>
 

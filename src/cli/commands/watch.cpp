@@ -3,7 +3,7 @@
 #include "cliio.h"
 #include "collectionrun.h"
 #include "collectprinter.h"
-#include "commands.h"
+#include "commandtable.h"
 #include "frames.h"
 #include "passwordinput.h"
 #include "portupload.h"
