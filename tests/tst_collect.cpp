@@ -167,6 +167,43 @@ class TestCollect : public QObject
     Q_OBJECT
 
 private slots:
+    // One label per port in messages and events, and the same made safe for a file name.
+    void portLabels_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("comNumber");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("COM number") << "3"
+                                    << "/dev/ttyS2" << 3 << "COM3"
+                                    << "COM3";
+        QTest::newRow("mapped COM number") << "12"
+                                           << "/dev/serial/by-id/usb-FT a:b-if00" << 12 << "COM12"
+                                           << "COM12";
+        QTest::newRow("device path") << "/dev/ttyUSB0"
+                                     << "/dev/ttyUSB0" << 0 << "/dev/ttyUSB0"
+                                     << "dev_ttyUSB0";
+        QTest::newRow("by-id path") << "/dev/serial/by-id/usb-FT a:b-if00"
+                                    << "/dev/serial/by-id/usb-FT a:b-if00" << 0 << "/dev/serial/by-id/usb-FT a:b-if00"
+                                    << "dev_serial_by-id_usb-FT_a_b-if00";
+        QTest::newRow("relative with dots") << "../.pty"
+                                            << "../.pty" << 0 << "../.pty"
+                                            << "pty";
+    }
+    void portLabels()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, device);
+        QFETCH(int, comNumber);
+        QFETCH(QString, label);
+        QFETCH(QString, fileName);
+        const PortTarget target{given, device, comNumber};
+        QCOMPARE(portLabel(target), label);
+        QCOMPARE(portFileName(target), fileName);
+        QVERIFY(describe(target).startsWith(label));
+    }
+
     void eraseRule_data()
     {
         QTest::addColumn<EraseGrounds>("grounds");

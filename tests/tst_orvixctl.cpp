@@ -481,6 +481,15 @@ private slots:
         QTest::newRow("a flag given a value")
             << QStringList{"convert", "--csv=yes", "@scans.raw"} << 2
             << QByteArray("orvixctl: convert: option '--csv' takes no value\nTry 'orvixctl convert --help'.\n");
+        QTest::newRow("--quiet given a value")
+            << QStringList{"clock", "--quiet=yes", "--port", "1"} << 2
+            << QByteArray("orvixctl: clock: option '--quiet' takes no value\nTry 'orvixctl clock --help'.\n");
+        QTest::newRow("--quiet leaves usage errors said")
+            << QStringList{"erase", "--quiet"} << 2
+            << QByteArray("orvixctl: erase: --port is required\nTry 'orvixctl erase --help'.\n");
+        QTest::newRow("--quiet leaves a port that cannot be opened said")
+            << QStringList{"clock", "--quiet", "--port", "/nonexistent/ttyX", "--password-file", "@pw"} << 4
+            << QByteArray("orvixctl: cannot open /nonexistent/ttyX: no such device\n");
         QTest::newRow("a value beginning with -- written with =")
             << QStringList{"settings", "apply", "@patch.json", "--base=--odd-name", "-o", "@out"} << 2
             << QByteArray("orvixctl: --odd-name: No such file or directory\n");
@@ -635,7 +644,8 @@ private slots:
         for (const CommandEntry &command : commandTable()) {
             QVERIFY2(help.out.contains("\n  " + QByteArray(command.name) + " "), command.name);
             QVERIFY2(help.out.contains(" " + QByteArray(command.summary) + "\n"), command.name);
-            const OrvixctlRun run = Orvixctl().run(QString::fromLatin1(command.name).split(' ') + QStringList{"--help"});
+            const OrvixctlRun run =
+                Orvixctl().run(QString::fromLatin1(command.name).split(' ') + QStringList{"--help"});
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(run.out.startsWith("Usage: orvixctl " + QByteArray(command.name)), command.name);
         }

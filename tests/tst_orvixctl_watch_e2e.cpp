@@ -28,21 +28,36 @@ public:
         : Watch(QStringList{device}, outDir, extra)
     {
     }
-    Watch(const QStringList &devices, const QString &outDir, const QStringList &extra)
+    // Where the password comes from.
+    enum class Password {
+        File,               // --password-file with kPassword
+        EmptyStandardInput, // no --password-file; standard input an empty file, which is no terminal
+    };
+
+    Watch(const QStringList &devices, const QString &outDir, const QStringList &extra,
+          Password password = Password::File)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", m_home.filePath("data"));
         env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
         m_process.setProcessEnvironment(env);
-        const QString passwordFile = m_home.filePath("password");
-        if (!putFile(passwordFile, kPassword + "\n"))
-            qFatal("no password file");
         QStringList arguments{"watch"};
         for (const QString &device : devices)
             arguments << "--port" << device;
-        m_process.start(
-            QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
-            arguments + QStringList{"--out-dir", outDir, "--interval", "0.2", "--password-file", passwordFile} + extra);
+        arguments << "--out-dir" << outDir << "--interval"
+                  << "0.2";
+        if (password == Password::File) {
+            const QString passwordFile = m_home.filePath("password");
+            if (!putFile(passwordFile, kPassword + "\n"))
+                qFatal("no password file");
+            arguments << "--password-file" << passwordFile;
+        } else {
+            const QString empty = m_home.filePath("empty-input");
+            if (!putFile(empty, {}))
+                qFatal("no empty input");
+            m_process.setStandardInputFile(empty);
+        }
+        m_process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments + extra);
     }
     ~Watch()
     {
@@ -79,13 +94,22 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     qint64 processId() const { return m_process.processId(); }
     bool awaitEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
-    QByteArray errors() { return m_process.readAllStandardError(); }
+    QByteArray errors() { return m_err += m_process.readAllStandardError(); }
+    // Waits up to timeoutMs until standard error holds text.
+    bool awaitError(const QByteArray &text, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!errors().contains(text) && !deadline.hasExpired())
+            m_process.waitForReadyRead(50);
+        return errors().contains(text);
+    }
     QString archive() const { return m_home.filePath("data/Orvix850/uploads"); }
 
 private:
     QTemporaryDir m_home;
     QProcess m_process;
     QByteArray m_out;
+    QByteArray m_err;
 };
 
 // Waits until the folder holds count files.
@@ -302,6 +326,68 @@ private slots:
         Watch watch(QStringLiteral("/nonexistent/port"), out.path(), {});
         QVERIFY(watch.awaitEnd(5000));
         QCOMPARE(watch.exitCode(), 2);
+    }
+
+    // At the start one line per port: watching, or why not. A port that cannot be opened is
+    // tried every interval, said again only when that changes, and watched once it is there.
+    void aMissingPortIsSaidOnceAndRetried()
+    {
+        QTemporaryDir out;
+        QTemporaryDir devices;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5", "--machine-id", "LATE0001"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QString late = devices.filePath("ttyLate");
+        Watch watch(QStringList{sim.devicePath(), late}, out.path(), {});
+
+        QVERIFY2(watch.awaitError(late.toLocal8Bit() + " " + late.toLocal8Bit() + " no such device\n", 10000),
+                 watch.errors().constData());
+        QVERIFY2(watch.awaitError(sim.devicePath().toLocal8Bit() + " " + sim.devicePath().toLocal8Bit() + " watching\n",
+                                  10000),
+                 watch.errors().constData());
+        // Several intervals of retries, and the reason told once.
+        QVERIFY(watch.awaitLines(1, 30000).size() == 1);
+        QTest::qWait(1000);
+        QCOMPARE(watch.errors().count("no such device"), 1);
+
+        // The device comes: it is watched, and its scanner uploaded.
+        QVERIFY(QFile::link(sim.devicePath(), late));
+        QVERIFY2(watch.awaitError(late.toLocal8Bit() + " " + late.toLocal8Bit() + " watching\n", 10000),
+                 watch.errors().constData());
+        QCOMPARE(watch.errors().count("no such device"), 1);
+        watch.stop();
+        QCOMPARE(watch.exitCode(), 0);
+    }
+
+    // Standard input no terminal, no --password-file: its end is the empty password.
+    void emptyStandardInputIsTheEmptyPassword()
+    {
+        QTemporaryDir out;
+        SimProcess sim({"--full-speed", "--generate", "3", "--machine-id", "BLANK001"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        Watch watch(QStringList{sim.devicePath()}, out.path(), {}, Watch::Password::EmptyStandardInput);
+        const QList<QByteArray> lines = watch.awaitLines(1, 30000);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(" BLANK001 3 records -> "), lines.first().constData());
+        watch.stop();
+        QCOMPARE(watch.exitCode(), 0);
+    }
+
+    // --quiet: no start lines and no upload lines; a port that cannot be opened is still said.
+    void quietSaysOnlyProblems()
+    {
+        QTemporaryDir out;
+        QTemporaryDir devices;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "3"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QString missing = devices.filePath("ttyMissing");
+        Watch watch(QStringList{sim.devicePath(), missing}, out.path(), {"--quiet"});
+        QVERIFY2(watch.awaitError("no such device\n", 10000), watch.errors().constData());
+        QVERIFY(awaitFiles(out.path(), 1, 30000));
+        QTest::qWait(500);
+        watch.stop();
+        QCOMPARE(watch.exitCode(), 0);
+        QCOMPARE(watch.lines(), QList<QByteArray>());
+        QVERIFY2(!watch.errors().contains("watching"), watch.errors().constData());
     }
 };
 

@@ -34,6 +34,7 @@ changelog_version=$(sed -n '1s/^orvix800-setting (\([^)]*\)).*/\1/p' "$source/re
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/files"
 for file in ./usr/share/doc/orvix800-setting/copyright ./usr/share/doc/orvix800-setting/changelog.Debian.gz \
+            ./usr/share/doc/orvix800-setting/examples/watch.env \
             ./usr/share/man/man1/orvix800-setting.1.gz ./usr/share/man/man1/orvixctl.1.gz \
             ./usr/share/man/man1/orvix-scanner-sim.1.gz \
             ./usr/share/metainfo/org.example.orvix800setting.metainfo.xml; do

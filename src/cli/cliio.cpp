@@ -12,6 +12,32 @@
 
 namespace cliio {
 
+namespace {
+bool beQuiet = false;
+} // namespace
+
+void setQuiet(bool quiet)
+{
+    beQuiet = quiet;
+}
+
+bool quiet()
+{
+    return beQuiet;
+}
+
+void summaryLine(const QString &text)
+{
+    if (!beQuiet)
+        outLine(text);
+}
+
+void summaryNote(const QString &text)
+{
+    if (!beQuiet)
+        note(text);
+}
+
 void error(const QString &text)
 {
     std::fprintf(stderr, "orvixctl: %s\n", text.toLocal8Bit().constData());

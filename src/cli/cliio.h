@@ -17,6 +17,14 @@ void out(const QByteArray &bytes);
 // A line on standard output.
 void outLine(const QString &text);
 
+// --quiet: no progress and no summary lines; errors are still said.
+void setQuiet(bool quiet);
+bool quiet();
+// A summary line on standard output, and a progress or summary note on standard error; neither
+// is said under --quiet.
+void summaryLine(const QString &text);
+void summaryNote(const QString &text);
+
 // Flushes and closes standard output. A failure there or in any out() is reported once as
 // "orvixctl: standard output: <reason>" and turns the exit status into at least 2.
 int finish(int status);

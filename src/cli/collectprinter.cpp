@@ -26,7 +26,14 @@ void CollectPrinter::collectEvent(const CollectEvent &event)
         cliio::error(event.reason);
         return;
     case Kind::Erased:
-        cliio::note(event.reason);
+        cliio::summaryNote(event.reason);
+        return;
+    case Kind::Watching:
+        if (m_lines == Lines::PerUpload)
+            cliio::summaryNote(portLine(event, QStringLiteral("watching")));
+        return;
+    case Kind::PortUnavailable:
+        cliio::note(portLine(event, event.reason));
         return;
     case Kind::Failed:
         cliio::error(event.port + QStringLiteral(": ") + event.reason
@@ -34,11 +41,16 @@ void CollectPrinter::collectEvent(const CollectEvent &event)
         return;
     case Kind::Finished:
         if (m_lines == Lines::PerUpload)
-            cliio::outLine(watchLine(event));
+            cliio::summaryLine(watchLine(event));
         return;
     default:
         return;
     }
+}
+
+QString portLine(const CollectEvent &event, const QString &what)
+{
+    return event.port + QLatin1Char(' ') + event.device + QLatin1Char(' ') + what;
 }
 
 QString watchLine(const CollectEvent &finished)

@@ -28,5 +28,9 @@ private:
     std::unique_ptr<TerminalProgress> m_bar;
 };
 
+// The watch's line on a port's start, or on why it cannot be watched now: "COM1 /dev/ttyS0 watching",
+// "COM2 /dev/ttyS1 no such device".
+QString portLine(const CollectEvent &event, const QString &what);
+
 // "2026-12-31T08:41:07 COM1 ORVIX001 500 records -> a.raw, a.csv; erased"
 QString watchLine(const CollectEvent &finished);

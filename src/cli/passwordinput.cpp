@@ -8,8 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-PasswordInput::PasswordInput(const QString &passwordFile)
+PasswordInput::PasswordInput(const QString &passwordFile, AtEnd atEnd)
     : m_passwordFile(passwordFile)
+    , m_atEnd(atEnd)
 {
 }
 
@@ -59,6 +60,8 @@ std::optional<QByteArray> PasswordInput::fromTerminal(const QString &prompt, QSt
 std::optional<QByteArray> PasswordInput::fromStandardInput(QString *error)
 {
     std::optional<QByteArray> line = cliio::readLine();
+    if (!line && m_atEnd == AtEnd::EmptyPassword && m_passwordFile.isEmpty())
+        return QByteArray();
     if (!line)
         *error = QStringLiteral("no password on standard input");
     return line;

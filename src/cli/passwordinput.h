@@ -10,9 +10,15 @@
 class PasswordInput
 {
 public:
+    // What the end of a standard input that is not a terminal means.
+    enum class AtEnd {
+        NoPassword,    // an error: a password was expected there
+        EmptyPassword, // without --password-file: the watch run by a service, nothing on standard input
+    };
+
     // passwordFile: the --password-file value, empty when not given; it answers the first
     // question only (the scanner's current password).
-    explicit PasswordInput(const QString &passwordFile);
+    explicit PasswordInput(const QString &passwordFile, AtEnd atEnd = AtEnd::NoPassword);
 
     // Nothing, with the reason in error, when no line could be read.
     std::optional<QByteArray> ask(const QString &prompt, QString *error);
@@ -23,5 +29,6 @@ private:
     std::optional<QByteArray> fromStandardInput(QString *error);
 
     QString m_passwordFile;
+    AtEnd m_atEnd;
     bool m_fileUsed = false;
 };

@@ -14,6 +14,7 @@ std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &
         *status = *early;
         return std::nullopt;
     }
+    cliio::setQuiet(line.isSet(options.quiet));
     const QStringList given = line.values(options.port);
     if (given.size() != 1) {
         *status = line.usageError(given.isEmpty() ? QStringLiteral("--port is required")
@@ -30,6 +31,7 @@ std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &
 std::optional<QList<PortTarget>> resolvePorts(const CommandLine &line, const ScannerOptions &options,
                                               const UserStore &store, ExitStatus *status)
 {
+    cliio::setQuiet(line.isSet(options.quiet));
     const QStringList given = line.values(options.port);
     if (given.isEmpty()) {
         *status = line.usageError(QStringLiteral("--port is required"));

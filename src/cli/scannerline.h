@@ -19,17 +19,20 @@ inline const QString kScannerOptionsHelp =
                    "                        the utility maps it) or a device path such as /dev/ttyUSB0\n"
                    "  --password-file FILE  the scanner's password is the file's first line (- for standard input);\n"
                    "                        without it the password is asked on the terminal, or read from the\n"
-                   "                        first line of standard input when that is not a terminal\n");
+                   "                        first line of standard input when that is not a terminal\n"
+                   "  --quiet               no progress and no summary lines; errors are still said\n");
 
 struct ScannerOptions
 {
     QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("P")};
     QCommandLineOption passwordFile{QStringLiteral("password-file"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption quiet{QStringLiteral("quiet")};
 
     void addTo(CommandLine &line) const
     {
         line.add(port);
         line.add(passwordFile);
+        line.add(quiet);
     }
 };
 

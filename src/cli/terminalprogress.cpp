@@ -12,7 +12,7 @@ constexpr int kBarWidth = 30;
 TerminalProgress::TerminalProgress(const QString &label, const QString &unit)
     : m_label(label)
     , m_unit(unit)
-    , m_enabled(cliio::stderrIsTerminal())
+    , m_enabled(cliio::stderrIsTerminal() && !cliio::quiet())
 {
 }
 

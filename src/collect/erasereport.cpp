@@ -4,7 +4,7 @@
 
 EraseReport eraseReport(EraseOutcome outcome, const PortTarget &target, const SerialPort &port)
 {
-    const QString name = target.given;
+    const QString name = portLabel(target);
     switch (outcome) {
     case EraseOutcome::Erased:
         return {ExitStatus::Done, name + QStringLiteral(": stored records erased")};

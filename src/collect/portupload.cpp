@@ -208,7 +208,7 @@ ExitStatus writeTargets(PortUploadResult &out, const UploadRequest &request, con
                 why.chop(1);
             if (!why.isEmpty())
                 why[0] = why.at(0).toLower();
-            one.problem = QStringLiteral("%1: %2").arg(request.port.given, why);
+            one.problem = QStringLiteral("%1: %2").arg(portLabel(request.port), why);
         } else {
             one = writeFormBytes(*bytes, target.path);
         }
@@ -248,7 +248,7 @@ ExitStatus writeTargets(PortUploadResult &out, const UploadRequest &request, con
     if (where == out.archive && !out.written.isEmpty())
         where = out.written.first();
     QString message = QStringLiteral("%1: incomplete: %2 of %3 records")
-                          .arg(request.port.given)
+                          .arg(portLabel(request.port))
                           .arg(verdict.terminators)
                           .arg(verdict.headerCount);
     if (!where.isEmpty())
@@ -273,7 +273,7 @@ void UploadJob::tell(CollectEvent event, const PortTarget &port) const
 {
     if (!listener)
         return;
-    event.port = port.given;
+    event.port = portLabel(port);
     event.device = port.device;
     if (!event.time.isValid())
         event.time = QDateTime::currentDateTime();
@@ -368,7 +368,7 @@ PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &req
     if (job.recorder) {
         if (out.grounds.archiveWritten) {
             out.grounds.recordsNotCommitted = job.recorder->record(
-                {target.given, out.machineId, chosen.result.stream, out.verdict, out.archive, chosen.number, now});
+                {portLabel(target), out.machineId, chosen.result.stream, out.verdict, out.archive, chosen.number, now});
         } else {
             out.grounds.recordsNotCommitted = QStringLiteral("there is no archive copy to record");
         }

@@ -39,7 +39,6 @@ PortWatch::PortWatch(HeldLine &line, Clock &clock, const PortTarget &target, Upl
 
 ExitStatus PortWatch::run()
 {
-    m_job.tell(event(CollectEvent::Kind::Watching, m_clock), m_target);
     while (awaitScanner(true)) {
         m_job.tell(event(CollectEvent::Kind::ScannerDocked, m_clock), m_target);
         const ExitStatus failed = collect();
@@ -71,16 +70,24 @@ bool PortWatch::awaitScanner(bool present)
 
 bool PortWatch::answers()
 {
-    // Quietly: a port that cannot be opened now (an adapter unplugged) is tried again later.
+    // Quietly: a port that cannot be opened now (an adapter unplugged) is tried again later, and
+    // said again only when the reason changes; the first open, and each one after, says watching.
     const LinkCheckResult link =
         LinkCheck(m_line, m_clock).run(m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
-    const bool unavailable = link.outcome == LinkCheckOutcome::PortError && !m_job.stopped();
-    if (unavailable && !m_unavailable) {
-        CollectEvent told = event(CollectEvent::Kind::PortUnavailable, m_clock);
-        told.reason = m_line.port().errorString();
-        m_job.tell(told, m_target);
+    if (link.outcome == LinkCheckOutcome::PortError) {
+        const QString reason = m_line.port().errorString();
+        if (!m_job.stopped() && (!m_unavailable || reason != m_unavailableReason)) {
+            CollectEvent told = event(CollectEvent::Kind::PortUnavailable, m_clock);
+            told.reason = reason;
+            m_job.tell(told, m_target);
+            m_unavailable = true;
+            m_unavailableReason = reason;
+        }
+    } else if (m_unavailable || !m_watching) {
+        m_job.tell(event(CollectEvent::Kind::Watching, m_clock), m_target);
+        m_unavailable = false;
+        m_watching = true;
     }
-    m_unavailable = unavailable;
     return link.outcome == LinkCheckOutcome::Passed;
 }
 

@@ -36,5 +36,7 @@ private:
     PortTarget m_target;
     UploadJob &m_job;
     WatchSettings m_settings;
+    bool m_watching = false; // said once the port opened
     bool m_unavailable = false;
+    QString m_unavailableReason;
 };

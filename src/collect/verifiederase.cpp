@@ -28,7 +28,7 @@ EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortTarget
         // The stop ended the wait for the answer: whether the scanner erased is not known.
         const QString why = frameSent ? kStoppedDuringErase : QStringLiteral("the collection was stopped");
         told.kind = CollectEvent::Kind::Problem;
-        told.reason = target.given + QStringLiteral(": ") + why;
+        told.reason = portLabel(target) + QStringLiteral(": ") + why;
         job.tell(told, target);
         return {false, why, frameSent ? ExitStatus::NoAnswer : ExitStatus::Done};
     }

@@ -189,7 +189,7 @@ QString QtSerialPort::describe(QSerialPort::SerialPortError error) const
         const QFileInfo device(m_device);
         if (device.exists() && device.isReadable() && device.isWritable())
             return QStringLiteral("the port is in use by another program");
-        return QStringLiteral("permission denied: is the user in the dialout group?");
+        return QStringLiteral("permission denied: add the user to the dialout group");
     }
     case QSerialPort::OpenError:
         return QStringLiteral("the port is already open");

@@ -36,14 +36,14 @@ QString drift(qint64 seconds)
 // Prints the scanner's time against the PC's; Done when the scanner told its time.
 ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, const ScannerLine &line)
 {
-    const QString port = line.target.given;
+    const QString port = portLabel(line.target);
     switch (reading.outcome) {
     case ClockReadOutcome::Read: {
         // The scanner counts whole seconds.
         const QDateTime pcSecond = wholeSecond(pcTime);
-        cliio::outLine(QStringLiteral("scanner time: ") + reading.time.toString(kTimeFormat));
-        cliio::outLine(QStringLiteral("PC time:      ") + pcSecond.toString(kTimeFormat));
-        cliio::outLine(QStringLiteral("drift:        ") + drift(pcSecond.secsTo(reading.time)));
+        cliio::summaryLine(QStringLiteral("scanner time: ") + reading.time.toString(kTimeFormat));
+        cliio::summaryLine(QStringLiteral("PC time:      ") + pcSecond.toString(kTimeFormat));
+        cliio::summaryLine(QStringLiteral("drift:        ") + drift(pcSecond.secsTo(reading.time)));
         return ExitStatus::Done;
     }
     case ClockReadOutcome::NoReadBack:
@@ -51,8 +51,8 @@ ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, con
         return ExitStatus::NoAnswer;
     case ClockReadOutcome::NotATime:
         // That scanner needs its clock set most of all.
-        cliio::outLine(QStringLiteral("scanner time: not valid"));
-        cliio::outLine(QStringLiteral("PC time:      ") + wholeSecond(pcTime).toString(kTimeFormat));
+        cliio::summaryLine(QStringLiteral("scanner time: not valid"));
+        cliio::summaryLine(QStringLiteral("PC time:      ") + wholeSecond(pcTime).toString(kTimeFormat));
         return ExitStatus::Done;
     case ClockReadOutcome::PortError:
         break;
@@ -62,13 +62,13 @@ ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, con
 
 ExitStatus report(ClockSyncOutcome outcome, const ScannerLine &line)
 {
-    const QString port = line.target.given;
+    const QString port = portLabel(line.target);
     switch (outcome) {
     case ClockSyncOutcome::Confirmed:
-        cliio::outLine(QStringLiteral("clock set and confirmed"));
+        cliio::summaryLine(QStringLiteral("clock set and confirmed"));
         return ExitStatus::Done;
     case ClockSyncOutcome::NotConfirmed:
-        cliio::outLine(QStringLiteral("clock set, not confirmed"));
+        cliio::summaryLine(QStringLiteral("clock set, not confirmed"));
         cliio::error(port + QStringLiteral(": the scanner read back another time"));
         return ExitStatus::Refused;
     case ClockSyncOutcome::NotAcknowledged:

@@ -52,7 +52,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     if (!password)
         return ExitStatus::Usage;
     if (!line.isSet(yes) && !confirmed(*target)) {
-        cliio::note(target->given + QStringLiteral(": nothing erased"));
+        cliio::note(portLabel(*target) + QStringLiteral(": nothing erased"));
         return ExitStatus::Done;
     }
 
@@ -71,7 +71,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     bar.finish();
     const EraseReport report = eraseReport(outcome, scanner.target, *scanner.port);
     if (outcome == EraseOutcome::Erased)
-        cliio::note(report.message);
+        cliio::summaryNote(report.message);
     else
         cliio::error(report.message);
     return report.status;

@@ -43,10 +43,10 @@ std::optional<QByteArray> newPassword(PasswordInput &passwords)
 
 ExitStatus report(PasswordChangeOutcome outcome, const ScannerLine &line)
 {
-    const QString port = line.target.given;
+    const QString port = portLabel(line.target);
     switch (outcome) {
     case PasswordChangeOutcome::Changed:
-        cliio::note(port + QStringLiteral(": password changed"));
+        cliio::summaryNote(port + QStringLiteral(": password changed"));
         return ExitStatus::Done;
     case PasswordChangeOutcome::Refused:
         cliio::error(port + QStringLiteral(": the scanner refused the password change"));

@@ -30,11 +30,11 @@ const QString kHelp =
 // alone: the only port; with several, the summary line says that a port's transmission went well.
 ExitStatus report(TransmitOutcome outcome, const ScannerLine &line, bool alone)
 {
-    const QString port = line.target.given;
+    const QString port = portLabel(line.target);
     switch (outcome) {
     case TransmitOutcome::Accepted:
         if (alone)
-            cliio::note(port + QStringLiteral(": settings transmitted"));
+            cliio::summaryNote(port + QStringLiteral(": settings transmitted"));
         return ExitStatus::Done;
     case TransmitOutcome::PortError:
         return portCannotOpen(line.target, *line.port);
@@ -79,7 +79,7 @@ void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, b
 
 QString summary(const PortRun &run)
 {
-    return run.target.given
+    return portLabel(run.target)
            + (run.status == ExitStatus::Done
                   ? QStringLiteral(": settings transmitted")
                   : QStringLiteral(": not transmitted (exit status %1)").arg(exitCode(run.status)));
@@ -123,7 +123,7 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     }
     sideBySide(runs, [&password, &image](PortRun &run) { transmitTo(run, *password, image, false); });
     for (const PortRun &run : runs) {
-        cliio::outLine(summary(run));
+        cliio::summaryLine(summary(run));
         status = worse(status, run.status);
     }
     return status;

@@ -61,7 +61,7 @@ struct PortRun
 // "COM1: 1234 bytes, 20 records -> a.raw (on try 2)"
 QString summaryOf(const PortRun &run, const UploadJob &job)
 {
-    const QString &given = run.request.port.given;
+    const QString given = portLabel(run.request.port);
     if (!run.result.verdict.isUpload())
         return given + QStringLiteral(": not uploaded");
     QString summary =
@@ -80,7 +80,7 @@ void uploadFrom(PortRun &run, UploadJob &job, Afterwards afterwards)
     std::optional<HeldLine> line = holdPort(run.request.port, *port);
     if (!line) {
         run.result.status = ExitStatus::PortError;
-        run.summary = run.request.port.given + QStringLiteral(": not uploaded");
+        run.summary = portLabel(run.request.port) + QStringLiteral(": not uploaded");
         return;
     }
     SystemClock clock;
@@ -93,7 +93,7 @@ void uploadFrom(PortRun &run, UploadJob &job, Afterwards afterwards)
     if (erase.erased)
         run.summary += QStringLiteral("; erased");
     else
-        cliio::error(run.request.port.given + QStringLiteral(": nothing was erased: ") + erase.whyNot);
+        cliio::error(portLabel(run.request.port) + QStringLiteral(": nothing was erased: ") + erase.whyNot);
 }
 
 // "--text" and the others become switches when --out-dir is given.
@@ -190,16 +190,16 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
         PortRun &run = runs.first();
         uploadFrom(run, shared, afterwards);
         if (!folder.isEmpty())
-            cliio::outLine(run.summary);
+            cliio::summaryLine(run.summary);
         else if (run.result.status == ExitStatus::Done)
-            cliio::note(run.summary);
+            cliio::summaryNote(run.summary);
         return run.result.status;
     }
     CollectPrinter printer(CollectPrinter::Lines::None, CollectPrinter::Bar::Hidden);
     shared.listener = &printer;
     sideBySide(runs, [&shared, afterwards](PortRun &run) { uploadFrom(run, shared, afterwards); });
     for (const PortRun &run : runs) {
-        cliio::outLine(run.summary);
+        cliio::summaryLine(run.summary);
         status = worse(status, run.result.status);
     }
     return status;

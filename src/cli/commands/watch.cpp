@@ -92,7 +92,8 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     }
     settings.intervalMs = int(seconds * 1000);
 
-    PasswordInput passwords(line.value(scanner.passwordFile));
+    // Run by a service, standard input is often empty: that is the empty password.
+    PasswordInput passwords(line.value(scanner.passwordFile), PasswordInput::AtEnd::EmptyPassword);
     const std::optional<QByteArray> password = askScannerPassword(passwords);
     if (!password)
         return ExitStatus::Usage;
