@@ -3,12 +3,15 @@
 #include "commandtable.h"
 #include "devicenode.h"
 #include "filesizelimit.h"
+#include "jsonschemacheck.h"
+#include "jsonsummary.h"
 #include "orvixctlprocess.h"
 #include "testfifo.h"
 #include "testfiles.h"
 #include "teststreams.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -28,6 +31,22 @@ const QByteArray kRawFile = "\x02"
                             + QByteArray("%\0", 2) + kEnd + stamp(12, 5, 8, 10, 0, 0) + "A7 \"BOX\",2" + kEnd + "\r\n";
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
+const QString kSummarySchema = QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json");
+
+// One JSON line of orvixctl's standard output, held to the summaries' schema.
+QJsonObject checkedSummary(const QByteArray &line)
+{
+    const QJsonObject schema = jsonschema::load(kSummarySchema);
+    if (schema.isEmpty())
+        qFatal("no schema");
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    const QStringList problems = jsonschema::problems(document.object(), schema);
+    if (!document.isObject() || !problems.isEmpty()) {
+        qWarning("%s: %s", line.constData(), qPrintable(problems.join(QStringLiteral("; "))));
+        return {};
+    }
+    return document.object();
+}
 
 } // namespace
 
@@ -481,6 +500,13 @@ private slots:
         QTest::newRow("a flag given a value")
             << QStringList{"convert", "--csv=yes", "@scans.raw"} << 2
             << QByteArray("orvixctl: convert: option '--csv' takes no value\nTry 'orvixctl convert --help'.\n");
+        QTest::newRow("--json given a value")
+            << QStringList{"transmit", "--json=yes", "@patch.json", "--port", "1"} << 2
+            << QByteArray("orvixctl: transmit: option '--json' takes no value\nTry 'orvixctl transmit --help'.\n");
+        QTest::newRow("--json with the upload on standard output")
+            << QStringList{"upload", "--json", "--port", "1", "--password-file", "@pw"} << 2
+            << QByteArray("orvixctl: upload: --json puts the summary on standard output; write the upload to "
+                          "files\nTry 'orvixctl upload --help'.\n");
         QTest::newRow("--quiet given a value")
             << QStringList{"clock", "--quiet=yes", "--port", "1"} << 2
             << QByteArray("orvixctl: clock: option '--quiet' takes no value\nTry 'orvixctl clock --help'.\n");
@@ -524,6 +550,193 @@ private slots:
         if (arguments.contains("--o=" + dir.filePath("out")))
             QCOMPARE(fileBytes(dir.filePath("out")),
                      QByteArray("2 record(s) received\r\n \r\nABC-12\r\n7 \"BOX\",2\r\n\r\n"));
+    }
+
+    // The summaries for scripts: every field of the schema in every object, null where it does not
+    // apply, the port by its one label and the times in ISO 8601 with their offset.
+    void jsonSummaries_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QJsonObject>("expected");
+        const QDateTime at(QDate(2026, 12, 31), QTime(8, 41, 7), Qt::OffsetFromUTC, 3600);
+        const PortTarget com3{"3", "/dev/ttyS2", 3};
+        const PortTarget path{"/dev/ttyUSB0", "/dev/ttyUSB0", 0};
+
+        JsonSummary upload = summaryOn("upload", com3);
+        upload.time = at;
+        upload.machineId = "ORVIX001";
+        upload.records = 500;
+        upload.headerCount = 500;
+        upload.files = QStringList{"/srv/scans/COM3-ORVIX001.raw"};
+        upload.erased = true;
+        QTest::newRow("upload, erased") << jsonLine(upload)
+                                        << QJsonObject{{"command", "upload"},
+                                                       {"event", QJsonValue::Null},
+                                                       {"port", "COM3"},
+                                                       {"device", "/dev/ttyS2"},
+                                                       {"machineId", "ORVIX001"},
+                                                       {"status", "done"},
+                                                       {"exitStatus", 0},
+                                                       {"time", "2026-12-31T08:41:07+01:00"},
+                                                       {"records", 500},
+                                                       {"headerCount", 500},
+                                                       {"files", QJsonArray{"/srv/scans/COM3-ORVIX001.raw"}},
+                                                       {"erased", true},
+                                                       {"notErased", QJsonValue::Null},
+                                                       {"driftSeconds", QJsonValue::Null}};
+        upload.status = ExitStatus::Incomplete;
+        upload.records = 300;
+        upload.erased = false;
+        upload.notErased = "the upload is incomplete: 300 of 500 records";
+        QTest::newRow("upload, incomplete and not erased")
+            << jsonLine(upload)
+            << QJsonObject{{"status", "incomplete"}, {"exitStatus", 5},
+                           {"records", 300},         {"headerCount", 500},
+                           {"erased", false},        {"notErased", "the upload is incomplete: 300 of 500 records"}};
+        JsonSummary kept = summaryOn("upload", path);
+        kept.time = at.toUTC();
+        kept.records = 0;
+        kept.headerCount = 0;
+        kept.files = QStringList{};
+        kept.status = ExitStatus::PortError;
+        QTest::newRow("upload, no erase asked, nothing written")
+            << jsonLine(kept)
+            << QJsonObject{{"port", "/dev/ttyUSB0"},    {"device", "/dev/ttyUSB0"}, {"machineId", QJsonValue::Null},
+                           {"status", "port-error"},    {"exitStatus", 4},          {"files", QJsonArray{}},
+                           {"erased", QJsonValue::Null}};
+
+        JsonSummary transmit = summaryOn("transmit", com3);
+        transmit.time = at;
+        transmit.status = ExitStatus::Refused;
+        QTest::newRow("transmit, refused") << jsonLine(transmit)
+                                           << QJsonObject{{"command", "transmit"},
+                                                          {"status", "refused"},
+                                                          {"exitStatus", 1},
+                                                          {"records", QJsonValue::Null},
+                                                          {"files", QJsonValue::Null}};
+        JsonSummary erase = summaryOn("erase", path);
+        erase.time = at;
+        erase.status = ExitStatus::NoAnswer;
+        erase.erased = false;
+        erase.notErased = "/dev/ttyUSB0: no answer to the erase command within 10 s";
+        QTest::newRow("erase, no answer")
+            << jsonLine(erase) << QJsonObject{{"status", "no-answer"}, {"exitStatus", 3}, {"erased", false}};
+        JsonSummary clock = summaryOn("clock", com3);
+        clock.time = at;
+        clock.computerTime = at;
+        clock.scannerTime = at.addSecs(5);
+        clock.driftSeconds = 5;
+        QTest::newRow("clock") << jsonLine(clock)
+                               << QJsonObject{{"command", "clock"},
+                                              {"driftSeconds", 5},
+                                              {"scannerTime", "2026-12-31T08:41:12+01:00"},
+                                              {"computerTime", "2026-12-31T08:41:07+01:00"}};
+        JsonSummary noTime = summaryOn("clock", com3);
+        noTime.time = at;
+        noTime.computerTime = at;
+        QTest::newRow("clock, no valid time")
+            << jsonLine(noTime) << QJsonObject{{"driftSeconds", QJsonValue::Null}, {"scannerTime", QJsonValue::Null}};
+        JsonSummary passwd = summaryOn("passwd", path);
+        passwd.time = at;
+        passwd.status = ExitStatus::Usage;
+        QTest::newRow("passwd, bad usage")
+            << jsonLine(passwd) << QJsonObject{{"command", "passwd"}, {"status", "usage"}, {"exitStatus", 2}};
+
+        JsonSummary watching = summaryOn("watch", com3);
+        watching.event = "watching";
+        watching.time = at;
+        QTest::newRow("watch, watching") << jsonLine(
+            watching) << QJsonObject{{"event", "watching"}, {"status", "done"}, {"reason", QJsonValue::Null}};
+        JsonSummary unavailable = summaryOn("watch", com3);
+        unavailable.event = "unavailable";
+        unavailable.time = at;
+        unavailable.status = ExitStatus::PortError;
+        unavailable.reason = "no such device";
+        QTest::newRow("watch, unavailable")
+            << jsonLine(unavailable)
+            << QJsonObject{{"event", "unavailable"}, {"status", "port-error"}, {"reason", "no such device"}};
+    }
+    void jsonSummaries()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QJsonObject, expected);
+        QVERIFY(line.endsWith('\n'));
+        QCOMPARE(line.count('\n'), 1);
+        const QJsonObject summary = checkedSummary(line);
+        QVERIFY2(!summary.isEmpty(), line.constData());
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QVERIFY2(summary.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // The schema's checker itself finds what a summary must not be.
+    void summarySchemaRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("problem");
+        const PortTarget path{"/tmp/p", "/tmp/p", 0};
+        JsonSummary summary = summaryOn("erase", path);
+        summary.time = QDateTime(QDate(2026, 12, 31), QTime(8, 41, 7), Qt::UTC);
+        QJsonObject good = QJsonDocument::fromJson(jsonLine(summary)).object();
+        QJsonObject missing = good;
+        missing.remove("device");
+        QJsonObject extra = good;
+        extra.insert("password", "ab12");
+        QJsonObject wrongWord = good;
+        wrongWord.insert("status", "ok");
+        QJsonObject localTime = good;
+        localTime.insert("time", "2026-12-31T08:41:07");
+        QTest::newRow("a field missing") << QJsonDocument(missing).toJson() << "$: lacks device";
+        QTest::newRow("a field more") << QJsonDocument(extra).toJson() << "$.password: not in the schema";
+        QTest::newRow("another status word")
+            << QJsonDocument(wrongWord).toJson() << "$.status: not one of the values allowed";
+        QTest::newRow("a time without offset")
+            << QJsonDocument(localTime).toJson() << "$.time: not an ISO 8601 time with its offset";
+    }
+    void summarySchemaRefuses()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, problem);
+        QCOMPARE(jsonschema::problems(QJsonDocument::fromJson(line).object(), jsonschema::load(kSummarySchema)),
+                 QStringList{problem});
+    }
+
+    // --json on a command that cannot reach its scanner: the summary still comes, with the status.
+    void jsonSummaryOfAFailure_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QJsonObject>("expected");
+        const QString port = QStringLiteral("/nonexistent/ttyOrvixctlJson");
+        QTest::newRow("clock") << QStringList{"clock", "--json", "--port", port} << 4
+                               << QJsonObject{{"command", "clock"},
+                                              {"status", "port-error"},
+                                              {"exitStatus", 4},
+                                              {"driftSeconds", QJsonValue::Null}};
+        QTest::newRow("erase") << QStringList{"erase", "--json", "--yes", "--port", port} << 4
+                               << QJsonObject{{"command", "erase"}, {"erased", false}};
+        QTest::newRow("transmit") << QStringList{"transmit", kDefaults, "--json", "--port", port} << 4
+                                  << QJsonObject{{"command", "transmit"}, {"status", "port-error"}};
+        QTest::newRow("upload")
+            << QStringList{"upload", "--json", "--port", port, "--raw", "@a.raw", "--erase-after"} << 4
+            << QJsonObject{{"command", "upload"}, {"records", 0}, {"files", QJsonArray{}}, {"erased", false}};
+        QTest::newRow("quiet leaves the JSON")
+            << QStringList{"clock", "--quiet", "--json", "--port", port} << 4 << QJsonObject{{"command", "clock"}};
+    }
+    void jsonSummaryOfAFailure()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QJsonObject, expected);
+        QTemporaryDir dir;
+        arguments.replaceInStrings("@", dir.path() + "/");
+        const OrvixctlRun run = Orvixctl().run(arguments, "\n");
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains("no such device"), run.err.constData());
+        const QJsonObject summary = checkedSummary(run.out);
+        QVERIFY2(!summary.isEmpty(), run.out.constData());
+        QCOMPARE(summary.value("port").toString(), QStringLiteral("/nonexistent/ttyOrvixctlJson"));
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QVERIFY2(summary.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     // Every command says an unknown option alike, before it reads a file or opens a port.

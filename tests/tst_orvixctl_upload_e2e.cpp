@@ -1,12 +1,16 @@
 // orvixctl upload and convert against orvix-scanner-sim when the upload is not all there: exit
 // status 5, partial names, the early end of a complete upload, and the wait for a line still busy.
 #include "devicenode.h"
+#include "jsonschemacheck.h"
 #include "orvixctlprocess.h"
 #include "simprocess.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -25,6 +29,34 @@ class TestOrvixctlUploadE2e : public QObject
     Q_OBJECT
 
 private slots:
+    // --json: an incomplete upload's summary for a script, held to the schema.
+    void incompleteUploadAsJson()
+    {
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "500", "--fault", "cut=5000",
+                        "--machine-id", "JSONUP01"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QString raw = dir.filePath("a.raw");
+        const OrvixctlRun run = Orvixctl().run(
+            {"upload", "--json", "--port", sim.devicePath(), "--raw", raw, "--erase-after"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 5);
+        QCOMPARE(run.out.count('\n'), 1);
+        const QJsonObject summary = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(jsonschema::problems(
+                     summary, jsonschema::load(QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json"))),
+                 QStringList());
+        QCOMPARE(summary.value("command").toString(), QStringLiteral("upload"));
+        QCOMPARE(summary.value("port").toString(), sim.devicePath());
+        QCOMPARE(summary.value("machineId").toString(), QStringLiteral("JSONUP01"));
+        QCOMPARE(summary.value("status").toString(), QStringLiteral("incomplete"));
+        QCOMPARE(summary.value("exitStatus").toInt(), 5);
+        QCOMPARE(summary.value("headerCount").toInt(), 500);
+        QVERIFY(summary.value("records").toInt() < 500);
+        QCOMPARE(summary.value("files").toArray(), QJsonArray{raw});
+        QCOMPARE(summary.value("erased").toBool(true), false);
+        QVERIFY(!summary.value("notErased").toString().isEmpty());
+    }
+
     // A cut line and a stall longer than the silence both end with exit 5; what came is written,
     // the archive keeps it as partial, and convert says the same of the file.
     void incompleteUpload_data()

@@ -1,6 +1,7 @@
 // orvixctl watch against orvix-scanner-sim: a docked scanner uploaded and erased once, not again
 // until it has been taken away and docked again; a cut stream kept as partial and never erased;
 // a stop that ends the watch at once. Real waits, among them the erase's ten seconds.
+#include "jsonschemacheck.h"
 #include "orvixctlprocess.h"
 #include "simprocess.h"
 #include "testfiles.h"
@@ -8,6 +9,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -370,6 +374,40 @@ private slots:
         QVERIFY2(lines.first().contains(" BLANK001 3 records -> "), lines.first().constData());
         watch.stop();
         QCOMPARE(watch.exitCode(), 0);
+    }
+
+    // --json: one object a line on standard output, each held to the summaries' schema: the start
+    // of each port, why one cannot be watched, and the upload.
+    void jsonLinesForScripts()
+    {
+        QTemporaryDir out;
+        QTemporaryDir devices;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "4", "--machine-id", "JSON0001"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QString missing = devices.filePath("ttyMissing");
+        Watch watch(QStringList{sim.devicePath(), missing}, out.path(), {"--json", "--erase-after"});
+        const QList<QByteArray> lines = watch.awaitLines(3, 40000);
+        watch.stop();
+        QCOMPARE(watch.exitCode(), 0);
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject schema = jsonschema::load(QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json"));
+        QHash<QString, QJsonObject> byEvent;
+        for (const QByteArray &line : lines) {
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            QCOMPARE(jsonschema::problems(object, schema), QStringList());
+            QCOMPARE(object.value("command").toString(), QStringLiteral("watch"));
+            byEvent.insert(object.value("event").toString(), object);
+        }
+        QCOMPARE(byEvent.value("watching").value("port").toString(), sim.devicePath());
+        QCOMPARE(byEvent.value("unavailable").value("port").toString(), missing);
+        QCOMPARE(byEvent.value("unavailable").value("reason").toString(), QStringLiteral("no such device"));
+        const QJsonObject upload = byEvent.value("upload");
+        QCOMPARE(upload.value("machineId").toString(), QStringLiteral("JSON0001"));
+        QCOMPARE(upload.value("records").toInt(), 4);
+        QCOMPARE(upload.value("headerCount").toInt(), 4);
+        QCOMPARE(upload.value("status").toString(), QStringLiteral("done"));
+        QCOMPARE(upload.value("erased").toBool(), true);
+        QCOMPARE(upload.value("files").toArray().size(), 1);
     }
 
     // --quiet: no start lines and no upload lines; a port that cannot be opened is still said.

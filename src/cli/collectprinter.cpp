@@ -1,9 +1,11 @@
 #include "collectprinter.h"
 
 #include "cliio.h"
+#include "jsonsummary.h"
 
-CollectPrinter::CollectPrinter(Lines lines, Bar bar)
+CollectPrinter::CollectPrinter(Lines lines, Bar bar, Form form)
     : m_lines(lines)
+    , m_form(form)
 {
     if (bar == Bar::Shown)
         m_bar = std::make_unique<TerminalProgress>(QStringLiteral("upload"), QStringLiteral("bytes"));
@@ -31,21 +33,56 @@ void CollectPrinter::collectEvent(const CollectEvent &event)
     case Kind::Watching:
         if (m_lines == Lines::PerUpload)
             cliio::summaryNote(portLine(event, QStringLiteral("watching")));
+        json(event, QStringLiteral("watching"));
         return;
     case Kind::PortUnavailable:
         cliio::note(portLine(event, event.reason));
+        json(event, QStringLiteral("unavailable"));
         return;
     case Kind::Failed:
         cliio::error(event.port + QStringLiteral(": ") + event.reason
                      + QStringLiteral("; the port is no longer watched"));
+        json(event, QStringLiteral("failed"));
         return;
     case Kind::Finished:
         if (m_lines == Lines::PerUpload)
             cliio::summaryLine(watchLine(event));
+        json(event, QStringLiteral("upload"));
         return;
     default:
         return;
     }
+}
+
+void CollectPrinter::json(const CollectEvent &event, const QString &what) const
+{
+    if (m_form != Form::Json || m_lines != Lines::PerUpload)
+        return;
+    JsonSummary summary;
+    summary.command = QStringLiteral("watch");
+    summary.event = what;
+    summary.port = event.port;
+    summary.device = event.device;
+    summary.time = event.time;
+    if (event.kind == CollectEvent::Kind::PortUnavailable || event.kind == CollectEvent::Kind::Failed) {
+        summary.status = event.kind == CollectEvent::Kind::Failed ? ExitStatus::Usage : ExitStatus::PortError;
+        summary.reason = event.reason;
+    }
+    if (event.kind == CollectEvent::Kind::Finished) {
+        summary.machineId = event.machineId;
+        summary.records = event.records;
+        summary.headerCount = event.headerCount;
+        summary.files = event.files;
+        if (!event.uploaded)
+            summary.status = ExitStatus::NoAnswer;
+        else if (!event.complete)
+            summary.status = ExitStatus::Incomplete;
+        if (event.eraseAsked) {
+            summary.erased = event.erased;
+            summary.notErased = event.reason;
+        }
+    }
+    cliio::out(jsonLine(summary));
 }
 
 QString portLine(const CollectEvent &event, const QString &what)

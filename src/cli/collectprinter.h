@@ -19,12 +19,20 @@ public:
         Shown, // one port only: the bar is on standard error
     };
 
-    CollectPrinter(Lines lines, Bar bar);
+    enum class Form {
+        Text,
+        Json, // watch --json: one JSON object a line instead of the start and upload lines
+    };
+
+    CollectPrinter(Lines lines, Bar bar, Form form = Form::Text);
 
     void collectEvent(const CollectEvent &event) override;
 
 private:
+    void json(const CollectEvent &event, const QString &what) const;
+
     Lines m_lines;
+    Form m_form;
     std::unique_ptr<TerminalProgress> m_bar;
 };
 

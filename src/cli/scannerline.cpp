@@ -14,7 +14,8 @@ std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &
         *status = *early;
         return std::nullopt;
     }
-    cliio::setQuiet(line.isSet(options.quiet));
+    // JSON replaces the summary lines, and a script has no use for the progress.
+    cliio::setQuiet(line.isSet(options.quiet) || line.isSet(options.json));
     const QStringList given = line.values(options.port);
     if (given.size() != 1) {
         *status = line.usageError(given.isEmpty() ? QStringLiteral("--port is required")
@@ -31,7 +32,8 @@ std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &
 std::optional<QList<PortTarget>> resolvePorts(const CommandLine &line, const ScannerOptions &options,
                                               const UserStore &store, ExitStatus *status)
 {
-    cliio::setQuiet(line.isSet(options.quiet));
+    // JSON replaces the summary lines, and a script has no use for the progress.
+    cliio::setQuiet(line.isSet(options.quiet) || line.isSet(options.json));
     const QStringList given = line.values(options.port);
     if (given.isEmpty()) {
         *status = line.usageError(QStringLiteral("--port is required"));

@@ -20,19 +20,23 @@ inline const QString kScannerOptionsHelp =
                    "  --password-file FILE  the scanner's password is the file's first line (- for standard input);\n"
                    "                        without it the password is asked on the terminal, or read from the\n"
                    "                        first line of standard input when that is not a terminal\n"
-                   "  --quiet               no progress and no summary lines; errors are still said\n");
+                   "  --quiet               no progress and no summary lines; errors are still said\n"
+                   "  --json                the summary as one JSON object a line on standard output, instead of\n"
+                   "                        the summary lines and the progress (see JSON SUMMARIES in orvixctl(1))\n");
 
 struct ScannerOptions
 {
     QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("P")};
     QCommandLineOption passwordFile{QStringLiteral("password-file"), QString(), QStringLiteral("FILE")};
     QCommandLineOption quiet{QStringLiteral("quiet")};
+    QCommandLineOption json{QStringLiteral("json")};
 
     void addTo(CommandLine &line) const
     {
         line.add(port);
         line.add(passwordFile);
         line.add(quiet);
+        line.add(json);
     }
 };
 

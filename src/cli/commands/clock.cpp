@@ -4,6 +4,7 @@
 
 #include "cliio.h"
 #include "clocksync.h"
+#include "jsonsummary.h"
 #include "passwordinput.h"
 #include "portholding.h"
 #include "scannerline.h"
@@ -33,14 +34,19 @@ QString drift(qint64 seconds)
     return QStringLiteral("%1 s (scanner behind)").arg(seconds);
 }
 
-// Prints the scanner's time against the PC's; Done when the scanner told its time.
-ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, const ScannerLine &line)
+// Prints the scanner's time against the PC's, and puts them in summary; Done when the scanner
+// told its time.
+ExitStatus showReading(const ClockReading &reading, const QDateTime &pcTime, const ScannerLine &line,
+                       JsonSummary *summary)
 {
     const QString port = portLabel(line.target);
+    summary->computerTime = wholeSecond(pcTime);
     switch (reading.outcome) {
     case ClockReadOutcome::Read: {
         // The scanner counts whole seconds.
         const QDateTime pcSecond = wholeSecond(pcTime);
+        summary->scannerTime = reading.time;
+        summary->driftSeconds = pcSecond.secsTo(reading.time);
         cliio::summaryLine(QStringLiteral("scanner time: ") + reading.time.toString(kTimeFormat));
         cliio::summaryLine(QStringLiteral("PC time:      ") + pcSecond.toString(kTimeFormat));
         cliio::summaryLine(QStringLiteral("drift:        ") + drift(pcSecond.secsTo(reading.time)));
@@ -86,6 +92,20 @@ ExitStatus report(ClockSyncOutcome outcome, const ScannerLine &line)
     return portCannotOpen(line.target, *line.port);
 }
 
+ExitStatus setClock(const PortTarget &target, PasswordInput &passwords, JsonSummary *summary)
+{
+    ScannerLine scanner;
+    const ExitStatus opened = openScannerLine(target, passwords, scanner);
+    if (opened != ExitStatus::Done)
+        return opened;
+    ClockSync sync(*scanner.held, scanner.clock);
+    const QDateTime before = scanner.clock.now();
+    const ExitStatus read = showReading(sync.readClock(scanner.password, before), before, scanner, summary);
+    if (read != ExitStatus::Done)
+        return read;
+    return report(sync.run(scanner.password, scanner.clock.now()).outcome, scanner);
+}
+
 } // namespace
 
 ExitStatus runClock(const QStringList &arguments, UserStore &store)
@@ -99,15 +119,12 @@ ExitStatus runClock(const QStringList &arguments, UserStore &store)
         return status;
 
     PasswordInput passwords(line.value(options.passwordFile));
-    ScannerLine scanner;
-    status = openScannerLine(*target, passwords, scanner);
-    if (status != ExitStatus::Done)
-        return status;
-
-    ClockSync sync(*scanner.held, scanner.clock);
-    const QDateTime before = scanner.clock.now();
-    status = showReading(sync.readClock(scanner.password, before), before, scanner);
-    if (status != ExitStatus::Done)
-        return status;
-    return report(sync.run(scanner.password, scanner.clock.now()).outcome, scanner);
+    JsonSummary summary = summaryOn(QStringLiteral("clock"), *target);
+    status = setClock(*target, passwords, &summary);
+    if (line.isSet(options.json)) {
+        summary.status = status;
+        summary.time = QDateTime::currentDateTime();
+        cliio::out(jsonLine(summary));
+    }
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "cliio.h"
 #include "eraseexchange.h"
 #include "erasereport.h"
+#include "jsonsummary.h"
 #include "passwordinput.h"
 #include "scannerline.h"
 #include "terminalprogress.h"
@@ -30,6 +31,39 @@ bool confirmed(const PortTarget &target)
     return answer == "y" || answer == "yes";
 }
 
+// Asks unless told yes, then erases; summary learns whether it did, and why not.
+ExitStatus erase(const PortTarget &target, const QByteArray &password, bool yes, JsonSummary *summary)
+{
+    if (!yes && !confirmed(target)) {
+        cliio::note(portLabel(target) + QStringLiteral(": nothing erased"));
+        summary->notErased = QStringLiteral("not confirmed");
+        return ExitStatus::Done;
+    }
+    ScannerLine scanner;
+    const ExitStatus opened = openScannerLine(target, password, scanner);
+    if (opened != ExitStatus::Done) {
+        summary->notErased = QStringLiteral("not logged in; nothing was sent");
+        return opened;
+    }
+    // The erase counts tenths of a second; the bar shows whole seconds.
+    TerminalProgress bar(QStringLiteral("erase"), QStringLiteral("s"));
+    EraseExchange exchange(*scanner.held, scanner.clock);
+    exchange.progress.onStep = [&bar](qint64 done, qint64 total) {
+        bar.show(qint64(float(done) * EraseExchange::kStepSeconds), int(done * 100 / total));
+    };
+    const EraseOutcome outcome = exchange.run(scanner.password).outcome;
+    bar.finish();
+    const EraseReport report = eraseReport(outcome, scanner.target, *scanner.port);
+    summary->erased = outcome == EraseOutcome::Erased;
+    if (outcome == EraseOutcome::Erased) {
+        cliio::summaryNote(report.message);
+    } else {
+        cliio::error(report.message);
+        summary->notErased = report.message;
+    }
+    return report.status;
+}
+
 } // namespace
 
 ExitStatus runErase(const QStringList &arguments, UserStore &store)
@@ -51,28 +85,14 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     const std::optional<QByteArray> password = askScannerPassword(passwords);
     if (!password)
         return ExitStatus::Usage;
-    if (!line.isSet(yes) && !confirmed(*target)) {
-        cliio::note(portLabel(*target) + QStringLiteral(": nothing erased"));
-        return ExitStatus::Done;
+
+    JsonSummary summary = summaryOn(QStringLiteral("erase"), *target);
+    summary.erased = false;
+    status = erase(*target, *password, line.isSet(yes), &summary);
+    if (line.isSet(options.json)) {
+        summary.status = status;
+        summary.time = QDateTime::currentDateTime();
+        cliio::out(jsonLine(summary));
     }
-
-    ScannerLine scanner;
-    status = openScannerLine(*target, *password, scanner);
-    if (status != ExitStatus::Done)
-        return status;
-
-    // The erase counts tenths of a second; the bar shows whole seconds.
-    TerminalProgress bar(QStringLiteral("erase"), QStringLiteral("s"));
-    EraseExchange exchange(*scanner.held, scanner.clock);
-    exchange.progress.onStep = [&bar](qint64 done, qint64 total) {
-        bar.show(qint64(float(done) * EraseExchange::kStepSeconds), int(done * 100 / total));
-    };
-    const EraseOutcome outcome = exchange.run(scanner.password).outcome;
-    bar.finish();
-    const EraseReport report = eraseReport(outcome, scanner.target, *scanner.port);
-    if (outcome == EraseOutcome::Erased)
-        cliio::summaryNote(report.message);
-    else
-        cliio::error(report.message);
-    return report.status;
+    return status;
 }

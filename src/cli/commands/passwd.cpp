@@ -3,6 +3,7 @@
 
 #include "cliio.h"
 #include "frames.h"
+#include "jsonsummary.h"
 #include "passwordchange.h"
 #include "passwordinput.h"
 #include "portholding.h"
@@ -65,6 +66,25 @@ ExitStatus report(PasswordChangeOutcome outcome, const ScannerLine &line)
     return portCannotOpen(line.target, *line.port);
 }
 
+ExitStatus changePassword(const PortTarget &target, PasswordInput &passwords)
+{
+    // All three are asked before the line is touched, so that a new password that will not do
+    // sends nothing.
+    const std::optional<QByteArray> current = askScannerPassword(passwords);
+    if (!current)
+        return ExitStatus::Usage;
+    const std::optional<QByteArray> fresh = newPassword(passwords);
+    if (!fresh)
+        return ExitStatus::Usage;
+    ScannerLine scanner;
+    const ExitStatus opened = openScannerLine(target, *current, scanner);
+    if (opened != ExitStatus::Done)
+        return opened;
+    const PasswordChangeResult result =
+        PasswordChangeExchange(*scanner.held, scanner.clock).run(scanner.password, frames::filledPassword(*fresh));
+    return report(result.outcome, scanner);
+}
+
 } // namespace
 
 ExitStatus runPasswd(const QStringList &arguments, UserStore &store)
@@ -77,20 +97,13 @@ ExitStatus runPasswd(const QStringList &arguments, UserStore &store)
     if (!target)
         return status;
 
-    // All three are asked before the line is touched, so that a new password that will not do
-    // sends nothing.
     PasswordInput passwords(line.value(options.passwordFile));
-    const std::optional<QByteArray> current = askScannerPassword(passwords);
-    if (!current)
-        return ExitStatus::Usage;
-    const std::optional<QByteArray> fresh = newPassword(passwords);
-    if (!fresh)
-        return ExitStatus::Usage;
-    ScannerLine scanner;
-    status = openScannerLine(*target, *current, scanner);
-    if (status != ExitStatus::Done)
-        return status;
-    const PasswordChangeResult result =
-        PasswordChangeExchange(*scanner.held, scanner.clock).run(scanner.password, frames::filledPassword(*fresh));
-    return report(result.outcome, scanner);
+    status = changePassword(*target, passwords);
+    if (line.isSet(options.json)) {
+        JsonSummary summary = summaryOn(QStringLiteral("passwd"), *target);
+        summary.status = status;
+        summary.time = QDateTime::currentDateTime();
+        cliio::out(jsonLine(summary));
+    }
+    return status;
 }

@@ -2,6 +2,7 @@
 #include "commandtable.h"
 
 #include "cliio.h"
+#include "jsonsummary.h"
 #include "passwordinput.h"
 #include "portholding.h"
 #include "scannerline.h"
@@ -59,6 +60,7 @@ struct PortRun
 {
     PortTarget target;
     ExitStatus status = ExitStatus::Done;
+    QDateTime ended;
 };
 
 // The image by value: the exchange fills its trailer for the line.
@@ -75,6 +77,15 @@ void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, b
     const TransmitOutcome outcome = exchange.run(scanner.password, image);
     bar.finish();
     run.status = report(outcome, scanner, alone);
+    run.ended = QDateTime::currentDateTime();
+}
+
+JsonSummary jsonSummary(const PortRun &run)
+{
+    JsonSummary summary = summaryOn(QStringLiteral("transmit"), run.target);
+    summary.status = run.status;
+    summary.time = run.ended.isValid() ? run.ended : QDateTime::currentDateTime();
+    return summary;
 }
 
 QString summary(const PortRun &run)
@@ -117,13 +128,15 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     if (!password)
         return ExitStatus::Usage;
 
-    if (runs.size() == 1) {
+    if (runs.size() == 1)
         transmitTo(runs.first(), *password, image, true);
-        return runs.first().status;
-    }
-    sideBySide(runs, [&password, &image](PortRun &run) { transmitTo(run, *password, image, false); });
+    else
+        sideBySide(runs, [&password, &image](PortRun &run) { transmitTo(run, *password, image, false); });
     for (const PortRun &run : runs) {
-        cliio::summaryLine(summary(run));
+        if (line.isSet(options.json))
+            cliio::out(jsonLine(jsonSummary(run)));
+        else if (runs.size() > 1)
+            cliio::summaryLine(summary(run));
         status = worse(status, run.status);
     }
     return status;

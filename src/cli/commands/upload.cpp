@@ -4,6 +4,7 @@
 #include "commandtable.h"
 #include "frames.h"
 #include "heldline.h"
+#include "jsonsummary.h"
 #include "passwordinput.h"
 #include "portholding.h"
 #include "portupload.h"
@@ -56,7 +57,24 @@ struct PortRun
     UploadRequest request;
     PortUploadResult result;
     QString summary;
+    std::optional<bool> erased; // nothing when no erase was asked for
+    QString notErased;
+    QDateTime ended;
 };
+
+JsonSummary jsonSummary(const PortRun &run)
+{
+    JsonSummary summary = summaryOn(QStringLiteral("upload"), run.request.port);
+    summary.machineId = run.result.machineId;
+    summary.status = run.result.status;
+    summary.time = run.ended.isValid() ? run.ended : QDateTime::currentDateTime();
+    summary.records = int(run.result.verdict.terminators);
+    summary.headerCount = run.result.verdict.headerCount;
+    summary.files = run.result.written;
+    summary.erased = run.erased;
+    summary.notErased = run.notErased;
+    return summary;
+}
 
 // "COM1: 1234 bytes, 20 records -> a.raw (on try 2)"
 QString summaryOf(const PortRun &run, const UploadJob &job)
@@ -81,15 +99,23 @@ void uploadFrom(PortRun &run, UploadJob &job, Afterwards afterwards)
     if (!line) {
         run.result.status = ExitStatus::PortError;
         run.summary = portLabel(run.request.port) + QStringLiteral(": not uploaded");
+        if (afterwards == Afterwards::EraseWhenSafe) {
+            run.erased = false;
+            run.notErased = QStringLiteral("the port is held by another exchange");
+        }
         return;
     }
     SystemClock clock;
     run.result = uploadOn(*line, clock, run.request, job);
     run.summary = summaryOf(run, job);
+    run.ended = clock.now();
     if (afterwards != Afterwards::EraseWhenSafe)
         return;
     const EraseAfterUpload erase = eraseAfterUpload(*line, clock, run.request.port, run.result.grounds, job);
     run.result.status = worse(run.result.status, erase.status);
+    run.erased = erase.erased;
+    run.notErased = erase.whyNot;
+    run.ended = clock.now();
     if (erase.erased)
         run.summary += QStringLiteral("; erased");
     else
@@ -176,6 +202,12 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
             files.append({UploadForm::Csv, line.value(csv)});
         if (files.isEmpty())
             files.append({UploadForm::Text, QStringLiteral("-")});
+        // Standard output holds the summary then.
+        const bool toStandardOutput = std::any_of(
+            files.begin(), files.end(), [](const UploadTarget &target) { return target.path == QLatin1String("-"); });
+        if (line.isSet(scanner.json) && toStandardOutput)
+            return line.usageError(
+                QStringLiteral("--json puts the summary on standard output; write the upload to files"));
     }
 
     PasswordInput passwords(line.value(scanner.passwordFile));
@@ -189,7 +221,9 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
         shared.listener = &printer;
         PortRun &run = runs.first();
         uploadFrom(run, shared, afterwards);
-        if (!folder.isEmpty())
+        if (line.isSet(scanner.json))
+            cliio::out(jsonLine(jsonSummary(run)));
+        else if (!folder.isEmpty())
             cliio::summaryLine(run.summary);
         else if (run.result.status == ExitStatus::Done)
             cliio::summaryNote(run.summary);
@@ -199,7 +233,10 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     shared.listener = &printer;
     sideBySide(runs, [&shared, afterwards](PortRun &run) { uploadFrom(run, shared, afterwards); });
     for (const PortRun &run : runs) {
-        cliio::summaryLine(run.summary);
+        if (line.isSet(scanner.json))
+            cliio::out(jsonLine(jsonSummary(run)));
+        else
+            cliio::summaryLine(run.summary);
         status = worse(status, run.result.status);
     }
     return status;

@@ -99,7 +99,8 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
         return ExitStatus::Usage;
     job.password = frames::filledPassword(*password);
 
-    CollectPrinter printer(CollectPrinter::Lines::PerUpload, CollectPrinter::Bar::Hidden);
+    CollectPrinter printer(CollectPrinter::Lines::PerUpload, CollectPrinter::Bar::Hidden,
+                           line.isSet(scanner.json) ? CollectPrinter::Form::Json : CollectPrinter::Form::Text);
     job.listener = &printer;
     CollectionRun run(*targets, job, settings, [](const PortTarget &target) {
         return CollectionRun::PortLine{portFor(target), std::make_unique<SystemClock>()};
