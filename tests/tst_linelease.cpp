@@ -16,6 +16,27 @@ class TestLineLease : public QObject
     Q_OBJECT
 
 private slots:
+    // A collection's holds are told apart from an exchange's, and both keep the device to themselves.
+    void holdersToldApart()
+    {
+        QVERIFY(!LineLease::anyHeld());
+        std::optional<LineLease::Hold> watched =
+            LineLease::take(QStringLiteral("/dev/ttyUSB4"), LineLease::Holder::Collection);
+        QVERIFY(watched);
+        QVERIFY(!LineLease::take(QStringLiteral("/dev/ttyUSB4")));
+        QVERIFY(LineLease::anyHeld());
+        QVERIFY(LineLease::anyHeldBy(LineLease::Holder::Collection));
+        QVERIFY(!LineLease::anyHeldBy(LineLease::Holder::Exchange));
+        {
+            std::optional<LineLease::Hold> exchange = LineLease::take(QStringLiteral("/dev/ttyUSB5"));
+            QVERIFY(LineLease::anyHeldBy(LineLease::Holder::Exchange));
+        }
+        QVERIFY(!LineLease::anyHeldBy(LineLease::Holder::Exchange));
+        watched.reset();
+        QVERIFY(!LineLease::anyHeldBy(LineLease::Holder::Collection));
+        QVERIFY(!LineLease::anyHeld());
+    }
+
     void oneHoldPerDevice()
     {
         std::optional<LineLease::Hold> first = LineLease::take(QStringLiteral("/dev/ttyUSB0"));

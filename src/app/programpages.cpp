@@ -1,5 +1,7 @@
 #include "programpages.h"
 
+#include "appstate.h"
+#include "clock.h"
 #include "frmbarcode.h"
 #include "frmcollect.h"
 #include "frmdownload.h"
@@ -7,6 +9,8 @@
 #include "frmparameter.h"
 #include "frmrecords.h"
 #include "frmtransmit.h"
+#include "runcollector.h"
+#include "seams.h"
 
 PageFactory programPages()
 {
@@ -17,8 +21,12 @@ PageFactory programPages()
     pages.add<frmTransmit>(MenuItem::Transmit);
     pages.add<frmDownLoad>(MenuItem::UploadData);
     pages.add(MenuItem::Collection, [](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
-        // Until a collector is handed in, the page shows its ports but cannot start.
-        return new frmCollect(state, seams, nullptr, parent);
+        // Each port on the system's serial layer and clock; the text as the upload page makes it
+        // when the run starts; the archive in the per-user data folder, as orvixctl watch keeps it.
+        auto options = [&state, &seams] {
+            return UploadTextOptions{state.realTimeClock, state.machineId, seams.clock.now().date().year()};
+        };
+        return new frmCollect(state, seams, std::make_unique<RunCollector>(options), parent);
     });
     pages.add<frmRecords>(MenuItem::Records);
     return pages;

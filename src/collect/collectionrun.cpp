@@ -51,8 +51,9 @@ void CollectionRun::watchOne(int index)
     const PortLine line = m_makeLine(target);
     StoppableClock stoppableClock(*line.clock, m_stop);
     StoppablePort port(*line.port, m_stop);
-    // Held through the wrapper, which is the wrapped line's device.
-    std::optional<HeldLine> held = HeldLine::take(port);
+    // Held through the wrapper, which is the wrapped line's device; as a collection's, which a
+    // stop ends within a moment, unlike an exchange a window waits for.
+    std::optional<HeldLine> held = HeldLine::take(port, LineLease::Holder::Collection);
     if (!held) {
         CollectEvent busy;
         busy.kind = CollectEvent::Kind::Failed;

@@ -22,7 +22,21 @@ CollectionRun::PortLine systemLine(const PortTarget &target)
 
 } // namespace
 
-RunCollector::RunCollector(UploadTextOptions options, CollectionRun::LineMaker makeLine)
+RunCollector::EndCounter::EndCounter(std::atomic<int> &portsLeft, CollectListener &listener)
+    : m_portsLeft(portsLeft)
+    , m_listener(listener)
+{
+}
+
+void RunCollector::EndCounter::collectEvent(const CollectEvent &event)
+{
+    // Each port ends with one of these, stopped or failed for good.
+    if (event.kind == CollectEvent::Kind::Stopped || event.kind == CollectEvent::Kind::Failed)
+        --m_portsLeft;
+    m_listener.collectEvent(event);
+}
+
+RunCollector::RunCollector(OptionsSource options, CollectionRun::LineMaker makeLine)
     : m_options(options)
     , m_makeLine(makeLine ? std::move(makeLine) : CollectionRun::LineMaker(systemLine))
 {
@@ -39,11 +53,13 @@ void RunCollector::start(const QList<CollectPortSpec> &ports, const CollectSetti
     stop();
     m_job = std::make_unique<UploadJob>();
     m_job->password = settings.password;
-    m_job->options = m_options;
+    m_job->options = m_options ? m_options() : UploadTextOptions{};
     m_job->folderOutputs = FolderOutputs::of(settings.outDir, settings.alsoText, settings.alsoCsv);
     m_job->retries = kRetries;
     m_job->syncWrites = settings.eraseAfter;
-    m_job->listener = &listener;
+    m_portsLeft = int(ports.size());
+    m_counter = std::make_unique<EndCounter>(m_portsLeft, listener);
+    m_job->listener = m_counter.get();
     QList<PortTarget> targets;
     for (const CollectPortSpec &spec : ports)
         targets.append(targetOf(spec));
@@ -60,4 +76,5 @@ void RunCollector::stop()
     m_run->wait();
     m_run.reset();
     m_job.reset();
+    m_counter.reset();
 }

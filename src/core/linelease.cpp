@@ -1,7 +1,7 @@
 // The process-wide set of held devices, behind one mutex.
 #include "linelease.h"
 
-#include <QSet>
+#include <QHash>
 #include <mutex>
 
 namespace {
@@ -12,9 +12,9 @@ std::mutex &registryMutex()
     return mutex;
 }
 
-QSet<QString> &heldDevices()
+QHash<QString, LineLease::Holder> &heldDevices()
 {
-    static QSet<QString> devices;
+    static QHash<QString, LineLease::Holder> devices;
     return devices;
 }
 
@@ -30,12 +30,12 @@ LineLease::Hold::~Hold()
     heldDevices().remove(*m_device);
 }
 
-std::optional<LineLease::Hold> LineLease::take(const QString &device)
+std::optional<LineLease::Hold> LineLease::take(const QString &device, Holder holder)
 {
     const std::lock_guard lock(registryMutex());
     if (heldDevices().contains(device))
         return std::nullopt;
-    heldDevices().insert(device);
+    heldDevices().insert(device, holder);
     ++takeCount;
     return Hold(device);
 }
@@ -50,6 +50,15 @@ bool LineLease::anyHeld()
 {
     const std::lock_guard lock(registryMutex());
     return !heldDevices().isEmpty();
+}
+
+bool LineLease::anyHeldBy(Holder holder)
+{
+    const std::lock_guard lock(registryMutex());
+    for (const Holder one : std::as_const(heldDevices()))
+        if (one == holder)
+            return true;
+    return false;
 }
 
 quint64 LineLease::takes()

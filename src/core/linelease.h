@@ -13,6 +13,13 @@ inline const QString kLineBusy =
 class LineLease
 {
 public:
+    // Who holds a line: an exchange a window or command waits for, or a collection that runs on
+    // its own threads until it is stopped.
+    enum class Holder {
+        Exchange,
+        Collection
+    };
+
     // The device held until it goes out of scope.
     class Hold
     {
@@ -39,9 +46,10 @@ public:
     };
 
     // Nothing while the device is held, by this thread or another.
-    static std::optional<Hold> take(const QString &device);
+    static std::optional<Hold> take(const QString &device, Holder holder = Holder::Exchange);
     static bool held(const QString &device);
     static bool anyHeld();
+    static bool anyHeldBy(Holder holder);
     // Goes up with every take, so that a hold can be told from the one before it.
     static quint64 takes();
 };

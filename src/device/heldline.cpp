@@ -21,9 +21,9 @@ HeldLine::HeldLine(SerialPort &port, LineLease::Hold hold)
 {
 }
 
-std::optional<HeldLine> HeldLine::take(SerialPort &port)
+std::optional<HeldLine> HeldLine::take(SerialPort &port, LineLease::Holder holder)
 {
-    std::optional<LineLease::Hold> hold = LineLease::take(leaseKey(port.boundDevice()));
+    std::optional<LineLease::Hold> hold = LineLease::take(leaseKey(port.boundDevice()), holder);
     if (!hold)
         return std::nullopt;
     return HeldLine(port, std::move(*hold));

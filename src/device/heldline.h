@@ -13,7 +13,7 @@ class HeldLine
 public:
     // The port with its bound device held until the result goes out of scope; nothing while
     // another exchange, on any thread, holds that device. Bind the port before taking it.
-    static std::optional<HeldLine> take(SerialPort &port);
+    static std::optional<HeldLine> take(SerialPort &port, LineLease::Holder holder = LineLease::Holder::Exchange);
 
     HeldLine(HeldLine &&) noexcept = default;
     HeldLine(const HeldLine &) = delete;

@@ -301,6 +301,11 @@ void frmCollect::stopPressed()
     showRunning();
 }
 
+void frmCollect::endBackgroundWork()
+{
+    stopPressed();
+}
+
 void frmCollect::showRunning()
 {
     const bool running = m_collector && m_collector->running();

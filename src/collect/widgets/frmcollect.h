@@ -30,6 +30,8 @@ public:
     ~frmCollect() override;
 
     void activate() override;
+    // Stops every port, as Stop does.
+    void endBackgroundWork() override;
 
     // The events of a run, on the page's thread.
     void showCollectEvent(const CollectEvent &event);

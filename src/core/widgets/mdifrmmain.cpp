@@ -166,7 +166,7 @@ void MDIfrmMain::endProgram()
 bool MDIfrmMain::refusedWhileLineHeld()
 {
     // An exchange serving the event loop would go on after the window, and its outcome be lost.
-    if (!LineLease::anyHeld())
+    if (!LineLease::anyHeldBy(LineLease::Holder::Exchange))
         return false;
     const quint64 hold = LineLease::takes();
     if (m_busyToldFor != hold) {
@@ -187,6 +187,10 @@ void MDIfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     m_ending = true;
+    // A collection still running stops now, so that nothing writes or erases after the window.
+    for (auto &[item, shown] : m_shown)
+        if (shown)
+            shown->endBackgroundWork();
     event->accept();
     emit programEnded();
 }

@@ -49,7 +49,8 @@ private:
     void bringToFront(QWidget *window);
     void placeWindows();
     void endProgram();
-    // While any exchange holds a line a close is dropped, with the busy box shown once per hold.
+    // While any exchange holds a line a close is dropped, with the busy box shown once per hold;
+    // a collection's holds are no hindrance, as the close stops it.
     bool refusedWhileLineHeld();
 
     AppState &m_state;

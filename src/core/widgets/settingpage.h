@@ -20,6 +20,9 @@ public:
     virtual void activate() = 0;
     // Turns a tabbed page back to its first tab; a page without tabs has nothing to do.
     virtual void showFirstTab() {}
+    // Ends, within a second, whatever the page runs on its own while the program is ending; a page
+    // that runs nothing on its own has nothing to do.
+    virtual void endBackgroundWork() {}
 
 protected:
     // Asks the page's Default question (Yes/No, information icon, "Preamble & Postamble");

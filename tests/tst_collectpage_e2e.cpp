@@ -1,0 +1,137 @@
+// The utility's Collection page, as the program's own pages make it, against two orvix-scanner-sim
+// on pseudo-terminals: the real serial ports and clock, real waits (the erase's ten seconds among
+// them), the files and the archive as orvixctl watch writes them.
+#include "appstate.h"
+#include "findchild.h"
+#include "linelease.h"
+#include "mdifrmmain.h"
+#include "menuitems.h"
+#include "privatedatahome.h"
+#include "programpages.h"
+#include "settingpage.h"
+#include "simprocess.h"
+#include "testseams.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kPassword = "ab12";
+// Both link checks, both uploads, both erases with their ten seconds, on a busy machine.
+constexpr int kCollectedWithinMs = 60000;
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCollectPageE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void collectsTwoScanners()
+    {
+        PrivateDataHome home;
+        QTemporaryDir folder;
+        const QString outDir = folder.filePath(QStringLiteral("scans"));
+        SimProcess first({"--password", kPassword, "--full-speed", "--generate", "30", "--machine-id", "WATCH001"});
+        SimProcess second({"--password", kPassword, "--full-speed", "--generate", "45", "--machine-id", "WATCH002"});
+        QVERIFY2(!first.devicePath().isEmpty(), qPrintable(first.errorOutput()));
+        QVERIFY2(!second.devicePath().isEmpty(), qPrintable(second.errorOutput()));
+
+        TestSeams seams;
+        seams.store.setValue(QStringLiteral("Ports"), QStringLiteral("COM1"), first.devicePath());
+        seams.store.setValue(QStringLiteral("Ports"), QStringLiteral("COM2"), second.devicePath());
+        seams.store.setValue(QStringLiteral("Collect"), QStringLiteral("OutDir"), outDir);
+        // Looked at often, so that the test does not wait for the interval.
+        seams.store.setValue(QStringLiteral("Collect"), QStringLiteral("Interval"), QStringLiteral("0.2"));
+        AppState state;
+        state.loginSucceeded = true;
+        state.loginPassword = kPassword + QByteArray(4, ' ');
+        QTemporaryDir programFolder;
+        MDIfrmMain window(state, seams.seams, programPages(), programFolder.path());
+        window.show();
+        const MenuEntry entry = menuEntry(MenuItem::Collection);
+        window.menuItemClicked(entry.group, entry.item);
+        SettingPage *page = window.page(MenuItem::Collection);
+        QVERIFY(page);
+        child<QCheckBox>(page, QStringLiteral("chkErase"))->setChecked(true);
+        child<QCheckBox>(page, QStringLiteral("chkCsv"))->setChecked(true);
+        child<QPushButton>(page, QStringLiteral("cmdStart"))->click();
+        QVERIFY(child<QPushButton>(page, QStringLiteral("cmdStop"))->isEnabled());
+
+        const auto sentence = [page](const QString &port) {
+            return child<QLabel>(child<QWidget>(page, QStringLiteral("tile_") + port), QStringLiteral("lblSentence"))
+                ->text();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sentence(QStringLiteral("COM1")).endsWith(QStringLiteral(" from WATCH001 (erased)")),
+                                 kCollectedWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sentence(QStringLiteral("COM2")).endsWith(QStringLiteral(" from WATCH002 (erased)")),
+                                 kCollectedWithinMs);
+        QVERIFY2(sentence(QStringLiteral("COM1")).startsWith(QStringLiteral("Done: 30 records at ")),
+                 qPrintable(sentence(QStringLiteral("COM1"))));
+        QVERIFY2(sentence(QStringLiteral("COM2")).startsWith(QStringLiteral("Done: 45 records at ")),
+                 qPrintable(sentence(QStringLiteral("COM2"))));
+
+        // Each port's raw file and CSV in the folder, named as the watch names them; each raw file
+        // as its archive copy in the per-user data folder.
+        const QStringList files = filesIn(outDir);
+        QCOMPARE(files.size(), 4);
+        const QRegularExpression named(QStringLiteral("^COM[12]-WATCH00[12]-\\d{8}-\\d{6}\\.(raw|csv)$"));
+        for (const QString &file : files)
+            QVERIFY2(named.match(file).hasMatch(), qPrintable(file));
+        QVERIFY(files.at(0).startsWith(QStringLiteral("COM1-WATCH001-")));
+        QVERIFY(files.at(2).startsWith(QStringLiteral("COM2-WATCH002-")));
+        const QString archive = QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/uploads"));
+        const QStringList archived = filesIn(archive);
+        QCOMPARE(archived.size(), 2);
+        QList<QByteArray> raws{contentOf(QDir(outDir).filePath(files.at(1))),
+                               contentOf(QDir(outDir).filePath(files.at(3)))};
+        QList<QByteArray> copies{contentOf(QDir(archive).filePath(archived.at(0))),
+                                 contentOf(QDir(archive).filePath(archived.at(1)))};
+        std::sort(raws.begin(), raws.end());
+        std::sort(copies.begin(), copies.end());
+        QCOMPARE(copies, raws);
+        for (const QString &copy : archived)
+            QVERIFY2(copy.endsWith(QStringLiteral("-WATCH001.raw")) || copy.endsWith(QStringLiteral("-WATCH002.raw")),
+                     qPrintable(copy));
+
+        // The event list has each upload's line as the watch prints it.
+        QStringList lines;
+        auto *events = child<QListWidget>(page, QStringLiteral("lstEvents"));
+        for (int row = 0; row < events->count(); ++row)
+            lines.append(events->item(row)->text());
+        const QRegularExpression uploaded(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d COM1 WATCH001 30 records -> .+\\.raw, .+\\.csv; erased$"));
+        QVERIFY2(lines.indexOf(uploaded) >= 0, qPrintable(lines.join('\n')));
+
+        // Closing the window stops both ports within a second.
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(window.close());
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!LineLease::anyHeld());
+        QCOMPARE(first.stop(), 0);
+        QCOMPARE(second.stop(), 0);
+    }
+};
+
+QTEST_MAIN(TestCollectPageE2e)
+#include "tst_collectpage_e2e.moc"
