@@ -261,6 +261,31 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), expected.at(1) + '\n' + expected.at(3) + '\n');
     }
 
+    // An upload's progress comes at the line's pace and is shown at a glance's: the newest of a
+    // burst in the end, and never once a later event of the port has been shown.
+    void progressPaced()
+    {
+        Env env;
+        QTest::mouseClick(child<QPushButton>(&env.page(), QStringLiteral("cmdStart")), Qt::LeftButton);
+        ScriptedCollector &collector = env.collector();
+        QList<CollectEvent> burst{env.event(Kind::UploadStarted, QStringLiteral("COM1"))};
+        for (int records = 10; records <= 30; records += 10)
+            burst << withCounts(env.event(Kind::UploadProgress, QStringLiteral("COM1")), records, 100);
+        collector.send(burst);
+        QTRY_COMPARE(env.sentence(QStringLiteral("COM1")), QStringLiteral("Uploading 30 of 100 records"));
+
+        CollectEvent done = withCounts(env.event(Kind::Finished, QStringLiteral("COM1")), 100, 100);
+        done.complete = true;
+        done.machineId = QStringLiteral("ORVIX001");
+        collector.send({withCounts(env.event(Kind::UploadProgress, QStringLiteral("COM1")), 40, 100), done,
+                        env.event(Kind::UploadStarted, QStringLiteral("COM2")),
+                        withCounts(env.event(Kind::UploadProgress, QStringLiteral("COM2")), 5, 100)});
+        // COM2's progress is shown with, or after, anything of COM1's still held back.
+        QTRY_COMPARE(env.sentence(QStringLiteral("COM2")), QStringLiteral("Uploading 5 of 100 records"));
+        QCOMPARE(env.sentence(QStringLiteral("COM1")),
+                 QStringLiteral("Done: 100 records at 12:34 from ORVIX001 (not erased)"));
+    }
+
     void stopStopsTheCollector()
     {
         Env env;

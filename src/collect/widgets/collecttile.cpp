@@ -2,6 +2,7 @@
 
 #include "collecteventtext.h"
 #include "elidedlabel.h"
+#include "meterbar.h"
 #include "portstatus.h"
 
 #include <QFileInfo>
@@ -99,10 +100,9 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     m_sentence->setWordWrap(true);
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_bar = new QProgressBar(this);
+    m_bar = new MeterBar(this);
     m_bar->setObjectName(QStringLiteral("barUpload"));
     m_bar->setMaximumHeight(fontMetrics().height());
-    m_bar->setTextVisible(false);
     m_bar->hide();
 
     m_files = new ElidedLabel(QString(), this);
@@ -140,15 +140,28 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
 
 void CollectTile::showStatus(const PortStatus &status, const QDate &today)
 {
-    const QColor colour = colourFor(status.tone(), palette());
-    QPalette stripe = m_stripe->palette();
-    stripe.setColor(QPalette::Window,
-                    status.tone() == PortStatus::Tone::Neutral ? palette().color(QPalette::Mid) : colour);
-    m_stripe->setPalette(stripe);
-    QPalette text = m_sentence->palette();
-    text.setColor(QPalette::WindowText, colour);
-    m_sentence->setPalette(text);
-    m_icon->setPixmap(style()->standardIcon(iconFor(status.icon())).pixmap(kIconSize, kIconSize));
+    // A running upload comes here several times a second: the colour and the icon, which cost a
+    // repaint of the whole tile and a read of the icon's image, only when they change.
+    if (!m_shownTone || *m_shownTone != status.tone()) {
+        m_shownTone = status.tone();
+        const QColor colour = colourFor(status.tone(), palette());
+        QPalette stripe = m_stripe->palette();
+        stripe.setColor(QPalette::Window,
+                        status.tone() == PortStatus::Tone::Neutral ? palette().color(QPalette::Mid) : colour);
+        m_stripe->setPalette(stripe);
+        QPalette text = m_sentence->palette();
+        text.setColor(QPalette::WindowText, colour);
+        m_sentence->setPalette(text);
+        // The sentences of a busy port are short and change with every showing: as one line of
+        // plain text they cost no text layout at each change. The others wrap and can be selected.
+        const bool busy = status.tone() == PortStatus::Tone::Busy;
+        m_sentence->setWordWrap(!busy);
+        m_sentence->setTextInteractionFlags(busy ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
+    }
+    if (!m_shownIcon || *m_shownIcon != status.icon()) {
+        m_shownIcon = status.icon();
+        m_icon->setPixmap(style()->standardIcon(iconFor(status.icon())).pixmap(kIconSize, kIconSize));
+    }
     m_sentence->setText(status.sentence());
 
     m_bar->setVisible(status.hasBar());

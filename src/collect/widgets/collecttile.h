@@ -2,10 +2,12 @@
 // today's counts.
 #pragma once
 
+#include "portstatus.h"
+
 #include <QFrame>
+#include <optional>
 
 class ElidedLabel;
-class PortStatus;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -35,4 +37,6 @@ private:
     ElidedLabel *m_files = nullptr;
     QLabel *m_today = nullptr;
     QPushButton *m_remove = nullptr;
+    std::optional<PortStatus::Tone> m_shownTone;
+    std::optional<PortStatus::Icon> m_shownIcon;
 };

@@ -1,0 +1,152 @@
+// What the utility's Collection page costs the PC, windows painted: the main window with the page
+// collecting on orvix-scanner-sim lines, in this process, measured as the CPU share (user and system
+// time over the wall time, from /proc/self/stat) and the wake-ups a second (voluntary context
+// switches, summed over the threads), while the scanners are undocked or all upload at the line rate.
+//   bench_collect_page [waiting|uploading [PORTS [SECONDS]]]    default waiting, 8 ports, 20 s
+// Run it on a display (xvfb-run -a) for the painting as a desktop does it; -platform offscreen works too.
+// The goals for 8 ports: waiting under 0.2 % of a core and 30 wake-ups a second; uploading under 1 %.
+#include "appstate.h"
+#include "fakefiledialogs.h"
+#include "fakemessageboxes.h"
+#include "fakeprinting.h"
+#include "fakeuserstore.h"
+#include "mdifrmmain.h"
+#include "menuitems.h"
+#include "programpages.h"
+#include "qtserialport.h"
+#include "seams.h"
+#include "settingpage.h"
+#include "simprocess.h"
+#include "systemclock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Start-up, the first link checks and, uploading, the logins and the first records.
+constexpr int kSettleMs = 4000;
+// At the line rate this lasts well beyond the measured window.
+constexpr int kUploadRecords = 4000;
+
+// User and system time so far, in milliseconds, of the process or of one of its threads.
+double cpuMs(const QString &statPath = QStringLiteral("/proc/self/stat"))
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 voluntarySwitches()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    qint64 sum = 0;
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sum += line.mid(int(sizeof "voluntary_ctxt_switches:") - 1).trimmed().toLongLong();
+    }
+    return sum;
+}
+
+// Waits in the event loop, so that the window goes on showing what comes.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const bool uploading = args.size() > 0 && args.at(0) == QLatin1String("uploading");
+    const int ports = args.size() > 1 ? args.at(1).toInt() : 8;
+    const int seconds = args.size() > 2 ? args.at(2).toInt() : 20;
+    QTemporaryDir dir;
+    if (!dir.isValid() || ports < 1 || seconds < 1)
+        return 1;
+    // The archive goes into the bench's own folder, not the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+
+    FakeUserStore store;
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    for (int i = 0; i < ports; ++i) {
+        const QStringList simArguments =
+            uploading ? QStringList{QStringLiteral("--generate"), QString::number(kUploadRecords)}
+                      : QStringList{QStringLiteral("--undocked")};
+        sims.push_back(std::make_unique<SimProcess>(simArguments));
+        if (sims.back()->devicePath().isEmpty()) {
+            std::fprintf(stderr, "the simulated scanner did not start: %s\n", qPrintable(sims.back()->errorOutput()));
+            return 1;
+        }
+        store.setValue(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(i + 1), sims.back()->devicePath());
+    }
+    store.setValue(QStringLiteral("Collect"), QStringLiteral("OutDir"), dir.filePath(QStringLiteral("out")));
+
+    SystemClock clock;
+    FakeMessageBoxes boxes;
+    FakeFileDialogs files;
+    FakePrinting printing;
+    const Seams seams{clock, boxes, files, printing, store, [&store]() -> std::unique_ptr<SerialPort> {
+                          return std::make_unique<QtSerialPort>([](int) { return QString(); });
+                      }};
+    AppState state;
+    state.loginSucceeded = true;
+    QTemporaryDir programFolder;
+    MDIfrmMain window(state, seams, programPages(), programFolder.path());
+    window.show();
+    const MenuEntry entry = menuEntry(MenuItem::Collection);
+    window.menuItemClicked(entry.group, entry.item);
+    SettingPage *page = window.page(MenuItem::Collection);
+    auto *start = page ? page->findChild<QPushButton *>(QStringLiteral("cmdStart")) : nullptr;
+    if (!start || !start->isEnabled()) {
+        std::fprintf(stderr, "the Collection page cannot start\n");
+        return 1;
+    }
+    start->click();
+
+    runFor(kSettleMs);
+    const QString windowThread = QStringLiteral("/proc/self/task/%1/stat").arg(getpid());
+    const double cpuBefore = cpuMs();
+    const double windowBefore = cpuMs(windowThread);
+    const qint64 switchesBefore = voluntarySwitches();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(seconds * 1000);
+    const double cpu = cpuMs() - cpuBefore;
+    const double windowCpu = cpuMs(windowThread) - windowBefore;
+    const qint64 wakeUps = voluntarySwitches() - switchesBefore;
+    const double wallS = double(wall.elapsed()) / 1000.0;
+    window.close();
+
+    const double share = 100.0 * cpu / (wallS * 1000.0);
+    std::printf("Collection page on %s, %d ports %s, %.1f s measured\n", qPrintable(app.platformName()), ports,
+                uploading ? "uploading at the line rate" : "undocked", wallS);
+    std::printf("  %.3f %% of a core (goal under %s %%), %.1f wake-ups a second%s\n", share, uploading ? "1" : "0.2",
+                double(wakeUps) / wallS, uploading ? "" : " (goal under 30)");
+    std::printf("  of which the window's thread %.3f %%\n", 100.0 * windowCpu / (wallS * 1000.0));
+    return 0;
+}
