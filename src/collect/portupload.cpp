@@ -369,6 +369,10 @@ PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &req
         if (out.grounds.archiveWritten) {
             out.grounds.recordsNotCommitted = job.recorder->record(
                 {portLabel(target), out.machineId, chosen.result.stream, out.verdict, out.archive, chosen.number, now});
+            if (!out.grounds.recordsNotCommitted->isEmpty())
+                job.tell(problem(QStringLiteral("the upload could not be kept in the records database: ")
+                                 + *out.grounds.recordsNotCommitted),
+                         target);
         } else {
             out.grounds.recordsNotCommitted = QStringLiteral("there is no archive copy to record");
         }
