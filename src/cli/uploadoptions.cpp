@@ -1,5 +1,7 @@
 #include "uploadoptions.h"
 
+#include "storelocation.h"
+#include "storerecorder.h"
 #include "uploadflags.h"
 
 #include <QDate>
@@ -14,6 +16,18 @@ std::optional<int> RetriesOption::value(const CommandLine &line, int byDefault, 
         return retries;
     *status = line.usageError(QStringLiteral("--retries takes a number from 0 to %1").arg(kMost));
     return std::nullopt;
+}
+
+std::unique_ptr<StoreRecorder> StoreOption::recorder(const CommandLine &line, const UserStore &store,
+                                                     ExitStatus *status) const
+{
+    QString error;
+    std::optional<StoreLocation> location = chooseStoreLocation(line.value(option), store, &error);
+    if (!location) {
+        *status = line.usageError(error);
+        return nullptr;
+    }
+    return std::make_unique<StoreRecorder>(std::move(*location));
 }
 
 void TextOptions::addTo(CommandLine &line) const

@@ -5,6 +5,9 @@
 #include "commandline.h"
 #include "uploadconversion.h"
 
+#include <memory>
+
+class StoreRecorder;
 class UserStore;
 
 inline const QString kTextOptionsHelp =
@@ -21,6 +24,22 @@ struct RetriesOption
 
     // The number given, else byDefault; nothing, with the usage error printed, when it is no number from 0 to kMost.
     std::optional<int> value(const CommandLine &line, int byDefault, ExitStatus *status) const;
+};
+
+inline const QString kStoreOptionHelp = QStringLiteral(
+    "  --db URL              the records database every upload goes into, before any erase:\n"
+    "                        sqlite:/path/file.sqlite, postgresql://USER@HOST[:PORT]/DB or\n"
+    "                        postgresql://USER@/DB?host=/socket/folder (default: [Data] Database in the\n"
+    "                        per-user store, else ~/.local/share/Orvix850/records.sqlite)\n");
+
+// --db URL of upload and watch: the records database their uploads are recorded into.
+struct StoreOption
+{
+    QCommandLineOption option{QStringLiteral("db"), QString(), QStringLiteral("URL")};
+
+    // The recorder over the database chosen; nothing, with the usage error printed, when the URL
+    // is no database's. The database itself is opened at the first upload, by the thread that records.
+    std::unique_ptr<StoreRecorder> recorder(const CommandLine &line, const UserStore &store, ExitStatus *status) const;
 };
 
 class TextOptions

@@ -10,6 +10,7 @@
 #include "portupload.h"
 #include "scannerline.h"
 #include "sidebyside.h"
+#include "storerecorder.h"
 #include "uploadoptions.h"
 #include "verifiederase.h"
 
@@ -31,14 +32,15 @@ const QString kHelp =
                    "in the upload archive. An upload that is short of the record count in its header ends with\n"
                    "exit status 5: what came is still written, and --out-dir names end in -partial.\n"
                    "\n")
-    + kScannerOptionsHelp + kTextOptionsHelp
+    + kScannerOptionsHelp + kTextOptionsHelp + kStoreOptionHelp
     + QStringLiteral("  --raw FILE, --text FILE, --csv FILE   what to write, and where (one port)\n"
                      "  --out-dir DIR         the folder for several ports' files\n"
                      "  --retries N           ask again up to N times, 2 s apart, while the upload is incomplete,\n"
                      "                        the line is lost or the data request goes unanswered (default 0)\n"
                      "  --erase-after         erase the scanner afterwards, but only when the upload is complete,\n"
                      "                        every file (standard output too) is written and synced to the disk,\n"
-                     "                        and so is the archive copy; otherwise nothing is erased\n");
+                     "                        and so is the archive copy, and its records are committed to the\n"
+                     "                        records database; otherwise nothing is erased\n");
 
 // With --out-dir the three forms are switches; the parser sees them under names of their own.
 const QString kRawSwitch = QStringLiteral("raw-in-dir");
@@ -155,12 +157,13 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outDir(QStringLiteral("out-dir"), QString(), QStringLiteral("DIR"));
     const RetriesOption retries;
+    const StoreOption database;
     const QCommandLineOption eraseAfter(QStringLiteral("erase-after"));
     const QCommandLineOption rawSwitch(kRawSwitch);
     const QCommandLineOption textSwitch(kTextSwitch);
     const QCommandLineOption csvSwitch(kCsvSwitch);
     for (const QCommandLineOption &option :
-         {raw, text, csv, outDir, retries.option, eraseAfter, rawSwitch, textSwitch, csvSwitch})
+         {raw, text, csv, outDir, retries.option, database.option, eraseAfter, rawSwitch, textSwitch, csvSwitch})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(withDirSwitches(arguments), 0, 0))
         return *early;
@@ -175,8 +178,12 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     const std::optional<int> tries = retries.value(line, 0, &status);
     if (!tries)
         return status;
+    const std::unique_ptr<StoreRecorder> recorder = database.recorder(line, store, &status);
+    if (!recorder)
+        return status;
     UploadJob shared;
     shared.options = *options;
+    shared.recorder = recorder.get();
     const QString folder = line.value(outDir);
     shared.retries = *tries;
     const Afterwards afterwards = line.isSet(eraseAfter) ? Afterwards::EraseWhenSafe : Afterwards::Keep;

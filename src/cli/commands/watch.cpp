@@ -9,6 +9,7 @@
 #include "portupload.h"
 #include "scannerline.h"
 #include "stopsignal.h"
+#include "storerecorder.h"
 #include "uploadoptions.h"
 
 #include <QFileInfo>
@@ -20,20 +21,22 @@ constexpr double kDefaultIntervalSeconds = 2.0;
 
 const QString kHelp =
     QStringLiteral("Usage: orvixctl watch --port P [--port P ...] --out-dir DIR [--text] [--csv] [--erase-after]\n"
-                   "                      [--interval S] [--retries N] [--password-file FILE]\n"
+                   "                      [--interval S] [--retries N] [--db URL] [--password-file FILE]\n"
                    "Watches the ports until SIGINT or SIGTERM. On each port, every S seconds, it sends the link\n"
                    "check until a scanner answers, uploads it as orvixctl upload --out-dir does (with\n"
                    "--retries), erases it with --erase-after when the upload is complete, every file is\n"
-                   "written and synced to the disk and the archive copy is kept, and then waits until the\n"
-                   "scanner no longer answers (it was taken from its cradle) before it watches for the next\n"
-                   "one. One line per upload on standard output; problems on standard error. A second\n"
-                   "SIGINT or SIGTERM ends it at once.\n"
+                   "written and synced to the disk, the archive copy is kept and the records are committed to\n"
+                   "the records database, and then waits until the scanner no longer answers (it was taken\n"
+                   "from its cradle) before it watches for the next one. One line per upload on standard\n"
+                   "output; problems on standard error (a records database that cannot be written among\n"
+                   "them: it changes no exit status, but the scanner is not erased). A second SIGINT or\n"
+                   "SIGTERM ends it at once.\n"
                    "Exit status: 0 after a stop; 2 for bad usage, or when the folder cannot be written (at\n"
                    "the start, or later: a port whose files cannot be written there fails for good and is\n"
                    "no longer watched, and the watch ends once no port is left); 4 when a port could not be\n"
                    "held (one device named twice: the second is not watched); 130 after a second signal.\n"
                    "\n")
-    + kScannerOptionsHelp + kTextOptionsHelp
+    + kScannerOptionsHelp + kTextOptionsHelp + kStoreOptionHelp
     + QStringLiteral("  --out-dir DIR         the folder for the files: PORT-MACHINEID-DATE-TIME.raw, and .txt\n"
                      "                        and .csv with --text and --csv\n"
                      "  --text, --csv         also write the upload text, the CSV\n"
@@ -56,7 +59,8 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     const QCommandLineOption eraseAfter(QStringLiteral("erase-after"));
     const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("S"));
     const RetriesOption retries;
-    for (const QCommandLineOption &option : {outDir, text, csv, eraseAfter, interval, retries.option})
+    const StoreOption database;
+    for (const QCommandLineOption &option : {outDir, text, csv, eraseAfter, interval, retries.option, database.option})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
         return *early;
@@ -71,8 +75,12 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     const std::optional<int> tries = retries.value(line, kDefaultRetries, &status);
     if (!tries)
         return status;
+    const std::unique_ptr<StoreRecorder> recorder = database.recorder(line, store, &status);
+    if (!recorder)
+        return status;
     UploadJob job;
     job.options = *options;
+    job.recorder = recorder.get();
     const QString folder = line.value(outDir);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return line.usageError(QStringLiteral("--out-dir must name a folder"));
