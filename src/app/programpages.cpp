@@ -11,6 +11,7 @@
 #include "frmtransmit.h"
 #include "runcollector.h"
 #include "seams.h"
+#include "storerecorder.h"
 
 PageFactory programPages()
 {
@@ -26,7 +27,9 @@ PageFactory programPages()
         auto options = [&state, &seams] {
             return UploadTextOptions{state.realTimeClock, state.machineId, seams.clock.now().date().year()};
         };
-        return new frmCollect(state, seams, std::make_unique<RunCollector>(options), parent);
+        auto collector = std::make_unique<RunCollector>(options);
+        collector->setRecorder(storeRecorderFor(seams.store));
+        return new frmCollect(state, seams, std::move(collector), parent);
     });
     pages.add<frmRecords>(MenuItem::Records);
     return pages;

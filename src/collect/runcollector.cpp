@@ -60,7 +60,7 @@ void RunCollector::start(const QList<CollectPortSpec> &ports, const CollectSetti
     m_portsLeft = int(ports.size());
     m_counter = std::make_unique<EndCounter>(m_portsLeft, listener);
     m_job->listener = m_counter.get();
-    m_job->recorder = m_recorder;
+    m_job->recorder = m_recorder.get();
     QList<PortTarget> targets;
     for (const CollectPortSpec &spec : ports)
         targets.append(targetOf(spec));

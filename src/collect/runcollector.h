@@ -25,9 +25,9 @@ public:
     void stop() override;
     // False from the event that ends the last port on, as that event reaches the listener.
     bool running() const override { return m_run && m_portsLeft.load() > 0; }
-    // The records store every upload goes into before any erase; null: none. It must outlive
-    // the runs it is used by; it is called on the ports' threads.
-    void setRecorder(UploadRecorder *recorder) { m_recorder = recorder; }
+    // The records store every upload goes into before any erase; null: none. It is called on the
+    // ports' threads and outlives every run.
+    void setRecorder(std::unique_ptr<UploadRecorder> recorder) { m_recorder = std::move(recorder); }
 
     static constexpr int kRetries = 2;
 
@@ -48,7 +48,7 @@ private:
     CollectionRun::LineMaker m_makeLine;
     std::atomic<int> m_portsLeft{0};
     std::unique_ptr<EndCounter> m_counter;
-    UploadRecorder *m_recorder = nullptr;
+    std::unique_ptr<UploadRecorder> m_recorder; // before the run, so that it goes after it
     std::unique_ptr<UploadJob> m_job;
     std::unique_ptr<CollectionRun> m_run;
 };

@@ -50,13 +50,28 @@ DeviceMessage rawUploadEnd(const DeviceMessage &notice, const UploadVerdict &ver
     return {kUploadOk, MsgIcon::None, kAppTitle};
 }
 
-DeviceMessage archiveFailure(const QString &reason)
+namespace {
+
+// "The upload could not be kept in WHERE: REASON." and the advice, as one box.
+DeviceMessage notKeptIn(const QString &where, const QString &reason)
 {
     // The reason is a phrase of the system's; the sentence ends after it.
     const QString sentence = reason.endsWith(u'.') ? reason : reason + u'.';
-    return {QStringLiteral("The upload could not be kept in the archive: %1\r\nSave it before you erase the scanner.")
-                .arg(sentence),
+    return {QStringLiteral("The upload could not be kept in %1: %2\r\nSave it before you erase the scanner.")
+                .arg(where, sentence),
             MsgIcon::Information, kUploadTitle};
+}
+
+} // namespace
+
+DeviceMessage archiveFailure(const QString &reason)
+{
+    return notKeptIn(QStringLiteral("the archive"), reason);
+}
+
+DeviceMessage recordsFailure(const QString &reason)
+{
+    return notKeptIn(QStringLiteral("the records database"), reason);
 }
 
 DeviceMessage uploadMessage(UploadOutcome outcome, int portNumber, const QString &portError)

@@ -44,6 +44,8 @@ DeviceMessage rawUploadEnd(const DeviceMessage &notice, const UploadVerdict &ver
 
 // An archive that could not be written, with the system's reason.
 DeviceMessage archiveFailure(const QString &reason);
+// A records database that did not take the upload, with the store's reason.
+DeviceMessage recordsFailure(const QString &reason);
 // A port that cannot be opened, for every device action of the upload page and its dialogs.
 DeviceMessage portErrorMessage(int portNumber, const QString &portError);
 

@@ -71,3 +71,28 @@ void StoreRecorder::closeStoreOf(QThread *thread)
     }
     QObject::disconnect(closing.threadEnds);
 }
+
+namespace {
+
+class RefusingRecorder : public UploadRecorder
+{
+public:
+    explicit RefusingRecorder(QString reason)
+        : m_reason(std::move(reason))
+    {
+    }
+    QString record(const RecordedUpload &) override { return m_reason; }
+
+private:
+    const QString m_reason;
+};
+
+} // namespace
+
+std::unique_ptr<UploadRecorder> storeRecorderFor(const UserStore &store)
+{
+    QString error;
+    if (const std::optional<StoreLocation> location = chooseStoreLocation(QString(), store, &error))
+        return std::make_unique<StoreRecorder>(*location);
+    return std::make_unique<RefusingRecorder>(storeFailureReason(error));
+}

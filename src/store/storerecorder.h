@@ -45,3 +45,10 @@ private:
     std::mutex m_stores;
     std::map<QThread *, ThreadStore> m_byThread;
 };
+
+class UserStore;
+
+// The recorder over the database the per-user store names (or the default one). A setting that
+// names no usable database gives a recorder that refuses every upload with the reason, so that
+// nothing is erased on the strength of a store that was never there.
+std::unique_ptr<UploadRecorder> storeRecorderFor(const UserStore &store);

@@ -16,9 +16,12 @@
 #include "messageboxes.h"
 #include "pacedbar.h"
 #include "rawdatafile.h"
+#include "recordstore.h"
 #include "safewrite.h"
 #include "seams.h"
 #include "serialport.h"
+#include "storefailure.h"
+#include "storelocation.h"
 #include "uploadarchive.h"
 #include "uploadconversion.h"
 #include "uploadexchange.h"
@@ -38,6 +41,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSysInfo>
 
 namespace {
 
@@ -256,8 +260,10 @@ bool frmDownLoad::upload()
         return false;
     }
     m_state.heldStream = std::move(result.stream);
-    const QString archivedName = keepInArchive(result.verdict);
-    m_uploadNotice = uploadNotice(result.outcome, result.verdict, m_state.heldStream.size(), archivedName);
+    const QString archived = keepInArchive(result.verdict);
+    keepInRecords(result.verdict, archived);
+    m_uploadNotice =
+        uploadNotice(result.outcome, result.verdict, m_state.heldStream.size(), QFileInfo(archived).fileName());
     m_uploadVerdict = result.verdict;
     return true;
 }
@@ -288,7 +294,22 @@ QString frmDownLoad::keepInArchive(const UploadVerdict &verdict)
         tell(archiveFailure(why));
         return {};
     }
-    return QFileInfo(archive.lastKept()).fileName();
+    return archive.lastKept();
+}
+
+void frmDownLoad::keepInRecords(const UploadVerdict &verdict, const QString &archived)
+{
+    // After the archive copy, in one transaction; without an archive copy the records are kept all the same.
+    if (!verdict.isUpload())
+        return;
+    QString error;
+    const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
+    std::unique_ptr<RecordStore> store = location ? RecordStore::open(*location, &error) : nullptr;
+    if (store)
+        error = store->recordUpload(QStringLiteral("COM%1").arg(m_state.portNumber), QByteArray(), m_state.heldStream,
+                                    verdict, archived, 1, m_clock.now(), QSysInfo::machineHostName());
+    if (!error.isEmpty())
+        tell(recordsFailure(storeFailureReason(error)));
 }
 
 frmDownLoad::Bar frmDownLoad::convertHeldStream()

@@ -60,8 +60,10 @@ private:
     // false when nothing came, and the press ends.
     bool upload();
     void saveRawData();
-    // The archive file's name without its folder; empty when nothing was kept.
+    // The archive file's path; empty when nothing was kept.
     QString keepInArchive(const UploadVerdict &verdict);
+    // The upload into the records database the utility writes to; a failure is told.
+    void keepInRecords(const UploadVerdict &verdict, const QString &archived);
 
     // The maintenance actions.
     Bar eraseData();
