@@ -4,6 +4,8 @@
 #include "heldport.h"
 #include "mdifrmmain.h"
 #include "menuitems.h"
+#include "recordstore.h"
+#include "storelocation.h"
 #include "testfiles.h"
 #include "uploadpage.h"
 #include "uploadverdict.h"
@@ -721,14 +723,73 @@ private slots:
         env.open();
         env.press("optUDR");
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
-        QCOMPARE(env.boxes.shown.size(), 3);
+        // The records database of the same data folder cannot be made either, and says so next.
+        QCOMPARE(env.boxes.shown.size(), 4);
         const ShownMessage failure = env.boxes.shown.first();
         QVERIFY2(failure.text.startsWith("The upload could not be kept in the archive: "), qPrintable(failure.text));
         QVERIFY(failure.text.endsWith(" could not be made.\r\nSave it before you erase the scanner."));
         QCOMPARE(failure.icon, MsgIcon::Information);
         QCOMPARE(failure.title, kUploadTitle);
-        QCOMPARE(env.boxes.shown.mid(1), (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QVERIFY2(env.boxes.shown.at(1).text.startsWith("The upload could not be kept in the records database: "),
+                 qPrintable(env.boxes.shown.at(1).text));
+        QCOMPARE(env.boxes.shown.mid(2), (QList<ShownMessage>{kQuestion, kUploadOk}));
         QCOMPARE(env.state.heldStream, env.model.uploadStream());
+        QVERIFY(env.idle());
+    }
+
+    // Every upload goes into the records database the utility writes to, with its archive copy's
+    // name; the same stream again is a further try of that upload, its records not added again.
+    void uploadIsRecorded()
+    {
+        QTemporaryDir dir;
+        const QString url = "sqlite:" + dir.filePath("records.sqlite");
+        SimEnv env;
+        env.store.setValue(kDatabaseSection, kDatabaseKey, url);
+        env.open();
+        env.press("optUDR");
+        env.press("optUDR");
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk, kQuestion, kUploadOk}));
+
+        QString error;
+        const std::unique_ptr<RecordStore> store = RecordStore::open(*parseStoreLocation(url, &error), &error);
+        QVERIFY2(store, qPrintable(error));
+        std::vector<StoredUpload> uploads;
+        QVERIFY2(store->uploads({}, &uploads, &error), qPrintable(error));
+        QCOMPARE(uploads.size(), size_t(1));
+        QCOMPARE(uploads.front().scanner, QStringLiteral("ORVIX001"));
+        QCOMPARE(uploads.front().port, QStringLiteral("COM2"));
+        QVERIFY(uploads.front().complete);
+        QCOMPARE(uploads.front().tries, 2);
+        QCOMPARE(QFileInfo(uploads.front().archive).fileName(), archived().first());
+        QStringList barcodes;
+        QVERIFY(store->forEachRecord(
+            {},
+            [&barcodes](const StoredRecord &record) {
+                barcodes << record.barcode;
+                return true;
+            },
+            &error));
+        QCOMPARE(barcodes, (QStringList{"ABC-10", "ABC-11", "ABC-12"}));
+    }
+
+    // A records database that cannot be written is told as the archive's failure is; the upload goes on.
+    void recordsFailureDoesNotStopTheUpload()
+    {
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("file"), "x"));
+        SimEnv env;
+        env.store.setValue(kDatabaseSection, kDatabaseKey, "sqlite:" + dir.filePath("file/records.sqlite"));
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(env.boxes.shown.size(), 3);
+        const ShownMessage failure = env.boxes.shown.first();
+        QCOMPARE(failure.text, "The upload could not be kept in the records database: sqlite:" + dir.filePath("file")
+                                   + "/records.sqlite: the folder " + dir.filePath("file")
+                                   + " could not be made.\r\nSave it before you erase the scanner.");
+        QCOMPARE(failure.icon, MsgIcon::Information);
+        QCOMPARE(failure.title, kUploadTitle);
+        QCOMPARE(env.boxes.shown.mid(1), (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QCOMPARE(archived().size(), 1);
         QVERIFY(env.idle());
     }
 
