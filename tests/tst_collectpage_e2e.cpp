@@ -8,6 +8,7 @@
 #include "menuitems.h"
 #include "privatedatahome.h"
 #include "programpages.h"
+#include "recordstore.h"
 #include "settingpage.h"
 #include "simprocess.h"
 #include "testseams.h"
@@ -112,6 +113,25 @@ private slots:
         for (const QString &copy : archived)
             QVERIFY2(copy.endsWith(QStringLiteral("-WATCH001.raw")) || copy.endsWith(QStringLiteral("-WATCH002.raw")),
                      qPrintable(copy));
+
+        // Both uploads are in the records database the utility writes to, each once.
+        QString error;
+        const std::unique_ptr<RecordStore> store = RecordStore::open(
+            *parseStoreLocation(QStringLiteral("sqlite:")
+                                    + QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/records.sqlite")),
+                                &error),
+            &error);
+        QVERIFY2(store, qPrintable(error));
+        std::vector<StoredUpload> stored;
+        QVERIFY2(store->uploads(RecordFilter{}, &stored, &error), qPrintable(error));
+        QCOMPARE(int(stored.size()), 2);
+        QStringList scanners;
+        for (const StoredUpload &upload : stored) {
+            QVERIFY(upload.complete);
+            scanners.append(upload.scanner + QLatin1Char(' ') + QString::number(upload.records));
+        }
+        scanners.sort();
+        QCOMPARE(scanners, QStringList({QStringLiteral("WATCH001 30"), QStringLiteral("WATCH002 45")}));
 
         // The event list has each upload's line as the watch prints it.
         QStringList lines;

@@ -4,6 +4,7 @@
 #include "collectionrun.h"
 #include "collector.h"
 #include "portupload.h"
+#include "uploadrecorder.h"
 
 #include <atomic>
 #include <functional>
