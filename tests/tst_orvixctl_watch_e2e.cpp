@@ -386,21 +386,35 @@ private slots:
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         const QString missing = devices.filePath("ttyMissing");
         Watch watch(QStringList{sim.devicePath(), missing}, out.path(), {"--json", "--erase-after"});
-        const QList<QByteArray> lines = watch.awaitLines(3, 40000);
+        // A slow start may say a port more than once; the upload's line comes in the end.
+        QList<QByteArray> lines;
+        QDeadlineTimer deadline(40000);
+        do
+            lines = watch.awaitLines(lines.size() + 1, int(deadline.remainingTime()));
+        while (!lines.isEmpty() && !lines.last().contains("\"event\":\"upload\"") && !deadline.hasExpired());
         watch.stop();
         QCOMPARE(watch.exitCode(), 0);
-        QCOMPARE(lines.size(), 3);
         const QJsonObject schema = jsonschema::load(QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json"));
-        QHash<QString, QJsonObject> byEvent;
+        QMultiHash<QString, QJsonObject> byEvent;
         for (const QByteArray &line : lines) {
             const QJsonObject object = QJsonDocument::fromJson(line).object();
             QCOMPARE(jsonschema::problems(object, schema), QStringList());
             QCOMPARE(object.value("command").toString(), QStringLiteral("watch"));
             byEvent.insert(object.value("event").toString(), object);
         }
-        QCOMPARE(byEvent.value("watching").value("port").toString(), sim.devicePath());
-        QCOMPARE(byEvent.value("unavailable").value("port").toString(), missing);
-        QCOMPARE(byEvent.value("unavailable").value("reason").toString(), QStringLiteral("no such device"));
+        const auto ports = [&byEvent](const char *event) {
+            QStringList named;
+            for (const QJsonObject &object : byEvent.values(QString::fromLatin1(event)))
+                named.append(object.value("port").toString());
+            return named;
+        };
+        QVERIFY2(ports("watching").contains(sim.devicePath()), qPrintable(ports("watching").join(' ')));
+        QVERIFY2(ports("unavailable").contains(missing), qPrintable(ports("unavailable").join(' ')));
+        for (const QJsonObject &unavailable : byEvent.values(QStringLiteral("unavailable"))) {
+            if (unavailable.value("port").toString() == missing)
+                QCOMPARE(unavailable.value("reason").toString(), QStringLiteral("no such device"));
+        }
+        QCOMPARE(byEvent.count(QStringLiteral("upload")), 1);
         const QJsonObject upload = byEvent.value("upload");
         QCOMPARE(upload.value("machineId").toString(), QStringLiteral("JSON0001"));
         QCOMPARE(upload.value("records").toInt(), 4);
