@@ -185,7 +185,7 @@ private slots:
             QCOMPARE(sim.stop(), 0);
         QElapsedTimer timer;
         timer.start();
-        const bool came = port.waitForBytes(what == "silence" ? 300 : 5000, serving);
+        const bool came = port.waitForBytes(what == "silence" ? 300 : 5000, serving, -1);
         const qint64 elapsed = timer.elapsed();
         QCOMPARE(came, what == "answer");
         if (what == "silence")

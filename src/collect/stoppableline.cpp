@@ -26,30 +26,18 @@ void StoppableClock::waitSeconds(float seconds)
 
 void StoppableClock::waitMsForBytes(SerialPort &port, int ms)
 {
-    sliceLineWait(port, ms, true);
+    lineWait(port, ms, Serving::UserInterface);
 }
 
 void StoppableClock::waitForBytes(SerialPort &port, int ms)
 {
-    sliceLineWait(port, ms, false);
+    lineWait(port, ms, Serving::PaintOnly);
 }
 
-void StoppableClock::sliceLineWait(SerialPort &port, int ms, bool serving)
+void StoppableClock::lineWait(SerialPort &port, int ms, Serving serving)
 {
-    const qint64 end = msecs() + ms;
-    // Bytes that come between two slices end the wait as well as those that come within one.
-    const qint64 before = port.bytesWaiting();
-    do {
-        if (m_stop.requested())
-            return;
-        const int slice = int(std::clamp<qint64>(end - msecs(), 0, kLineSliceMs));
-        if (serving)
-            m_inner.waitMsForBytes(port, slice);
-        else
-            m_inner.waitForBytes(port, slice);
-        if (!port.isOpen() || port.bytesWaiting() > before)
-            return;
-    } while (msecs() < end);
+    if (!m_stop.requested())
+        m_inner.waitForBytesOrWake(port, ms, serving, m_stop.wakeFd());
 }
 
 StoppablePort::StoppablePort(SerialPort &inner, const CollectionStop &stop)
@@ -74,9 +62,9 @@ qint64 StoppablePort::bytesWaiting()
     return stopping() ? 0 : m_inner.bytesWaiting();
 }
 
-bool StoppablePort::waitForBytes(int ms, Serving serving)
+bool StoppablePort::waitForBytes(int ms, Serving serving, int wakeFd)
 {
-    return !stopping() && m_inner.waitForBytes(ms, serving);
+    return !stopping() && m_inner.waitForBytes(ms, serving, wakeFd);
 }
 
 QString StoppablePort::errorString() const

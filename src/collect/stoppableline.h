@@ -15,18 +15,15 @@ public:
 
     qint64 msecs() const override { return m_inner.msecs(); }
     QDateTime now() const override { return m_inner.now(); }
-    // These sleep until their time or the stop, whichever comes first: a stop wakes them.
+    // Every wait sleeps until its time or the stop, whichever comes first: a stop wakes it, the
+    // line's waits too, which end as well when bytes come.
     void waitMs(int ms) override;
     void waitSeconds(float seconds) override;
-    // The line's own wait cannot be woken: it is cut into slices, which costs something only
-    // while a scanner is talking, since the line's bytes end each slice anyway.
     void waitMsForBytes(SerialPort &port, int ms) override;
     void waitForBytes(SerialPort &port, int ms) override;
 
-    static constexpr int kLineSliceMs = 50;
-
 private:
-    void sliceLineWait(SerialPort &port, int ms, bool serving);
+    void lineWait(SerialPort &port, int ms, Serving serving);
 
     Clock &m_inner;
     const CollectionStop &m_stop;
@@ -47,7 +44,7 @@ public:
     qint64 bytesWaiting() override;
     QByteArray readAll() override { return m_inner.readAll(); }
     void clearReceiveBuffer() override { m_inner.clearReceiveBuffer(); }
-    bool waitForBytes(int ms, Serving serving) override;
+    bool waitForBytes(int ms, Serving serving, int wakeFd) override;
     QString errorString() const override;
 
     // Whether the stop closed the line.

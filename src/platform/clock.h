@@ -1,6 +1,8 @@
 // Time as the program sees it: a monotonic tick for waits, and the wall clock.
 #pragma once
 
+#include "serving.h"
+
 #include <QDateTime>
 
 class SerialPort;
@@ -28,5 +30,16 @@ public:
     {
         (void)wakeFd;
         waitMs(ms);
+    }
+    // The line's wait as waitMsForBytes or waitForBytes, as serving says, that also ends at once
+    // when wakeFd can be read. Simulated time looks at the line every moment, and a line that a
+    // stop closes is seen then.
+    virtual void waitForBytesOrWake(SerialPort &port, int ms, Serving serving, int wakeFd)
+    {
+        (void)wakeFd;
+        if (serving == Serving::UserInterface)
+            waitMsForBytes(port, ms);
+        else
+            waitForBytes(port, ms);
     }
 };

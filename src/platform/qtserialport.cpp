@@ -5,11 +5,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
@@ -21,6 +23,19 @@ constexpr int kMaxPullPasses = 64;
 constexpr int kGatherMs = 50;
 // Fewer bytes than this at a wake-up make a trickle; a line at full speed brings far more.
 constexpr qint64 kTrickleBytes = 256;
+
+// Sleeps up to ms in one poll of the descriptors given (-1 for none), until one of them can be
+// read; true when one could. A signal ends the sleep early, which the callers' deadlines allow.
+bool sleepUntilReadable(int ms, int first, int second = -1)
+{
+    pollfd fds[] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+    return ::poll(fds, 2, std::max(ms, 0)) > 0;
+}
+
+bool readable(int fd)
+{
+    return fd >= 0 && sleepUntilReadable(0, fd);
+}
 } // namespace
 
 QtSerialPort::QtSerialPort(DeviceResolver resolver)
@@ -130,7 +145,7 @@ bool QtSerialPort::notASerialDevice() const
     return !S_ISCHR(node.st_mode) || m_port.errorString() == QString::fromLocal8Bit(std::strerror(ENOTTY));
 }
 
-bool QtSerialPort::waitForBytes(int ms, Serving serving)
+bool QtSerialPort::waitForBytes(int ms, Serving serving, int wakeFd)
 {
     if (!m_port.isOpen())
         return false;
@@ -138,12 +153,13 @@ bool QtSerialPort::waitForBytes(int ms, Serving serving)
     pullPending();
     if (!m_port.isOpen() || m_port.bytesAvailable() > before)
         return m_port.isOpen();
-    if (ms <= 0)
+    if (ms <= 0 || readable(wakeFd))
         return false;
     QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     if (m_trickling && serving == Serving::PaintOnly) {
         // A line that brings a few bytes at a time: let them gather rather than wake for each few.
-        QThread::msleep(ulong(std::min<qint64>(kGatherMs, deadline.remainingTime())));
+        // Only the wake descriptor ends this sleep early.
+        const bool woken = sleepUntilReadable(int(std::min<qint64>(kGatherMs, deadline.remainingTime())), wakeFd);
         pullPending();
         if (!m_port.isOpen())
             return false;
@@ -152,17 +168,25 @@ bool QtSerialPort::waitForBytes(int ms, Serving serving)
             m_trickling = gathered < kTrickleBytes;
             return true;
         }
-        if (deadline.hasExpired())
+        if (woken || deadline.hasExpired())
             return false;
     }
     {
         // The port's own notifier wakes the loop when data comes; readyRead then has it in the buffer.
-        // Without a loop, the port's blocking wait does the same.
-        EventWait wait(serving, [this](int rest) { m_port.waitForReadyRead(rest); });
+        // Without a loop, a poll of the port and the wake descriptor does the same.
+        EventWait wait(serving, [this, wakeFd](int rest) {
+            if (sleepUntilReadable(rest, int(m_port.handle()), wakeFd))
+                pullPending();
+        });
         const QMetaObject::Connection data =
             QObject::connect(&m_port, &QSerialPort::readyRead, &wait, &EventWait::quit);
         const QMetaObject::Connection failed =
             QObject::connect(&m_port, &QSerialPort::errorOccurred, &wait, &EventWait::quit);
+        std::unique_ptr<QSocketNotifier> wake;
+        if (wakeFd >= 0) {
+            wake = std::make_unique<QSocketNotifier>(wakeFd, QSocketNotifier::Read);
+            QObject::connect(wake.get(), &QSocketNotifier::activated, &wait, &EventWait::quit);
+        }
         wait.run(int(std::max<qint64>(1, deadline.remainingTime())));
         QObject::disconnect(data);
         QObject::disconnect(failed);

@@ -23,7 +23,7 @@ public:
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
     void clearReceiveBuffer() override;
-    bool waitForBytes(int ms, Serving serving) override;
+    bool waitForBytes(int ms, Serving serving, int wakeFd) override;
 
     QString errorString() const override;
 

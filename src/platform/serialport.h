@@ -28,9 +28,10 @@ public:
     // Everything waiting; the receive buffer is empty afterwards.
     virtual QByteArray readAll() = 0;
     virtual void clearReceiveBuffer() = 0;
-    // Sleeps until bytes come that were not waiting before, the line fails, or ms pass; true when
-    // bytes came. The user interface is served or only painted meanwhile, as serving says.
-    virtual bool waitForBytes(int ms, Serving serving) = 0;
+    // Sleeps until bytes come that were not waiting before, the line fails, ms pass, or the
+    // descriptor wakeFd (-1 for none) can be read; true when bytes came. The user interface is
+    // served or only painted meanwhile, as serving says.
+    virtual bool waitForBytes(int ms, Serving serving, int wakeFd) = 0;
 
     // Why the last open failed or the line was lost, in plain words ("no such device").
     virtual QString errorString() const = 0;

@@ -46,12 +46,17 @@ void SystemClock::waitSeconds(float seconds)
 
 void SystemClock::waitMsForBytes(SerialPort &port, int ms)
 {
-    port.waitForBytes(ms, Serving::UserInterface);
+    port.waitForBytes(ms, Serving::UserInterface, -1);
 }
 
 void SystemClock::waitForBytes(SerialPort &port, int ms)
 {
-    port.waitForBytes(ms, Serving::PaintOnly);
+    port.waitForBytes(ms, Serving::PaintOnly, -1);
+}
+
+void SystemClock::waitForBytesOrWake(SerialPort &port, int ms, Serving serving, int wakeFd)
+{
+    port.waitForBytes(ms, serving, wakeFd);
 }
 
 void SystemClock::waitMsOrWake(int ms, int wakeFd)

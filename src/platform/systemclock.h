@@ -17,6 +17,7 @@ public:
     void waitMsForBytes(SerialPort &port, int ms) override;
     void waitForBytes(SerialPort &port, int ms) override;
     void waitMsOrWake(int ms, int wakeFd) override;
+    void waitForBytesOrWake(SerialPort &port, int ms, Serving serving, int wakeFd) override;
 
 private:
     QElapsedTimer m_timer;

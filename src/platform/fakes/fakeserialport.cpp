@@ -65,7 +65,7 @@ void FakeSerialPort::clearReceiveBuffer()
     m_received.clear();
 }
 
-bool FakeSerialPort::waitForBytes(int, Serving)
+bool FakeSerialPort::waitForBytes(int, Serving, int)
 {
     if (!m_open)
         return false;

@@ -21,7 +21,7 @@ public:
     QByteArray readAll() override;
     void clearReceiveBuffer() override;
     // No real time passes here: FakeClock's waits move simulated time and look at the port.
-    bool waitForBytes(int ms, Serving serving) override;
+    bool waitForBytes(int ms, Serving serving, int wakeFd) override;
     QString errorString() const override { return error; }
 
     // Bytes that arrive from the line.
