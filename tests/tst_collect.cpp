@@ -7,17 +7,24 @@
 #include "frames.h"
 #include "heldport.h"
 #include "portupload.h"
+#include "portwatch.h"
 #include "privatedatahome.h"
+#include "qtserialport.h"
 #include "recordgenerator.h"
 #include "recordingdisksync.h"
 #include "runcollector.h"
 #include "safeerase.h"
 #include "scannermodel.h"
+#include "stoppableline.h"
+#include "systemclock.h"
 #include "uploadrecorder.h"
 #include "verifiederase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -26,6 +33,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -161,6 +170,7 @@ EraseGrounds safeGrounds()
 } // namespace
 
 Q_DECLARE_METATYPE(EraseGrounds)
+Q_DECLARE_METATYPE(Serving)
 
 class TestCollect : public QObject
 {
@@ -523,6 +533,106 @@ private slots:
         QVERIFY(models[0].records().isEmpty());
         QVERIFY(models[1].records().isEmpty());
         QCOMPARE(models[2].records().size(), 400);
+    }
+
+    // Waiting for a scanner, the watch opens its line once and goes on over it; an adapter
+    // unplugged is told once, and once it is back at the same path the watch goes on there.
+    void watchHoldsItsLineWhileItWaits()
+    {
+        Cradle cradle(10);
+        cradle.model.setDocked(false);
+        CollectionStop stop;
+        cradle.job.stop = &stop;
+        int phase = 0;
+        cradle.clock.onWait = [&] {
+            const qint64 now = cradle.clock.msecs();
+            if (phase == 0 && now >= 9000) {
+                cradle.port.fail();
+                cradle.port.unopenablePorts = {1};
+                ++phase;
+            } else if (phase == 1 && now >= 18000) {
+                cradle.port.unopenablePorts.clear();
+                ++phase;
+            } else if (phase == 2 && now >= 27000) {
+                stop.request();
+                ++phase;
+            }
+        };
+        const ExitStatus status = PortWatch(cradle.line, cradle.clock, cradle.target, cradle.job, {}).run();
+
+        QCOMPARE(status, ExitStatus::Done);
+        QCOMPARE(cradle.port.openedPorts, (QList<int>{1, 1}));
+        QCOMPARE(cradle.events.of(CollectEvent::Kind::PortUnavailable).size(), 1);
+        QCOMPARE(cradle.events.of(CollectEvent::Kind::Stopped).size(), 1);
+        QVERIFY(cradle.events.of(CollectEvent::Kind::ScannerDocked).isEmpty());
+        QVERIFY(!cradle.port.isOpen());
+    }
+
+    // A stop ends a line wait at once on the real clock and port, in this thread and in a port's
+    // own, whether the wait serves the event loop or only paints.
+    void aStopWakesTheLineWait_data()
+    {
+        QTest::addColumn<Serving>("serving");
+        QTest::addColumn<bool>("portThread");
+        for (const Serving serving : {Serving::UserInterface, Serving::PaintOnly}) {
+            for (const bool portThread : {false, true}) {
+                QTest::addRow("%s, %s", serving == Serving::UserInterface ? "serving" : "painting",
+                              portThread ? "a port's thread" : "this thread")
+                    << serving << portThread;
+            }
+        }
+    }
+    void aStopWakesTheLineWait()
+    {
+        QFETCH(Serving, serving);
+        QFETCH(bool, portThread);
+        termios raw{};
+        cfmakeraw(&raw);
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        QCOMPARE(::openpty(&master, &slave, name, &raw, nullptr), 0);
+        const QString device = QString::fromLocal8Bit(name);
+        constexpr int kWaitMs = 20000;
+        bool opened = false;
+        qint64 elapsedMs = -1;
+        bool openAfter = true;
+        QString why;
+        auto wait = [&] {
+            QtSerialPort real([device](int) { return device; });
+            SystemClock systemClock;
+            CollectionStop stop;
+            StoppableClock clock(systemClock, stop);
+            StoppablePort port(real, stop);
+            opened = port.open();
+            if (!opened)
+                return;
+            // Raised from inside the wait, by the loop that the wait runs: no time needs to pass.
+            QTimer::singleShot(0, [&stop] { stop.request(); });
+            QElapsedTimer timer;
+            timer.start();
+            if (serving == Serving::UserInterface)
+                clock.waitMsForBytes(port, kWaitMs);
+            else
+                clock.waitForBytes(port, kWaitMs);
+            elapsedMs = timer.elapsed();
+            port.bytesWaiting();
+            openAfter = port.isOpen();
+            why = port.errorString();
+        };
+        if (portThread) {
+            const std::unique_ptr<QThread> thread(QThread::create(wait));
+            thread->start();
+            thread->wait();
+        } else {
+            wait();
+        }
+        ::close(slave);
+        ::close(master);
+        QVERIFY(opened);
+        QVERIFY2(elapsedMs >= 0 && elapsedMs < kWaitMs / 4, qPrintable(QString::number(elapsedMs)));
+        QVERIFY(!openAfter);
+        QCOMPARE(why, QStringLiteral("stopped"));
     }
 
     // The page's collector: its settings reach the run, and stop() returns with every port ended.

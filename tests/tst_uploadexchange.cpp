@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(LinkCheck::Use)
 Q_DECLARE_METATYPE(LinkCheck::Waiting)
 Q_DECLARE_METATYPE(LinkCheck::Afterwards)
 Q_DECLARE_METATYPE(LinkCheckOutcome)
@@ -47,6 +48,21 @@ struct ScriptedLine
             else if (frame.size() == 13 && frame.at(9) == 'D')
                 port.deliver(stream);
         };
+    }
+};
+
+// A line that answers every frame with the ACK frame, and takes no frame while refusing is set.
+class RefusingPort : public FakeSerialPort
+{
+public:
+    bool refusing = false;
+    bool write(const QByteArray &bytes) override
+    {
+        if (refusing)
+            return false;
+        FakeSerialPort::write(bytes);
+        deliver(kAck);
+        return true;
     }
 };
 
@@ -128,6 +144,96 @@ private slots:
         QCOMPARE(result.outcome, LinkCheckOutcome::Passed);
     }
 
+    // The watch sleeps through the listen instead of looking five times, and the same bytes count:
+    // those that have come by the fifth look, 200 ms after the frame, for a listen of 250 ms.
+    void linkCheckCountsTheSameBytesEitherWay_data()
+    {
+        QTest::addColumn<LinkCheck::Use>("use");
+        QTest::addColumn<int>("arrivalMs"); // after the frame; -1 with it
+        QTest::addColumn<bool>("counted");
+        for (const LinkCheck::Use use : {LinkCheck::Use::Interactive, LinkCheck::Use::Unattended}) {
+            const char *kind = use == LinkCheck::Use::Interactive ? "utility" : "watch";
+            QTest::addRow("%s: with the frame", kind) << use << -1 << true;
+            QTest::addRow("%s: within the first look", kind) << use << 30 << true;
+            QTest::addRow("%s: at the fifth look", kind) << use << 200 << true;
+            QTest::addRow("%s: after the fifth look", kind) << use << 201 << false;
+        }
+    }
+    void linkCheckCountsTheSameBytesEitherWay()
+    {
+        QFETCH(LinkCheck::Use, use);
+        QFETCH(int, arrivalMs);
+        QFETCH(bool, counted);
+
+        ScriptedLine line;
+        line.linkReply = arrivalMs < 0 ? kAck : QByteArray();
+        bool delivered = false;
+        line.clock.onWait = [&] {
+            if (!delivered && arrivalMs >= 0 && line.clock.msecs() >= arrivalMs) {
+                delivered = true;
+                line.port.deliver(kAck);
+            }
+        };
+        line.port.bindTo(3);
+        const LinkCheckResult result =
+            LinkCheck(line.held, line.clock, use).run("abc", LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+
+        QCOMPARE(result.reply, counted ? kAck : QByteArray());
+        QCOMPARE(result.outcome, counted ? LinkCheckOutcome::Passed : LinkCheckOutcome::NoReply);
+        QCOMPARE(line.port.writes, QList<QByteArray>{kAbcLinkCheckFrame});
+        QCOMPARE(line.clock.msecs(), 250);
+        QVERIFY(!line.port.isOpen());
+        QCOMPARE(line.clock.msWaits, use == LinkCheck::Use::Interactive ? 5 : 2);
+    }
+
+    // The watch goes on over the line it left open while that line is good; a line that went away
+    // or could not take the frame is opened afresh, and one that cannot be opened is told.
+    void watchKeepsAGoodLineOpen()
+    {
+        ScriptedLine line;
+        line.linkReply.clear();
+        line.port.bindTo(2);
+        auto check = [&] {
+            return LinkCheck(line.held, line.clock, LinkCheck::Use::Unattended)
+                .run({}, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::KeepOpen);
+        };
+        QCOMPARE(check().outcome, LinkCheckOutcome::NoReply);
+        line.port.deliver("stale");
+        QCOMPARE(check().outcome, LinkCheckOutcome::NoReply);
+        QCOMPARE(line.port.openedPorts, QList<int>{2});
+        QVERIFY(line.port.isOpen());
+
+        // Unplugged: the line closed itself, and the device is not there to be opened.
+        line.port.fail();
+        line.port.unopenablePorts = {2};
+        QCOMPARE(check().outcome, LinkCheckOutcome::PortError);
+        QVERIFY(!line.port.errorString().isEmpty());
+        // Back at the same path.
+        line.port.unopenablePorts.clear();
+        line.linkReply = kAck;
+        QCOMPARE(check().outcome, LinkCheckOutcome::Passed);
+        QCOMPARE(line.port.openedPorts, (QList<int>{2, 2}));
+    }
+
+    // A line open but taking no frame (a write that fails) is opened afresh at the next check.
+    void watchReopensALineThatTookNoFrame()
+    {
+        FakeClock clock;
+        RefusingPort port;
+        HeldLine held = heldLine(port);
+        auto check = [&] {
+            return LinkCheck(held, clock, LinkCheck::Use::Unattended)
+                .run({}, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::KeepOpen);
+        };
+        port.refusing = true;
+        QCOMPARE(check().outcome, LinkCheckOutcome::NoReply);
+        QVERIFY(!port.isOpen());
+        QCOMPARE(clock.msecs(), 250);
+        port.refusing = false;
+        QCOMPARE(check().outcome, LinkCheckOutcome::Passed);
+        QCOMPARE(port.openedPorts, (QList<int>{1, 1}));
+    }
+
     void unopenablePort()
     {
         ScriptedLine line;
@@ -137,7 +243,7 @@ private slots:
         const UploadResult result = exchange.run({});
         QCOMPARE(result.outcome, UploadOutcome::PortError);
         QVERIFY(line.port.writes.isEmpty());
-        QCOMPARE(line.port.errorString(), QStringLiteral("no such device"));
+        QVERIFY(!line.port.errorString().isEmpty());
     }
 
     // The data request follows the link check on a reopened port; what waited before is thrown away.

@@ -53,6 +53,7 @@ ExitStatus PortWatch::run()
             break;
         m_job.tell(event(CollectEvent::Kind::ScannerRemoved, m_clock), m_target);
     }
+    m_line->close();
     m_job.tell(event(CollectEvent::Kind::Stopped, m_clock), m_target);
     return ExitStatus::Done;
 }
@@ -72,8 +73,9 @@ bool PortWatch::answers()
 {
     // Quietly: a port that cannot be opened now (an adapter unplugged) is tried again later, and
     // said again only when the reason changes; the first open, and each one after, says watching.
-    const LinkCheckResult link =
-        LinkCheck(m_line, m_clock).run(m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
+    // The line stays open from one check to the next; the upload opens it afresh for its own.
+    const LinkCheckResult link = LinkCheck(m_line, m_clock, LinkCheck::Use::Unattended)
+                                     .run(m_job.password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::KeepOpen);
     if (link.outcome == LinkCheckOutcome::PortError) {
         const QString reason = m_line.port().errorString();
         if (!m_job.stopped() && (!m_unavailable || reason != m_unavailableReason)) {

@@ -24,6 +24,16 @@ struct LinkCheckResult
 class LinkCheck
 {
 public:
+    // Who checks. The utility opens the line afresh and serves its event loop in each of the five
+    // listens. A watch has no windows and checks again and again: it sleeps through the listen,
+    // looking once where the fifth look falls (the same bytes count), and goes on over the line
+    // the last check left open while that line is good, since every open costs a lock file on
+    // disk and the line settings.
+    enum class Use {
+        Interactive,
+        Unattended
+    };
+
     static constexpr int kListens = 5;
     static constexpr int kListenMs = 50;
     // A NAK frame passes as well as an ACK frame: anything this long shows that the scanner is there.
@@ -40,12 +50,16 @@ public:
         KeepOpen
     };
 
-    LinkCheck(HeldLine &line, Clock &clock);
+    LinkCheck(HeldLine &line, Clock &clock, Use use = Use::Interactive);
 
     LinkCheckResult run(const QByteArray &password, Waiting waiting, Afterwards afterwards);
 
 private:
+    bool openLine();
+    QByteArray listen();
+
     HeldLine &m_line;
     SerialPort &m_port;
     Clock &m_clock;
+    Use m_use;
 };
