@@ -1,11 +1,14 @@
 // What an upload at the line rate costs the PC while it waits on the line: the CPU share (user and
 // system time over the wall time) and the wake-ups a second (voluntary context switches, summed over
 // the threads in /proc/PID/task/*/status), for orvixctl upload as a process and for the utility's
-// upload exchange in this process, both against orvix-scanner-sim.
+// upload exchange in this process, also over the stoppable line and clock that the watch's uploads
+// run on, all against orvix-scanner-sim.
 //   bench_upload_wait [RECORDS]    default 1000 records
+#include "collectionstop.h"
 #include "heldport.h"
 #include "qtserialport.h"
 #include "simprocess.h"
+#include "stoppableline.h"
 #include "systemclock.h"
 #include "uploadexchange.h"
 
@@ -131,12 +134,23 @@ Cost orvixctlUpload(const QString &device, const QTemporaryDir &dir)
     return cost;
 }
 
+// The line as the utility has it, or as the watch has it: a stop (never raised here) wakes its waits.
+enum class Line {
+    Plain,
+    Stoppable
+};
+
 // The upload exchange as the utility runs it: the event loop served after every block.
-Cost exchangeUpload(const QString &device, qsizetype *bytes)
+Cost exchangeUpload(const QString &device, Line line, qsizetype *bytes)
 {
-    QtSerialPort port([&device](int) { return device; });
+    QtSerialPort qtPort([&device](int) { return device; });
+    SystemClock systemClock;
+    CollectionStop stop;
+    StoppablePort stoppablePort(qtPort, stop);
+    StoppableClock stoppableClock(systemClock, stop);
+    SerialPort &port = line == Line::Stoppable ? static_cast<SerialPort &>(stoppablePort) : qtPort;
+    Clock &clock = line == Line::Stoppable ? static_cast<Clock &>(stoppableClock) : systemClock;
     HeldLine held = heldLine(port);
-    SystemClock clock;
     UploadExchange exchange(held, clock);
     exchange.progress.onServe = [] { QCoreApplication::processEvents(); };
     const QString self = QString::number(getpid());
@@ -182,18 +196,20 @@ int main(int argc, char *argv[])
         ctl = orvixctlUpload(sim.devicePath(), dir);
     }
     Cost inProcess;
+    Cost stoppable;
     qsizetype bytes = 0;
-    {
+    for (const Line line : {Line::Plain, Line::Stoppable}) {
         SimProcess sim(simArguments);
         if (sim.devicePath().isEmpty()) {
             std::fprintf(stderr, "the simulated scanner did not start: %s\n", qPrintable(sim.errorOutput()));
             return 1;
         }
-        inProcess = exchangeUpload(sim.devicePath(), &bytes);
+        (line == Line::Plain ? inProcess : stoppable) = exchangeUpload(sim.devicePath(), line, &bytes);
     }
     std::printf("%d records at the line rate, %lld bytes (%.1f s of line)\n", records, qint64(bytes),
                 bytes / double(1920));
     print("orvixctl upload (login too)", ctl);
     print("upload exchange in-process", inProcess);
-    return ctl.ok && inProcess.ok ? 0 : 1;
+    print("the same, stoppable (watch)", stoppable);
+    return ctl.ok && inProcess.ok && stoppable.ok ? 0 : 1;
 }
