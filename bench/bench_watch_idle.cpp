@@ -1,6 +1,6 @@
-// What orvixctl watch costs the PC while it waits with no scanner docked: the CPU share (user and
-// system time over the wall time, from /proc/PID/stat) and the wake-ups a second (voluntary context
-// switches, summed over its threads), against undocked orvix-scanner-sim lines.
+// What orvixctl watch costs the PC while it waits with no scanner docked: the CPU share (the run time
+// of its threads over the wall time, from /proc/PID/task/*/schedstat) and the wake-ups a second
+// (voluntary context switches, summed over its threads), against undocked orvix-scanner-sim lines.
 //   bench_watch_idle [PORTS [SECONDS [INTERVAL]]]    default 8 ports, 20 s, interval 2 s
 // The goal: under 0.1 % of a core and under 20 wake-ups a second for 8 ports.
 #include "simprocess.h"
@@ -23,8 +23,9 @@ namespace {
 // The settling time before the measured window: start-up and the first link checks.
 constexpr int kSettleMs = 3000;
 
-// User and system time of pid so far, in milliseconds; -1 once it is gone.
-double cpuMs(qint64 pid)
+// User and system time of pid so far, in milliseconds; -1 once it is gone. The kernel counts it in
+// ticks of 10 ms here, too coarse for a share under 0.1 % over a few seconds.
+double tickedCpuMs(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
@@ -36,6 +37,22 @@ double cpuMs(qint64 pid)
         return -1;
     const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The run time of pid's threads so far, in milliseconds, counted in nanoseconds; the ticks of
+// tickedCpuMs where the kernel keeps no schedstat. The watch's threads live as long as it does.
+double cpuMs(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    double ns = 0;
+    for (const QString &thread : threads) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (!schedstat.open(QIODevice::ReadOnly))
+            return tickedCpuMs(pid);
+        ns += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return threads.isEmpty() ? -1 : ns / 1e6;
 }
 
 qint64 voluntarySwitches(qint64 pid)
