@@ -15,7 +15,7 @@ constexpr std::array<MenuEntry, 11> kEntries = {{
     {MenuItem::JobMode, 2, 3, "Setting", "Job Mode", QStyle::SP_MediaPlay},
     {MenuItem::Transmit, 3, 1, "Transmit", "Transmit", QStyle::SP_ArrowUp},
     {MenuItem::UploadData, 4, 1, "Upload", "Upload Data", QStyle::SP_ArrowDown},
-    {MenuItem::Collection, 4, 2, "Upload", "Collection", QStyle::SP_DriveHDIcon},
+    {MenuItem::Collection, 4, 2, "Upload", "Collection", MenuEntry::kCradleIcon},
     {MenuItem::Records, 4, 3, "Upload", "Records", QStyle::SP_FileDialogListView},
 }};
 

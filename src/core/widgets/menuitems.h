@@ -21,8 +21,9 @@ enum class MenuItem {
 
 struct MenuEntry
 {
-    // The icon drawn by the program rather than taken from the style.
+    // The icons drawn by the program rather than taken from the style.
     static constexpr QStyle::StandardPixmap kBarcodeIcon = QStyle::SP_CustomBase;
+    static constexpr QStyle::StandardPixmap kCradleIcon = QStyle::StandardPixmap(QStyle::SP_CustomBase + 1);
 
     MenuItem id;
     int group; // counted from 1
