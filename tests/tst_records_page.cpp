@@ -1,6 +1,7 @@
 // The Records page over a known store: the table shows it, search and filters narrow it, the count
 // view counts, Export writes the CSV.
 #include "appstate.h"
+#include "elidedlabel.h"
 #include "frmrecords.h"
 #include "recordstore.h"
 #include "storetestdata.h"
@@ -74,7 +75,7 @@ private slots:
         seams.store.setValue(kDatabaseSection, kDatabaseKey, url());
         frmRecords page(m_state, seams.seams);
         page.activate();
-        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("lblDatabase"))->text(), url());
+        QCOMPARE(page.findChild<ElidedLabel *>(QStringLiteral("lblDatabase"))->fullText(), url());
         const QStringList shown = rows(page);
         QCOMPARE(shown.size(), 4);
         QVERIFY2(shown[0].startsWith(QStringLiteral("2024-05-17T08:01:00|ORVIX001|a|")), qPrintable(shown[0]));

@@ -1,5 +1,6 @@
 #include "frmrecords.h"
 
+#include "elidedlabel.h"
 #include "filedialogs.h"
 #include "recordsmodel.h"
 #include "recordsoutput.h"
@@ -9,10 +10,10 @@
 #include "timefilter.h"
 #include "windowlayout.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ void frmRecords::buildControls()
     large.setPointSize(large.pointSize() * 2);
     large.setBold(true);
     m_label1->setFont(large);
-    m_lblDatabase = new QLabel(this);
+    m_lblDatabase = new ElidedLabel(QString(), this);
     m_lblDatabase->setObjectName(QStringLiteral("lblDatabase"));
     m_lblDatabase->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -114,24 +115,27 @@ void frmRecords::buildControls()
     m_cmdExport = new QPushButton(QStringLiteral("Export..."), this);
     m_cmdExport->setObjectName(QStringLiteral("cmdExport"));
 
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(m_label1, 0, 0, 1, 3);
-    grid->addWidget(m_lblDatabase, 0, 3, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(m_txtBarcode, 1, 0, 1, 3);
-    grid->addWidget(m_cboScanner, 1, 3, 1, 3);
-    grid->addWidget(m_chkSince, 2, 0);
-    grid->addWidget(m_dtpSince, 2, 1);
-    grid->addWidget(m_chkUntil, 2, 2);
-    grid->addWidget(m_dtpUntil, 2, 3);
-    grid->addWidget(m_chkRepeats, 2, 4);
-    grid->addWidget(m_chkIncomplete, 2, 5);
-    grid->addWidget(m_optList, 3, 0);
-    grid->addWidget(m_optCount, 3, 1);
-    grid->addWidget(m_cboCountBy, 3, 2, 1, 2);
-    grid->addWidget(m_grdRecords, 4, 0, 1, 6);
-    grid->addWidget(m_lblStatus, 5, 0, 1, 5);
-    grid->addWidget(m_cmdExport, 5, 5);
-    grid->setRowStretch(4, 1);
+    // A row each: the title and the database, the search, the dates, the view and what it takes in.
+    auto *rows = new QVBoxLayout(this);
+    const auto row = [rows](std::initializer_list<QWidget *> widgets, int stretchAt = -1) {
+        auto *line = new QHBoxLayout;
+        int at = 0;
+        for (QWidget *widget : widgets) {
+            if (at++ == stretchAt)
+                line->addStretch(1);
+            line->addWidget(widget);
+        }
+        if (stretchAt >= at)
+            line->addStretch(1);
+        rows->addLayout(line);
+        return line;
+    };
+    row({m_label1, m_lblDatabase})->setStretch(1, 1);
+    row({m_txtBarcode, m_cboScanner});
+    row({m_chkSince, m_dtpSince, m_chkUntil, m_dtpUntil}, 4);
+    row({m_optList, m_optCount, m_cboCountBy, m_chkRepeats, m_chkIncomplete}, 3);
+    rows->addWidget(m_grdRecords, 1);
+    row({m_lblStatus, m_cmdExport})->setStretch(0, 1);
 
     connect(m_txtBarcode, &QLineEdit::textChanged, this, &frmRecords::refresh);
     connect(m_cboScanner, &QComboBox::currentIndexChanged, this, &frmRecords::refresh);
@@ -173,11 +177,11 @@ bool frmRecords::openStore()
     if (location)
         m_store = RecordStore::open(*location, &error);
     if (!m_store) {
-        m_lblDatabase->clear();
+        m_lblDatabase->setFullText(QString());
         m_lblStatus->setText(error);
         return false;
     }
-    m_lblDatabase->setText(m_store->name());
+    m_lblDatabase->setFullText(m_store->name());
     return true;
 }
 

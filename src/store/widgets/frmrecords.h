@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ElidedLabel;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -41,7 +42,7 @@ private:
     RecordsModel *m_model = nullptr;
 
     QLabel *m_label1 = nullptr;
-    QLabel *m_lblDatabase = nullptr;
+    ElidedLabel *m_lblDatabase = nullptr;
     QLineEdit *m_txtBarcode = nullptr;
     QComboBox *m_cboScanner = nullptr;
     QCheckBox *m_chkSince = nullptr;
