@@ -5,13 +5,18 @@
 //   both back ends unless one is named
 #include "postgresserver.h"
 #include "recordstore.h"
+#include "storeschema.h"
 #include "teststreams.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +26,7 @@ constexpr int kPerUpload = 10000; // about 224 KB of stream, as a full scanner s
 constexpr int kBarcodes = 50000;  // distinct items
 constexpr int kDays = 100;        // the large store's records spread over these days
 constexpr int kSearches = 200;
+constexpr int kLargeUploads = 5;
 
 QByteArray barcodeOf(int item)
 {
@@ -126,6 +132,70 @@ double fillOnServer(RecordStore &store, int uploads)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The large SQLite store made by SQLite itself, as fillOnServer() makes PostgreSQL's, its two
+// indexes built at the end rather than kept row by row. Made once in the temporary folder and
+// copied from there on later runs: ten million records take minutes to make, a second to copy.
+void fillSqliteCopy(const QString &path, int uploads)
+{
+    const QString cacheFolder = QDir::temp().filePath(QStringLiteral("orvix-bench-store"));
+    const QString cached = QDir(cacheFolder)
+                               .filePath(QStringLiteral("large-v%1-%2.sqlite")
+                                             .arg(storeschema::kLatestVersion)
+                                             .arg(qint64(uploads) * kPerUpload));
+    if (!QFileInfo::exists(cached)) {
+        QDir().mkpath(cacheFolder);
+        const QString part = cached + QStringLiteral(".part");
+        QFile::remove(part);
+        {
+            std::unique_ptr<RecordStore> store = open(QStringLiteral("sqlite:") + part);
+            if (!store)
+                std::exit(1);
+            QSqlDatabase db = store->database();
+            // The numbers go in as bound values: the text is full of printf's and strftime's % signs.
+            const QList<std::pair<QString, QVariantList>> statements{
+                {QStringLiteral("DROP INDEX records_barcode"), {}},
+                {QStringLiteral("DROP INDEX records_time"), {}},
+                {QStringLiteral("BEGIN"), {}},
+                {QStringLiteral(
+                     "WITH RECURSIVE n(u) AS (SELECT 0 UNION ALL SELECT u + 1 FROM n WHERE u < ?)"
+                     " INSERT INTO uploads (id, machine_id, port, host, pc_time_utc, pc_utc_offset, pc_time_local,"
+                     " attempt, header_count, arrived, complete, stream_sha256, record_count, records_sha256)"
+                     " SELECT u, printf('BENCH%03d', u % 100), 'COM1', 'bench',"
+                     " strftime('%Y-%m-%dT%H:%M:%SZ', '2024-01-01', '+' || u || ' minutes'), 0,"
+                     " strftime('%Y-%m-%dT%H:%M:%S', '2024-01-01', '+' || u || ' minutes'),"
+                     " 1, ?, ?, 1, printf('%064x', u), ?, printf('%064x', u) FROM n"),
+                 {uploads - 1, kPerUpload, kPerUpload, kPerUpload}},
+                {QStringLiteral(
+                     "WITH RECURSIVE n(p) AS (SELECT 0 UNION ALL SELECT p + 1 FROM n WHERE p < ?),"
+                     " t(u, p, day, second) AS (SELECT u.id, n.p, u.id % ?, n.p % 86400 FROM uploads u CROSS JOIN n)"
+                     " INSERT INTO records (upload_id, position, raw, barcode, scan_time, record_time)"
+                     " SELECT u, p, x'00', CAST(4006381000000 + (u * ? + p) * 7919 % ? AS TEXT), time, time"
+                     " FROM (SELECT u, p, printf('2024-%02d-%02dT%02d:%02d:%02d', 1 + day / 28, 1 + day % 28,"
+                     " second / 3600, second / 60 % 60, second % 60) AS time FROM t)"),
+                 {kPerUpload - 1, kDays, kPerUpload, kBarcodes}},
+                {QStringLiteral("COMMIT"), {}},
+                {QStringLiteral("CREATE INDEX records_barcode ON records (barcode)"), {}},
+                {QStringLiteral("CREATE INDEX records_time ON records (record_time)"), {}},
+            };
+            for (const auto &[statement, values] : statements) {
+                QSqlQuery query(db);
+                query.prepare(statement);
+                for (const QVariant &value : values)
+                    query.addBindValue(value);
+                if (!query.exec()) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
+                    std::exit(1);
+                }
+            }
+        }
+        QFile::rename(part, cached);
+    }
+    if (!QFile::copy(cached, path)) {
+        std::fprintf(stderr, "%s cannot be copied to %s\n", qPrintable(cached), qPrintable(path));
+        std::exit(1);
+    }
+}
+
 void run(const char *name, const QString &smallUrl, const QString &largeUrl, int largeRecords)
 {
     std::unique_ptr<RecordStore> small = open(smallUrl);
@@ -136,19 +206,31 @@ void run(const char *name, const QString &smallUrl, const QString &largeUrl, int
     std::printf("%s: ingest of 100,000 records: %.3f s, %.0f records a second (goal %s)\n", name, seconds,
                 100000 / seconds, std::strcmp(name, "sqlite") == 0 ? ">= 200,000" : ">= 100,000");
 
+    const int uploads = largeRecords / kPerUpload;
+    const bool server = largeUrl.startsWith(QStringLiteral("postgresql:"));
+    QElapsedTimer made;
+    made.start();
+    if (!server)
+        fillSqliteCopy(largeUrl.mid(int(std::strlen("sqlite:"))), uploads);
     std::unique_ptr<RecordStore> large = open(largeUrl);
     if (!large)
         std::exit(1);
-    const int uploads = largeRecords / kPerUpload;
-    const bool server = large->backend() == StoreBackend::PostgreSQL;
-    const double filled = server ? fillOnServer(*large, uploads) : fill(*large, 0, uploads);
-    std::printf("%s: %d records kept in %.1f s%s\n", name, uploads * kPerUpload, filled,
-                server ? " (by the server)" : "");
+    if (server)
+        fillOnServer(*large, uploads);
+    std::printf("%s: %d records kept in %.1f s (%s)\n", name, uploads * kPerUpload, made.nsecsElapsed() / 1e9,
+                server ? "by the server" : "by SQLite, or a copy of the store it made before");
 
-    // One more upload of 224 KB into the large store: what the upload path pays for the store.
-    const double one = fill(*large, uploads, 1);
-    std::printf("%s: one upload of %d records (%lld bytes) into it: %.2f ms\n", name, kPerUpload,
-                qlonglong(benchStream(uploads).size()), one * 1000);
+    // More uploads of 224 KB into the large store: what the upload path pays for the store. The
+    // first comes right after the store was opened, as orvixctl's upload opens it.
+    std::vector<double> each;
+    for (int i = 0; i < kLargeUploads; ++i)
+        each.push_back(fill(*large, uploads + i, 1) * 1000);
+    std::printf("%s: uploads of %d records (%lld bytes) into it:", name, kPerUpload,
+                qlonglong(benchStream(uploads).size()));
+    for (double ms : each)
+        std::printf(" %.1f", ms);
+    std::sort(each.begin(), each.end());
+    std::printf(" ms, the median %.1f ms\n", each[each.size() / 2]);
 
     QElapsedTimer timer;
     qint64 found = 0;

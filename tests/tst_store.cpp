@@ -7,6 +7,7 @@
 #include "streamrecords.h"
 #include "timefilter.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -477,6 +478,82 @@ private slots:
         QVERIFY(store->forEachRecord(
             all, [&](const StoredRecord &) { return ++listed, true; }, &error));
         QCOMPARE(listed, 2 * kUploads);
+    }
+
+    void awkwardRecords_data()
+    {
+        QTest::addColumn<StoreBackend>("backend");
+        onEachBackend([](StoreBackend backend, const char *name) { QTest::newRow(name) << backend; });
+    }
+
+    // More records than one statement takes, with barcodes that quoting, array literals or NUL
+    // could spoil, and records without a valid time: each kept as it came, in its place, and a
+    // repeat of them all found again.
+    void awkwardRecords()
+    {
+        QFETCH(StoreBackend, backend);
+        const QList<QByteArray> barcodes{
+            "a\"b",      "a\\b", "a,b",   "{c}",          "NULL", "it's", QByteArray("x\0y", 3),
+            "\xe9t\xe9", " d ",  "\\x00", "4006381333931"};
+        constexpr int kRecords = 12001;
+        QByteArray stream = "\x02W       " + QByteArray::number(kRecords).rightJustified(5, '0');
+        QList<QByteArray> raws;
+        const QByteArray withNul("x\0y", 3);
+        qint64 withNulCount = 0;
+        for (int i = 0; i < kRecords; ++i) {
+            withNulCount += barcodes[i % barcodes.size()] == withNul ? 1 : 0;
+            // Every seventh carries a clock that was never set.
+            const QByteArray time = i % 7 == 3 ? stamp(0, 0, 0, 0, 0, 0) : stamp(24, 5, 17, 8, i / 60 % 60, i % 60);
+            raws << time + 'B' + barcodes[i % barcodes.size()];
+            stream += raws.last() + kEnd;
+        }
+        IncomingUpload upload;
+        upload.port = QStringLiteral("COM1");
+        upload.stream = stream;
+        upload.verdict = judgeUpload(stream);
+        upload.pcTime = testPcTime(1);
+        QVERIFY(upload.verdict.complete());
+        std::unique_ptr<RecordStore> store = openUrl(freshUrl(backend));
+        QVERIFY(store);
+        const IngestResult first = store->ingest(upload);
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        QCOMPARE(first.records, kRecords);
+
+        QSqlQuery query(store->database());
+        QVERIFY(query.prepare(QStringLiteral("SELECT position, raw, barcode, scan_time FROM records"
+                                             " WHERE upload_id = ? ORDER BY position")));
+        query.addBindValue(first.uploadId);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        int row = 0;
+        while (query.next()) {
+            QCOMPARE(query.value(0).toInt(), row);
+            QCOMPARE(query.value(1).toByteArray(), raws[row]);
+            QCOMPARE(query.value(2).toString(), textOfBytes(barcodes[row % barcodes.size()]));
+            QCOMPARE(query.value(3).isNull(), row % 7 == 3);
+            ++row;
+        }
+        QCOMPARE(row, kRecords);
+
+        std::vector<Quantity> quantities;
+        QString error;
+        RecordFilter filter;
+        filter.barcode = textOfBytes(withNul);
+        QVERIFY2(store->count(filter, CountBy::Barcode, &quantities, &error), qPrintable(error));
+        QCOMPARE(quantities.size(), size_t(1));
+        QCOMPARE(quantities[0].quantity, withNulCount);
+
+        IncomingUpload next = upload;
+        next.stream = "\x02W       " + QByteArray::number(kRecords + 1).rightJustified(5, '0') + stream.mid(14)
+                      + stamp(24, 5, 17, 9, 0, 0) + "Bnew" + kEnd;
+        next.verdict = judgeUpload(next.stream);
+        next.pcTime = testPcTime(2);
+        const IngestResult second = store->ingest(next);
+        QVERIFY2(second.error.isEmpty(), qPrintable(second.error));
+        QCOMPARE(second.repeats, kRecords);
+        quantities.clear();
+        QVERIFY(store->count({}, CountBy::Scanner, &quantities, &error));
+        QCOMPARE(quantities.size(), size_t(1));
+        QCOMPARE(quantities[0].quantity, qint64(kRecords + 1));
     }
 
     void recordsOfStream()

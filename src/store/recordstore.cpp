@@ -1,6 +1,8 @@
 #include "recordstore.h"
 
+#include "postgresrecordwriter.h"
 #include "recordqueries.h"
+#include "sqliterecordwriter.h"
 #include "storeschema.h"
 #include "streamrecords.h"
 #include "timefilter.h"
@@ -16,10 +18,6 @@
 
 namespace {
 
-// Records go in this many to a statement: one round trip to a server for each batch, not each record.
-constexpr int kBatchRows = 200;
-constexpr int kSqliteBatchRows = 16;
-constexpr int kRecordColumns = 7;
 // A writer waits this long for another's transaction before it gives up.
 const QString kSqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
 const QString kPostgresOptions = QStringLiteral("connect_timeout=10");
@@ -41,11 +39,6 @@ QVariant nullText()
 QString notNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
-}
-
-QVariant nullId()
-{
-    return QVariant(QMetaType(QMetaType::LongLong));
 }
 
 // The statement failed; its reason as the error.
@@ -84,15 +77,6 @@ QSqlQuery run(QSqlDatabase &db, const QString &text, const QVariantList &values 
     QSqlQuery query = prepared(db, text, values);
     exec(query);
     return query;
-}
-
-QString recordsInsert(int rows)
-{
-    QString text = QStringLiteral("INSERT INTO records (upload_id, position, raw, barcode, scan_time, record_time,"
-                                  " repeat_of) VALUES ");
-    for (int row = 0; row < rows; ++row)
-        text += row == 0 ? QStringLiteral("(?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?)");
-    return text;
 }
 
 // Stands for a scanner in PostgreSQL's advisory locks: the same in every process.
@@ -317,33 +301,11 @@ IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, cons
         }
     }
 
-    // One statement prepared once and run again for each batch of rows. SQLite takes few rows a
-    // statement: it looks up each bound value among all of the statement's, so many rows in one
-    // statement cost the square of their number; a server is spared the round trips instead.
-    const size_t batch = m_location.backend == StoreBackend::Sqlite ? kSqliteBatchRows : kBatchRows;
-    QSqlQuery insert(db);
-    size_t preparedRows = 0;
-    for (size_t from = 0; from < records.size(); from += batch) {
-        const size_t rows = std::min(batch, records.size() - from);
-        if (rows != preparedRows) {
-            if (!insert.prepare(recordsInsert(int(rows))))
-                throw Failure(insert.lastError().text());
-            preparedRows = rows;
-        }
-        for (size_t row = 0; row < rows; ++row) {
-            const StreamRecord &record = records[from + row];
-            const int position = int(from + row);
-            const int at = int(row) * kRecordColumns;
-            insert.bindValue(at, result.uploadId);
-            insert.bindValue(at + 1, position);
-            insert.bindValue(at + 2, record.raw);
-            insert.bindValue(at + 3, record.barcode);
-            insert.bindValue(at + 4, record.scanTime.isNull() ? nullText() : QVariant(record.scanTime));
-            insert.bindValue(at + 5, record.scanTime.isNull() ? local : record.scanTime);
-            insert.bindValue(at + 6, position < result.repeats ? QVariant(repeatOf) : nullId());
-        }
-        exec(insert);
-    }
+    const RecordRows rows{result.uploadId, &records, local, result.repeats, repeatOf};
+    const QString failed = m_location.backend == StoreBackend::Sqlite ? SqliteRecordWriter::write(db, rows)
+                                                                      : PostgresRecordWriter::write(db, rows);
+    if (!failed.isEmpty())
+        throw Failure(failed);
 
     // Kept out of order (an older file imported late): the scanner's next upload is now compared
     // with this one rather than with the one before it.
