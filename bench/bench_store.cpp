@@ -3,6 +3,8 @@
 // on SQLite and on a PostgreSQL server of its own (as the tests start one).
 //   bench_store [RECORDS [sqlite|postgresql]]    the records of the large store, default 10,000,000;
 //   both back ends unless one is named
+// The large SQLite store is made once, in orvix-bench-store in the temporary folder, and copied
+// from there on later runs; delete that folder after a change to the schema or to the records.
 #include "postgresserver.h"
 #include "recordstore.h"
 #include "storeschema.h"
