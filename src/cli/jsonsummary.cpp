@@ -1,5 +1,7 @@
 #include "jsonsummary.h"
 
+#include "cliio.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -84,4 +86,11 @@ JsonSummary summaryOn(const QString &command, const PortTarget &target)
 QByteArray jsonLine(const JsonSummary &summary)
 {
     return QJsonDocument(toJson(summary)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+void printFinalSummary(JsonSummary summary, ExitStatus status)
+{
+    summary.status = status;
+    summary.time = QDateTime::currentDateTime();
+    cliio::out(jsonLine(summary));
 }

@@ -45,3 +45,6 @@ QByteArray jsonLine(const JsonSummary &summary);
 
 // A summary of command on target, its port and device filled in.
 JsonSummary summaryOn(const QString &command, const PortTarget &target);
+
+// Prints summary as the command's last line, with its status and the time now.
+void printFinalSummary(JsonSummary summary, ExitStatus status);

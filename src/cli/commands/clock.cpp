@@ -121,10 +121,7 @@ ExitStatus runClock(const QStringList &arguments, UserStore &store)
     PasswordInput passwords(line.value(options.passwordFile));
     JsonSummary summary = summaryOn(QStringLiteral("clock"), *target);
     status = setClock(*target, passwords, &summary);
-    if (line.isSet(options.json)) {
-        summary.status = status;
-        summary.time = QDateTime::currentDateTime();
-        cliio::out(jsonLine(summary));
-    }
+    if (line.isSet(options.json))
+        printFinalSummary(summary, status);
     return status;
 }

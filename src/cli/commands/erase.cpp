@@ -89,10 +89,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
     JsonSummary summary = summaryOn(QStringLiteral("erase"), *target);
     summary.erased = false;
     status = erase(*target, *password, line.isSet(yes), &summary);
-    if (line.isSet(options.json)) {
-        summary.status = status;
-        summary.time = QDateTime::currentDateTime();
-        cliio::out(jsonLine(summary));
-    }
+    if (line.isSet(options.json))
+        printFinalSummary(summary, status);
     return status;
 }

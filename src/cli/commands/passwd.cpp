@@ -99,11 +99,7 @@ ExitStatus runPasswd(const QStringList &arguments, UserStore &store)
 
     PasswordInput passwords(line.value(options.passwordFile));
     status = changePassword(*target, passwords);
-    if (line.isSet(options.json)) {
-        JsonSummary summary = summaryOn(QStringLiteral("passwd"), *target);
-        summary.status = status;
-        summary.time = QDateTime::currentDateTime();
-        cliio::out(jsonLine(summary));
-    }
+    if (line.isSet(options.json))
+        printFinalSummary(summaryOn(QStringLiteral("passwd"), *target), status);
     return status;
 }
