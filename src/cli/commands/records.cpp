@@ -168,6 +168,31 @@ std::optional<RowsForm> formOf(const CommandLine &line, const Options &options, 
     return fallback;
 }
 
+// What a query command runs on: its filter, its form and the open store.
+struct Query
+{
+    RecordFilter filter;
+    RowsForm form = RowsForm::Text;
+    std::unique_ptr<RecordStore> store;
+};
+
+// The query of line; nothing, with the message printed and *status set, when an option will not do
+// or the store cannot be opened. ofRecords as filterOf has it.
+std::optional<Query> queryOf(const CommandLine &line, const Options &options, const UserStore &settings,
+                             RowsForm fallback, ExitStatus *status, bool ofRecords = true)
+{
+    const std::optional<RecordFilter> filter = filterOf(line, options, status, ofRecords);
+    const std::optional<RowsForm> form = filter ? formOf(line, options, status, fallback) : std::nullopt;
+    if (!form)
+        return std::nullopt;
+    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
+    if (!store) {
+        *status = ExitStatus::Usage;
+        return std::nullopt;
+    }
+    return Query{*filter, *form, std::move(store)};
+}
+
 // The records of the filter into sink; false, with the message printed, when the store could not be read.
 bool writeRecords(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink)
 {
@@ -254,12 +279,10 @@ ExitStatus list(const QStringList &arguments, UserStore &settings)
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
         return *early;
     ExitStatus status = ExitStatus::Done;
-    const std::optional<RecordFilter> filter = filterOf(line, options, &status);
-    const std::optional<RowsForm> form = filter ? formOf(line, options, &status, RowsForm::Text) : std::nullopt;
-    if (!form)
+    const std::optional<Query> query = queryOf(line, options, settings, RowsForm::Text, &status);
+    if (!query)
         return status;
-    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
-    if (!store || !writeRecords(*store, *filter, *form, kStandardOutput))
+    if (!writeRecords(*query->store, query->filter, query->form, kStandardOutput))
         return ExitStatus::Usage;
     return ExitStatus::Done;
 }
@@ -282,21 +305,17 @@ ExitStatus count(const QStringList &arguments, UserStore &settings)
     if (group == std::end(groups))
         return line.usageError(QStringLiteral("--by barcode, scanner, day or hour, not '%1'").arg(by));
     ExitStatus status = ExitStatus::Done;
-    const std::optional<RecordFilter> filter = filterOf(line, options, &status);
-    const std::optional<RowsForm> form = filter ? formOf(line, options, &status, RowsForm::Text) : std::nullopt;
-    if (!form)
+    const std::optional<Query> query = queryOf(line, options, settings, RowsForm::Text, &status);
+    if (!query)
         return status;
-    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
-    if (!store)
-        return ExitStatus::Usage;
     std::vector<Quantity> quantities;
     QString error;
-    if (!store->count(*filter, group->second, &quantities, &error)) {
+    if (!query->store->count(query->filter, group->second, &quantities, &error)) {
         cliio::error(error);
         return ExitStatus::Usage;
     }
     const bool scannerKey = group->second == CountBy::Barcode || group->second == CountBy::Scanner;
-    RowsWriter writer(*form, {by, QStringLiteral("quantity")}, kStandardOutput);
+    RowsWriter writer(query->form, {by, QStringLiteral("quantity")}, kStandardOutput);
     for (const Quantity &quantity : quantities)
         writer.row({{quantity.key, scannerKey}, {quantity.quantity}});
     writer.finish();
@@ -314,20 +333,16 @@ ExitStatus uploads(const QStringList &arguments, UserStore &settings)
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
         return *early;
     ExitStatus status = ExitStatus::Done;
-    const std::optional<RecordFilter> filter = filterOf(line, options, &status, false);
-    const std::optional<RowsForm> form = filter ? formOf(line, options, &status, RowsForm::Text) : std::nullopt;
-    if (!form)
+    const std::optional<Query> query = queryOf(line, options, settings, RowsForm::Text, &status, false);
+    if (!query)
         return status;
-    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
-    if (!store)
-        return ExitStatus::Usage;
     std::vector<StoredUpload> kept;
     QString error;
-    if (!store->uploads(*filter, &kept, &error)) {
+    if (!query->store->uploads(query->filter, &kept, &error)) {
         cliio::error(error);
         return ExitStatus::Usage;
     }
-    RowsWriter writer(*form,
+    RowsWriter writer(query->form,
                       {QStringLiteral("upload_id"), QStringLiteral("pc_time"), QStringLiteral("scanner"),
                        QStringLiteral("port"), QStringLiteral("host"), QStringLiteral("verdict"),
                        QStringLiteral("header_count"), QStringLiteral("arrived"), QStringLiteral("records"),
@@ -364,17 +379,13 @@ ExitStatus exportRecords(const QStringList &arguments, UserStore &settings)
     if (!line.isSet(options.output))
         return line.usageError(QStringLiteral("-o FILE is missing"));
     const QString path = line.value(options.output);
-    ExitStatus status = ExitStatus::Done;
-    const std::optional<RecordFilter> filter = filterOf(line, options, &status);
     const RowsForm byName = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? RowsForm::Json : RowsForm::Csv;
-    const std::optional<RowsForm> form = filter ? formOf(line, options, &status, byName) : std::nullopt;
-    if (!form)
+    ExitStatus status = ExitStatus::Done;
+    const std::optional<Query> query = queryOf(line, options, settings, byName, &status);
+    if (!query)
         return status;
-    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
-    if (!store)
-        return ExitStatus::Usage;
     QByteArray bytes;
-    if (!writeRecords(*store, *filter, *form, [&](const QByteArray &part) { bytes += part; }))
+    if (!writeRecords(*query->store, query->filter, query->form, [&](const QByteArray &part) { bytes += part; }))
         return ExitStatus::Usage;
     QString error;
     if (!safeWrite(path, bytes, &error)) {
