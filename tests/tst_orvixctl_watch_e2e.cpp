@@ -5,6 +5,7 @@
 #include "orvixctlprocess.h"
 #include "simprocess.h"
 #include "testfiles.h"
+#include "watchprocess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,98 +24,6 @@ namespace {
 const QByteArray kPassword = "ab12";
 // A second for the watch, and some for the process to end and be seen ending on a busy machine.
 constexpr qint64 kStopWithinMs = 1800;
-
-// orvixctl watch as a process of its own, with its own data folder.
-class Watch
-{
-public:
-    Watch(const QString &device, const QString &outDir, const QStringList &extra)
-        : Watch(QStringList{device}, outDir, extra)
-    {
-    }
-    // Where the password comes from.
-    enum class Password {
-        File,               // --password-file with kPassword
-        EmptyStandardInput, // no --password-file; standard input an empty file, which is no terminal
-    };
-
-    Watch(const QStringList &devices, const QString &outDir, const QStringList &extra,
-          Password password = Password::File)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        m_process.setProcessEnvironment(env);
-        QStringList arguments{"watch"};
-        for (const QString &device : devices)
-            arguments << "--port" << device;
-        arguments << "--out-dir" << outDir << "--interval"
-                  << "0.2";
-        if (password == Password::File) {
-            const QString passwordFile = m_home.filePath("password");
-            if (!putFile(passwordFile, kPassword + "\n"))
-                qFatal("no password file");
-            arguments << "--password-file" << passwordFile;
-        } else {
-            const QString empty = m_home.filePath("empty-input");
-            if (!putFile(empty, {}))
-                qFatal("no empty input");
-            m_process.setStandardInputFile(empty);
-        }
-        m_process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments + extra);
-    }
-    ~Watch()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    // Waits up to timeoutMs for the number of event lines on standard output.
-    QList<QByteArray> awaitLines(int count, int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (lines().size() < count && !deadline.hasExpired())
-            m_process.waitForReadyRead(50);
-        return lines();
-    }
-    QList<QByteArray> lines()
-    {
-        m_out += m_process.readAllStandardOutput();
-        QList<QByteArray> all = m_out.split('\n');
-        all.removeAll(QByteArray());
-        return all;
-    }
-    // SIGTERM; how long the watch took to end.
-    qint64 stop()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        return timer.elapsed();
-    }
-    int exitCode() const { return m_process.exitCode(); }
-    qint64 processId() const { return m_process.processId(); }
-    bool awaitEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
-    QByteArray errors() { return m_err += m_process.readAllStandardError(); }
-    // Waits up to timeoutMs until standard error holds text.
-    bool awaitError(const QByteArray &text, int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!errors().contains(text) && !deadline.hasExpired())
-            m_process.waitForReadyRead(50);
-        return errors().contains(text);
-    }
-    QString archive() const { return m_home.filePath("data/Orvix850/uploads"); }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QByteArray m_out;
-    QByteArray m_err;
-};
 
 // Waits until the folder holds count files.
 bool awaitFiles(const QString &folder, int count, int timeoutMs)
@@ -142,7 +51,7 @@ private slots:
         QTemporaryDir out;
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "30", "--machine-id", "WATCH001"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {"--erase-after", "--csv"});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {"--erase-after", "--csv"});
 
         const QList<QByteArray> first = watch.awaitLines(1, 30000);
         QCOMPARE(first.size(), 1);
@@ -159,7 +68,7 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(watch.lines().size(), 1);
         QCOMPARE(filesIn(out.path()).size(), 2);
-        QVERIFY(watch.stop() < kStopWithinMs);
+        QVERIFY(watch.stopTimed() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
     }
 
@@ -169,7 +78,7 @@ private slots:
         QTemporaryDir out;
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "30"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {});
         QCOMPARE(watch.awaitLines(1, 10000).size(), 1);
         QTest::qWait(1000);
         QCOMPARE(watch.lines().size(), 1);
@@ -191,11 +100,11 @@ private slots:
         QTemporaryDir out;
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {"--erase-after"});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {"--erase-after"});
         // The erase follows the file at once.
         QVERIFY(awaitFiles(out.path(), 1, 10000));
         QTest::qWait(500);
-        QVERIFY(watch.stop() < kStopWithinMs);
+        QVERIFY(watch.stopTimed() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
     }
 
@@ -204,7 +113,7 @@ private slots:
         QTemporaryDir out;
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "100", "--fault", "cut=800"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {"--erase-after", "--retries", "0"});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {"--erase-after", "--retries", "0"});
 
         const QList<QByteArray> lines = watch.awaitLines(1, 20000);
         QCOMPARE(lines.size(), 1);
@@ -226,8 +135,8 @@ private slots:
                         "--fault", "cut=800"});
         for (SimProcess *sim : {&first, &second, &cut})
             QVERIFY2(!sim->devicePath().isEmpty(), qPrintable(sim->errorOutput()));
-        Watch watch({first.devicePath(), second.devicePath(), cut.devicePath()}, out.path(),
-                    {"--erase-after", "--retries", "0"});
+        WatchProcess watch(QStringList{first.devicePath(), second.devicePath(), cut.devicePath()}, out.path(),
+                           kPassword, {"--erase-after", "--retries", "0"});
         const QList<QByteArray> lines = watch.awaitLines(3, 30000);
         QCOMPARE(lines.size(), 3);
         const QByteArray all = lines.join('\n');
@@ -239,7 +148,7 @@ private slots:
         }
         QVERIFY2(all.contains(" FIRST001 30 records -> ") && all.contains(" SECOND01 40 records -> "), all.constData());
         QCOMPARE(watch.errors().count("stored records erased"), 2);
-        QVERIFY(watch.stop() < kStopWithinMs);
+        QVERIFY(watch.stopTimed() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
         // The cut scanner still holds its records.
         const OrvixctlRun again =
@@ -257,14 +166,14 @@ private slots:
         // At the line rate: some seconds of stream.
         SimProcess sim({"--password", kPassword, "--generate", "400", "--frame-log", frameLog});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {"--erase-after"});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {"--erase-after"});
         QDeadlineTimer deadline(10000);
         while (!fileBytes(frameLog).contains("upload of") && !deadline.hasExpired())
             QTest::qWait(20);
         QVERIFY(!deadline.hasExpired());
         // Half a second of the stream.
         QTest::qWait(500);
-        QVERIFY(watch.stop() < kStopWithinMs);
+        QVERIFY(watch.stopTimed() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
         const QList<QByteArray> lines = watch.lines();
         QCOMPARE(lines.size(), 1);
@@ -287,12 +196,12 @@ private slots:
         const QString frameLog = logs.filePath("frames");
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5", "--frame-log", frameLog});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {"--erase-after"});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {"--erase-after"});
         QDeadlineTimer deadline(10000);
         while (!fileBytes(frameLog).contains("erase") && !deadline.hasExpired())
             QTest::qWait(20);
         QVERIFY(!deadline.hasExpired());
-        QVERIFY(watch.stop() < kStopWithinMs);
+        QVERIFY(watch.stopTimed() < kStopWithinMs);
         QCOMPARE(watch.exitCode(), 0);
         const QList<QByteArray> lines = watch.lines();
         QCOMPARE(lines.size(), 1);
@@ -308,7 +217,7 @@ private slots:
         QTemporaryDir out;
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(sim.devicePath(), out.path(), {});
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {});
         QCOMPARE(watch.awaitLines(1, 10000).size(), 1);
         // Held, so that both signals are there when it goes on.
         const pid_t pid = pid_t(watch.processId());
@@ -327,7 +236,7 @@ private slots:
             QSKIP("root writes into any folder");
         QTemporaryDir out;
         QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        Watch watch(QStringLiteral("/nonexistent/port"), out.path(), {});
+        WatchProcess watch(QStringList{QStringLiteral("/nonexistent/port")}, out.path(), kPassword, {});
         QVERIFY(watch.awaitEnd(5000));
         QCOMPARE(watch.exitCode(), 2);
     }
@@ -341,7 +250,7 @@ private slots:
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "5", "--machine-id", "LATE0001"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         const QString late = devices.filePath("ttyLate");
-        Watch watch(QStringList{sim.devicePath(), late}, out.path(), {});
+        WatchProcess watch(QStringList{sim.devicePath(), late}, out.path(), kPassword, {});
 
         QVERIFY2(watch.awaitError(late.toLocal8Bit() + " " + late.toLocal8Bit() + " no such device\n", 10000),
                  watch.errors().constData());
@@ -368,7 +277,8 @@ private slots:
         QTemporaryDir out;
         SimProcess sim({"--full-speed", "--generate", "3", "--machine-id", "BLANK001"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        Watch watch(QStringList{sim.devicePath()}, out.path(), {}, Watch::Password::EmptyStandardInput);
+        // No password file: standard input an empty file, which is no terminal.
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), std::nullopt, {});
         const QList<QByteArray> lines = watch.awaitLines(1, 30000);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(" BLANK001 3 records -> "), lines.first().constData());
@@ -385,7 +295,7 @@ private slots:
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "4", "--machine-id", "JSON0001"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         const QString missing = devices.filePath("ttyMissing");
-        Watch watch(QStringList{sim.devicePath(), missing}, out.path(), {"--json", "--erase-after"});
+        WatchProcess watch(QStringList{sim.devicePath(), missing}, out.path(), kPassword, {"--json", "--erase-after"});
         // A slow start may say a port more than once; the upload's line comes in the end.
         QList<QByteArray> lines;
         QDeadlineTimer deadline(40000);
@@ -432,7 +342,7 @@ private slots:
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "3"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         const QString missing = devices.filePath("ttyMissing");
-        Watch watch(QStringList{sim.devicePath(), missing}, out.path(), {"--quiet"});
+        WatchProcess watch(QStringList{sim.devicePath(), missing}, out.path(), kPassword, {"--quiet"});
         QVERIFY2(watch.awaitError("no such device\n", 10000), watch.errors().constData());
         QVERIFY(awaitFiles(out.path(), 1, 30000));
         QTest::qWait(500);
