@@ -12,6 +12,7 @@
 #include "fakeuserstore.h"
 #include "mdifrmmain.h"
 #include "menuitems.h"
+#include "procstats.h"
 #include "programpages.h"
 #include "qtserialport.h"
 #include "seams.h"
@@ -38,35 +39,6 @@ namespace {
 constexpr int kSettleMs = 4000;
 // At the line rate this lasts well beyond the measured window.
 constexpr int kUploadRecords = 4000;
-
-// User and system time so far, in milliseconds, of the process or of one of its threads.
-double cpuMs(const QString &statPath = QStringLiteral("/proc/self/stat"))
-{
-    QFile stat(statPath);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-qint64 voluntarySwitches()
-{
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    qint64 sum = 0;
-    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                sum += line.mid(int(sizeof "voluntary_ctxt_switches:") - 1).trimmed().toLongLong();
-    }
-    return sum;
-}
 
 // Waits in the event loop, so that the window goes on showing what comes.
 void runFor(int ms)
@@ -130,15 +102,15 @@ int main(int argc, char *argv[])
 
     runFor(kSettleMs);
     const QString windowThread = QStringLiteral("/proc/self/task/%1/stat").arg(getpid());
-    const double cpuBefore = cpuMs();
-    const double windowBefore = cpuMs(windowThread);
-    const qint64 switchesBefore = voluntarySwitches();
+    const double cpuBefore = procstats::tickedCpuMs(QStringLiteral("/proc/self/stat"));
+    const double windowBefore = procstats::tickedCpuMs(windowThread);
+    const qint64 switchesBefore = procstats::voluntarySwitches(getpid());
     QElapsedTimer wall;
     wall.start();
     runFor(seconds * 1000);
-    const double cpu = cpuMs() - cpuBefore;
-    const double windowCpu = cpuMs(windowThread) - windowBefore;
-    const qint64 wakeUps = voluntarySwitches() - switchesBefore;
+    const double cpu = procstats::tickedCpuMs(QStringLiteral("/proc/self/stat")) - cpuBefore;
+    const double windowCpu = procstats::tickedCpuMs(windowThread) - windowBefore;
+    const qint64 wakeUps = procstats::voluntarySwitches(getpid()) - switchesBefore;
     const double wallS = double(wall.elapsed()) / 1000.0;
     window.close();
 

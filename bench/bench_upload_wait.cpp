@@ -6,6 +6,7 @@
 //   bench_upload_wait [RECORDS]    default 1000 records
 #include "collectionstop.h"
 #include "heldport.h"
+#include "procstats.h"
 #include "qtserialport.h"
 #include "simprocess.h"
 #include "stoppableline.h"
@@ -43,26 +44,6 @@ double cpuMs(const rusage &usage)
 {
     return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
            + usage.ru_stime.tv_usec / 1000.0;
-}
-
-// The voluntary context switches of every thread of pid so far; -1 once it is gone.
-qint64 voluntarySwitches(const QString &pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (threads.isEmpty())
-        return -1;
-    qint64 sum = 0;
-    for (const QString &thread : threads) {
-        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                sum += line.mid(int(sizeof "voluntary_ctxt_switches:") - 1).trimmed().toLongLong();
-        }
-    }
-    return sum;
 }
 
 void print(const char *what, const Cost &cost)
@@ -106,11 +87,10 @@ Cost orvixctlUpload(const QString &device, const QTemporaryDir &dir)
         return {};
 
     Cost cost;
-    const QString pidText = QString::number(pid);
     int status = 0;
     rusage usage{};
     for (;;) {
-        const qint64 seen = voluntarySwitches(pidText);
+        const qint64 seen = procstats::voluntarySwitches(pid);
         if (seen >= 0)
             cost.wakeUps = seen;
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
@@ -153,10 +133,9 @@ Cost exchangeUpload(const QString &device, Line line, qsizetype *bytes)
     HeldLine held = heldLine(port);
     UploadExchange exchange(held, clock);
     exchange.progress.onServe = [] { QCoreApplication::processEvents(); };
-    const QString self = QString::number(getpid());
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    const qint64 switchesBefore = voluntarySwitches(self);
+    const qint64 switchesBefore = procstats::voluntarySwitches(getpid());
     QElapsedTimer wall;
     wall.start();
     const UploadResult result = exchange.run({});
@@ -165,7 +144,7 @@ Cost exchangeUpload(const QString &device, Line line, qsizetype *bytes)
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     cost.cpuMs = cpuMs(after) - cpuMs(before);
-    cost.wakeUps = voluntarySwitches(self) - switchesBefore;
+    cost.wakeUps = procstats::voluntarySwitches(getpid()) - switchesBefore;
     cost.ok = result.outcome == UploadOutcome::Received;
     *bytes = result.stream.size();
     return cost;

@@ -3,6 +3,7 @@
 // (voluntary context switches, summed over its threads), against undocked orvix-scanner-sim lines.
 //   bench_watch_idle [PORTS [SECONDS [INTERVAL]]]    default 8 ports, 20 s, interval 2 s
 // The goal: under 0.1 % of a core and under 20 wake-ups a second for 8 ports.
+#include "procstats.h"
 #include "simprocess.h"
 
 #include <QCoreApplication>
@@ -23,24 +24,8 @@ namespace {
 // The settling time before the measured window: start-up and the first link checks.
 constexpr int kSettleMs = 3000;
 
-// User and system time of pid so far, in milliseconds; -1 once it is gone. The kernel counts it in
-// ticks of 10 ms here, too coarse for a share under 0.1 % over a few seconds.
-double tickedCpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
 // The run time of pid's threads so far, in milliseconds, counted in nanoseconds; the ticks of
-// tickedCpuMs where the kernel keeps no schedstat. The watch's threads live as long as it does.
+// ticks of 10 ms where the kernel keeps no schedstat. The watch's threads live as long as it does.
 double cpuMs(qint64 pid)
 {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
@@ -49,26 +34,10 @@ double cpuMs(qint64 pid)
     for (const QString &thread : threads) {
         QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
         if (!schedstat.open(QIODevice::ReadOnly))
-            return tickedCpuMs(pid);
+            return procstats::tickedCpuMs(QStringLiteral("/proc/%1/stat").arg(pid));
         ns += schedstat.readAll().split(' ').value(0).toDouble();
     }
     return threads.isEmpty() ? -1 : ns / 1e6;
-}
-
-qint64 voluntarySwitches(qint64 pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    qint64 sum = 0;
-    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                sum += line.mid(int(sizeof "voluntary_ctxt_switches:") - 1).trimmed().toLongLong();
-        }
-    }
-    return sum;
 }
 
 } // namespace
@@ -114,12 +83,12 @@ int main(int argc, char *argv[])
     const qint64 pid = watch.processId();
     QThread::msleep(kSettleMs);
     const double cpuBefore = cpuMs(pid);
-    const qint64 switchesBefore = voluntarySwitches(pid);
+    const qint64 switchesBefore = procstats::voluntarySwitches(pid);
     QElapsedTimer wall;
     wall.start();
     QThread::msleep(ulong(seconds) * 1000);
     const double cpu = cpuMs(pid) - cpuBefore;
-    const qint64 wakeUps = voluntarySwitches(pid) - switchesBefore;
+    const qint64 wakeUps = procstats::voluntarySwitches(pid) - switchesBefore;
     const double wallS = double(wall.elapsed()) / 1000.0;
     watch.terminate();
     watch.waitForFinished(5000);
