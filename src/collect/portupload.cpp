@@ -285,6 +285,19 @@ bool UploadJob::stopped() const
     return stop && stop->requested();
 }
 
+void describeUpload(CollectEvent &event, const PortUploadResult &result)
+{
+    event.tryNumber = result.tryNumber;
+    event.records = int(result.verdict.terminators);
+    event.recordsShown = result.records;
+    event.headerCount = result.verdict.headerCount;
+    event.complete = result.verdict.complete();
+    event.files = result.written;
+    event.archive = result.archive;
+    event.machineId = result.machineId;
+    event.bytes = result.bytes;
+}
+
 PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &request, UploadJob &job)
 {
     SerialPort &port = line.port();
@@ -379,17 +392,9 @@ PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &req
     }
     CollectEvent kept;
     kept.kind = CollectEvent::Kind::Kept;
-    kept.tryNumber = chosen.number;
-    kept.records = int(out.verdict.terminators);
-    kept.recordsShown = out.records;
-    kept.headerCount = out.verdict.headerCount;
-    kept.complete = out.verdict.complete();
-    kept.files = out.written;
+    describeUpload(kept, out);
     if (out.standardOutputWritten)
         kept.files << QStringLiteral("-");
-    kept.archive = out.archive;
-    kept.machineId = out.machineId;
-    kept.bytes = out.bytes;
     job.tell(kept, target);
     return out;
 }

@@ -82,5 +82,8 @@ struct PortUploadResult
 // A complete upload ends once the line has been quiet this long, not after the whole silence.
 constexpr int kQuietAfterCompleteMs = 300;
 
+// The chosen try's counts, files ("-" left out) and archive copy of result into event.
+void describeUpload(CollectEvent &event, const PortUploadResult &result);
+
 // Logs in on the port and uploads; events (problems among them) go to the job's listener.
 PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &request, UploadJob &job);

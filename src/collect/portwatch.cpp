@@ -97,16 +97,8 @@ ExitStatus PortWatch::collect()
 {
     const PortUploadResult result = uploadOn(m_line, m_clock, UploadRequest{m_target, {}}, m_job);
     CollectEvent finished = event(CollectEvent::Kind::Finished, m_clock);
+    describeUpload(finished, result);
     finished.uploaded = result.verdict.isUpload();
-    finished.machineId = result.machineId;
-    finished.tryNumber = result.tryNumber;
-    finished.records = int(result.verdict.terminators);
-    finished.recordsShown = result.records;
-    finished.headerCount = result.verdict.headerCount;
-    finished.complete = result.verdict.complete();
-    finished.files = result.written;
-    finished.archive = result.archive;
-    finished.bytes = result.bytes;
     finished.eraseAsked = m_settings.eraseAfter;
     if (m_settings.eraseAfter) {
         // An upload cut short by a stop is never complete, so it is never erased after.
