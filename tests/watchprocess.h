@@ -39,11 +39,15 @@ public:
         }
         m_process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments + extra);
     }
+    // SIGTERM first: a watch killed outright leaves the lock files of the lines it holds open.
     ~WatchProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished();
+            }
         }
     }
     WatchProcess(const WatchProcess &) = delete;
