@@ -280,7 +280,7 @@ private slots:
         // No password file: standard input an empty file, which is no terminal.
         WatchProcess watch(QStringList{sim.devicePath()}, out.path(), std::nullopt, {});
         const QList<QByteArray> lines = watch.awaitLines(1, 30000);
-        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.size() == 1, watch.errors().constData());
         QVERIFY2(lines.first().contains(" BLANK001 3 records -> "), lines.first().constData());
         watch.stop();
         QCOMPARE(watch.exitCode(), 0);
