@@ -7,11 +7,11 @@
 
 namespace {
 
-PortTarget targetOf(const CollectPortSpec &spec)
+PortTarget targetOf(const CollectPortSpec &port)
 {
     static const QRegularExpression comNumber(QStringLiteral("^COM([0-9]+)$"));
-    const QRegularExpressionMatch match = comNumber.match(spec.label);
-    return {spec.label, spec.device, match.hasMatch() ? match.captured(1).toInt() : 0};
+    const QRegularExpressionMatch match = comNumber.match(port.label);
+    return {port.label, port.device, match.hasMatch() ? match.captured(1).toInt() : 0};
 }
 
 CollectionRun::PortLine systemLine(const PortTarget &target)
@@ -62,8 +62,8 @@ void RunCollector::start(const QList<CollectPortSpec> &ports, const CollectSetti
     m_job->listener = m_counter.get();
     m_job->recorder = m_recorder.get();
     QList<PortTarget> targets;
-    for (const CollectPortSpec &spec : ports)
-        targets.append(targetOf(spec));
+    for (const CollectPortSpec &port : ports)
+        targets.append(targetOf(port));
     m_run = std::make_unique<CollectionRun>(targets, *m_job, WatchSettings{settings.intervalMs, settings.eraseAfter},
                                             m_makeLine);
     m_run->start();
