@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         }
         const double kept = msOf(timer);
         timer.start();
-        error = recorder.record({QStringLiteral("COM1"), {}, stream, verdict, archive.lastKept(), 1, now});
+        error = recorder.record({QStringLiteral("COM1"), QString(), 1, now}, {stream, verdict, archive.lastKept(), 1, now});
         const double recorded = msOf(timer);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "the records database: %s\n", qPrintable(error));

@@ -73,16 +73,48 @@ private:
     QList<CollectEvent> m_events;
 };
 
+// What a recorder was told of one try.
+struct RecordedTry
+{
+    RecordingStart start;
+    QByteArray arrived;
+    RecordingEnd end;
+};
+
 class ScriptedRecorder : public UploadRecorder
 {
 public:
-    QString answer;
-    QList<RecordedUpload> recorded;
-    QString record(const RecordedUpload &upload) override
+    QString answer; // empty: committed
+    QList<RecordedTry> recorded;
+
+    std::unique_ptr<UploadRecording> begin(const RecordingStart &start) override
     {
-        recorded.append(upload);
-        return answer;
+        recorded.append({start, {}, {}});
+        return std::make_unique<Recording>(*this, recorded.size() - 1);
     }
+
+private:
+    class Recording : public UploadRecording
+    {
+    public:
+        Recording(ScriptedRecorder &recorder, qsizetype index)
+            : m_recorder(recorder)
+            , m_index(index)
+        {
+        }
+        void arrived(QByteArrayView bytes) override { m_recorder.recorded[m_index].arrived += bytes; }
+        Outcome settle(const RecordingEnd &end) override
+        {
+            m_recorder.recorded[m_index].end = end;
+            if (m_recorder.answer.isEmpty())
+                return Outcome::success();
+            return Failure{Failure::Kind::Unavailable, QString(), m_recorder.answer};
+        }
+
+    private:
+        ScriptedRecorder &m_recorder;
+        qsizetype m_index;
+    };
 };
 
 // The byte count of the stream up to and with its nth record terminator.
@@ -451,15 +483,15 @@ private slots:
         cradle.job.recorder = &recorder;
         const PortUploadResult result = cradle.upload();
         QCOMPARE(recorder.recorded.size(), 1);
-        const RecordedUpload &told = recorder.recorded.first();
-        QCOMPARE(told.port, QStringLiteral("COM1"));
-        QCOMPARE(told.machineId, QStringLiteral("ORVIX001"));
-        QCOMPARE(told.stream, cradle.model.uploadStream());
-        QVERIFY(told.verdict.complete());
-        QCOMPARE(told.archive, result.archive);
-        QVERIFY(QFileInfo::exists(told.archive));
-        QCOMPARE(told.tryNumber, 1);
-        QCOMPARE(told.pcTime.isValid(), true);
+        const RecordedTry &told = recorder.recorded.first();
+        QCOMPARE(told.start.port, QStringLiteral("COM1"));
+        QCOMPARE(told.start.tryNumber, 1);
+        QCOMPARE(told.arrived, cradle.model.uploadStream());
+        QCOMPARE(told.end.stream, cradle.model.uploadStream());
+        QVERIFY(told.end.verdict.complete());
+        QCOMPARE(told.end.archive, result.archive);
+        QVERIFY(QFileInfo::exists(told.end.archive));
+        QCOMPARE(told.end.pcTime.isValid(), true);
         const EraseAfterUpload erase = cradle.erase(result);
         QCOMPARE(erase.erased, erased);
         QCOMPARE(cradle.erased(), erased);

@@ -380,9 +380,13 @@ PortUploadResult uploadOn(HeldLine &line, Clock &clock, const UploadRequest &req
     out.status = worse(out.status, writeTargets(out, request, chosen, job, now));
     if (job.recorder) {
         if (out.grounds.archiveWritten) {
-            out.grounds.recordsNotCommitted = job.recorder->record(
-                {portLabel(target), out.machineId, chosen.result.stream, out.verdict, out.archive, chosen.number, now});
-            if (!out.grounds.recordsNotCommitted->isEmpty())
+            const std::unique_ptr<UploadRecording> recording =
+                job.recorder->begin({portLabel(target), QString(), chosen.number, now});
+            recording->arrived(chosen.result.stream);
+            const Outcome recorded =
+                recording->settle({chosen.result.stream, out.verdict, out.archive, chosen.number, now});
+            out.grounds.recordsNotCommitted = recorded.ok() ? QString() : recorded.failure().message();
+            if (!recorded.ok())
                 job.tell(problem(QStringLiteral("the upload could not be kept in the records database: ")
                                  + *out.grounds.recordsNotCommitted),
                          target);

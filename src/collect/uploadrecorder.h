@@ -1,28 +1,52 @@
-// Where an upload's records are committed to a records store, before the scanner may be erased.
+// Where an upload's records go while the stream arrives, and where they are settled before any erase.
 #pragma once
 
+#include "failure.h"
 #include "uploadverdict.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
-struct RecordedUpload
+#include <memory>
+
+// One try of an upload as its first bytes come.
+struct RecordingStart
 {
     QString port;      // the port's label
-    QString machineId; // as the stream's header gives it, made safe for a file name
-    QByteArray stream;
-    UploadVerdict verdict;
-    QString archive; // the archive copy's path
-    int tryNumber = 1;
-    QDateTime pcTime; // when the upload was taken, on the PC's clock
+    QString session;   // the same for every try of one upload on one port; unique otherwise
+    int tryNumber = 1; // counted from 1
+    QDateTime pcTime;  // when the try began, on the PC's clock
 };
 
-// Called with the chosen try once its archive copy is written, and before any erase.
+// What is known of the try once it has ended.
+struct RecordingEnd
+{
+    QByteArray stream; // the whole stream of the try, as it came
+    UploadVerdict verdict;
+    QString archive;   // its archive copy; empty when none was written
+    int triesMade = 1; // the tries of the session so far, this one among them
+    QDateTime pcTime;  // when the upload was taken, on the PC's clock
+};
+
+// One try being recorded. Its bytes are handed over as they come and reach the store in small
+// transactions, marked as arriving; settle() decides the upload (complete or not, repeats, tries)
+// in one short transaction and waits for its commit. Dropped without settle(), what came stays
+// as an incomplete upload that never counts.
+class UploadRecording
+{
+public:
+    virtual ~UploadRecording() = default;
+    // Never waits on the database.
+    virtual void arrived(QByteArrayView bytes) = 0;
+    // Success once the upload and its records are committed.
+    virtual Outcome settle(const RecordingEnd &end) = 0;
+};
+
 class UploadRecorder
 {
 public:
     virtual ~UploadRecorder() = default;
-    // Empty when the records are committed; otherwise why not, and the scanner is not erased.
-    virtual QString record(const RecordedUpload &upload) = 0;
+    virtual std::unique_ptr<UploadRecording> begin(const RecordingStart &start) = 0;
 };

@@ -20,15 +20,47 @@ StoreRecorder::~StoreRecorder()
     m_byThread.clear();
 }
 
-QString StoreRecorder::record(const RecordedUpload &upload)
+namespace {
+
+// Gathers the try's bytes and records them when it is settled.
+class GatheredRecording : public UploadRecording
+{
+public:
+    GatheredRecording(StoreRecorder &recorder, RecordingStart start)
+        : m_recorder(recorder)
+        , m_start(std::move(start))
+    {
+    }
+    void arrived(QByteArrayView) override {}
+    Outcome settle(const RecordingEnd &end) override
+    {
+        const QString error = m_recorder.record(m_start, end);
+        if (error.isEmpty())
+            return Outcome::success();
+        return Failure{Failure::Kind::Unavailable, QString(), error};
+    }
+
+private:
+    StoreRecorder &m_recorder;
+    const RecordingStart m_start;
+};
+
+} // namespace
+
+std::unique_ptr<UploadRecording> StoreRecorder::begin(const RecordingStart &start)
+{
+    return std::make_unique<GatheredRecording>(*this, start);
+}
+
+QString StoreRecorder::record(const RecordingStart &start, const RecordingEnd &upload)
 {
     QString error;
     RecordStore *store = storeOfThisThread(&error);
     if (!store)
         return storeFailureReason(error);
     // The stream's header names the scanner; the store reads it from there.
-    error = store->recordUpload(upload.port, QByteArray(), upload.stream, upload.verdict, upload.archive,
-                                upload.tryNumber, upload.pcTime, m_host);
+    error = store->recordUpload(start.port, QByteArray(), upload.stream, upload.verdict, upload.archive,
+                                start.tryNumber, upload.pcTime, m_host);
     if (!error.isEmpty()) {
         // A connection that failed once (a server restarted) is opened afresh for the next upload.
         closeStoreOf(QThread::currentThread());
@@ -74,6 +106,20 @@ void StoreRecorder::closeStoreOf(QThread *thread)
 
 namespace {
 
+class RefusedRecording : public UploadRecording
+{
+public:
+    explicit RefusedRecording(QString reason)
+        : m_reason(std::move(reason))
+    {
+    }
+    void arrived(QByteArrayView) override {}
+    Outcome settle(const RecordingEnd &) override { return Failure{Failure::Kind::Unavailable, QString(), m_reason}; }
+
+private:
+    const QString m_reason;
+};
+
 class RefusingRecorder : public UploadRecorder
 {
 public:
@@ -81,7 +127,10 @@ public:
         : m_reason(std::move(reason))
     {
     }
-    QString record(const RecordedUpload &) override { return m_reason; }
+    std::unique_ptr<UploadRecording> begin(const RecordingStart &) override
+    {
+        return std::make_unique<RefusedRecording>(m_reason);
+    }
 
 private:
     const QString m_reason;

@@ -25,7 +25,9 @@ public:
     StoreRecorder(const StoreRecorder &) = delete;
     StoreRecorder &operator=(const StoreRecorder &) = delete;
 
-    QString record(const RecordedUpload &upload) override;
+    std::unique_ptr<UploadRecording> begin(const RecordingStart &start) override;
+    // The whole try at once: empty when committed, else the reason.
+    QString record(const RecordingStart &start, const RecordingEnd &end);
 
     // The URL as messages name the database.
     QString name() const { return m_location.display(); }
