@@ -71,6 +71,23 @@ private slots:
         QVERIFY(text.contains("[Ports]\nCOM1=/tmp/link"));
     }
 
+    // QSettings reads an unquoted value with commas as a list; the store gives it back as text.
+    void userStoreReadsValuesWithCommasAsWritten()
+    {
+        const StoreFolder folder;
+        QVERIFY(QDir().mkpath(folder.path() + "/Orvix850"));
+        QFile file(folder.path() + "/Orvix850/Orvix850.conf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Records]\nLayout=item, ignore ,quantity\nLayout/ORVIX001=\"item, site\"\nEmpty=\n");
+        file.close();
+        QtUserStore store;
+        QCOMPARE(store.value("Records", "Layout"), QStringLiteral("item,ignore,quantity"));
+        QCOMPARE(store.value("Records", "Layout/ORVIX001"), QStringLiteral("item, site"));
+        QCOMPARE(store.value("Records", "Empty"), QString());
+        store.setValue("Records", "Layout", "a,b");
+        QCOMPARE(QtUserStore().value("Records", "Layout"), QStringLiteral("a,b"));
+    }
+
     // A write after the other side hung up is a failure, never reported as done.
     void writeAfterTheLineWentAway()
     {

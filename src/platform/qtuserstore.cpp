@@ -10,7 +10,11 @@ QtUserStore::QtUserStore()
 
 QString QtUserStore::value(const QString &section, const QString &key) const
 {
-    return m_settings.value(section + QLatin1Char('/') + key).toString();
+    // A value with commas that the user wrote without quotes comes back from QSettings as a list.
+    const QVariant value = m_settings.value(section + QLatin1Char('/') + key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 void QtUserStore::setValue(const QString &section, const QString &key, const QString &value)
