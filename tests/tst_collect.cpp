@@ -17,6 +17,7 @@
 #include "scannermodel.h"
 #include "stoppableline.h"
 #include "systemclock.h"
+#include "testpty.h"
 #include "uploadrecorder.h"
 #include "verifiederase.h"
 
@@ -33,8 +34,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -618,13 +617,9 @@ private slots:
     {
         QFETCH(Serving, serving);
         QFETCH(bool, portThread);
-        termios raw{};
-        cfmakeraw(&raw);
-        int master = -1;
-        int slave = -1;
-        char name[256] = {};
-        QCOMPARE(::openpty(&master, &slave, name, &raw, nullptr), 0);
-        const QString device = QString::fromLocal8Bit(name);
+        TestPty pty;
+        QVERIFY(!pty.path().isEmpty());
+        const QString device = pty.path();
         constexpr int kWaitMs = 20000;
         bool opened = false;
         qint64 elapsedMs = -1;
@@ -659,8 +654,6 @@ private slots:
         } else {
             wait();
         }
-        ::close(slave);
-        ::close(master);
         QVERIFY(opened);
         QVERIFY2(elapsedMs >= 0 && elapsedMs < kWaitMs / 4, qPrintable(QString::number(elapsedMs)));
         QVERIFY(!openAfter);

@@ -3,12 +3,11 @@
 #include "portnames.h"
 #include "qtserialport.h"
 #include "qtuserstore.h"
+#include "testpty.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -91,23 +90,19 @@ private slots:
     // A write after the other side hung up is a failure, never reported as done.
     void writeAfterTheLineWentAway()
     {
-        termios raw{};
-        cfmakeraw(&raw);
-        int master = -1;
-        int slave = -1;
-        char name[256] = {};
-        QCOMPARE(::openpty(&master, &slave, name, &raw, nullptr), 0);
-        ::close(slave);
-        const QString device = QString::fromLocal8Bit(name);
+        TestPty pty;
+        QVERIFY(!pty.path().isEmpty());
+        pty.closeSlave();
+        const QString device = pty.path();
         QtSerialPort port([device](int) { return device; });
         QVERIFY(port.open());
 
         QVERIFY(port.write("ping"));
         char got[8] = {};
-        QCOMPARE(::read(master, got, sizeof got), ssize_t(4));
+        QCOMPARE(::read(pty.master(), got, sizeof got), ssize_t(4));
         QCOMPARE(QByteArray(got, 4), QByteArray("ping"));
 
-        ::close(master);
+        pty.closeMaster();
         QVERIFY(!port.write(QByteArray(64, 'x')));
         QVERIFY(!port.errorString().isEmpty());
         QVERIFY(!port.write("again"));

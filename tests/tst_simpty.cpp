@@ -1,4 +1,5 @@
-// orvix-scanner-sim end to end: a pseudo-terminal, the real serial port, real (short) time.
+// orvix-scanner-sim end to end: a pseudo-terminal, the real serial port, real time. Every wait for
+// something to come is long enough for a busy machine and ends when it has come.
 #include "frames.h"
 #include "orvixversion.h"
 #include "qtserialport.h"
@@ -11,13 +12,15 @@
 #include <QThread>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/types.h>
-
 namespace {
 
-// Polls until n bytes have come or the time (a few seconds unless given) has passed.
-QByteArray readAtLeast(SerialPort &port, qsizetype n, int timeoutMs = 3000)
+// Long enough for an answer, a hang-up or a program's end on a busy machine.
+constexpr int kComesWithinMs = 20000;
+// A wait that has to end early ends before this; one that has to run out is given far less.
+constexpr int kWellBeforeMs = 10000;
+
+// Polls until n bytes have come or the time has passed.
+QByteArray readAtLeast(SerialPort &port, qsizetype n, int timeoutMs = kComesWithinMs)
 {
     QByteArray received;
     QElapsedTimer timer;
@@ -29,6 +32,27 @@ QByteArray readAtLeast(SerialPort &port, qsizetype n, int timeoutMs = 3000)
             QThread::msleep(2);
     }
     return received;
+}
+
+// Reads and drops until the line has been quiet for quietMs; false when it never was before the time
+// was up. At the line rate a sending scanner brings a byte every half millisecond.
+bool becomesQuiet(SerialPort &port, int quietMs, int timeoutMs = kComesWithinMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (port.bytesWaiting() > 0) {
+            port.readAll();
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return true;
+        } else {
+            QThread::msleep(2);
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -66,7 +90,7 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
-        while (port.bytesWaiting() == 0 && port.isOpen() && timer.elapsed() < 3000)
+        while (port.bytesWaiting() == 0 && port.isOpen() && timer.elapsed() < kComesWithinMs)
             QThread::msleep(2);
         QVERIFY(!port.isOpen());
         QCOMPARE(port.errorString(), QStringLiteral("the device went away"));
@@ -86,7 +110,7 @@ private slots:
         QByteArray received;
         QElapsedTimer timer;
         timer.start();
-        while (port.isOpen() && timer.elapsed() < 5000) {
+        while (port.isOpen() && timer.elapsed() < kComesWithinMs) {
             if (port.bytesWaiting() > 0)
                 received += port.readAll();
             else
@@ -96,7 +120,7 @@ private slots:
         QCOMPARE(port.errorString(), QStringLiteral("the device went away"));
         QCOMPARE(received.size(), 2000);
         QVERIFY(received.startsWith("\x02ORVIX00100300"));
-        QCOMPARE(sim.waitForExit(3000), 0);
+        QCOMPARE(sim.waitForExit(kComesWithinMs), 0);
         QVERIFY(!QFileInfo(link).isSymLink());
     }
 
@@ -120,24 +144,24 @@ private slots:
         const QByteArray ack("\x02\x06\x0D\x33\x03");
         auto answer = [&port] {
             port.write(frames::loginFrame(""));
-            return readAtLeast(port, 5, 500);
+            return readAtLeast(port, 5);
         };
-        auto send = [&sim](int number) {
-            QCOMPARE(::kill(pid_t(sim.processId()), number), 0);
-            // The signal is taken between two passes of the loop.
-            QThread::msleep(100);
+        // The simulator says it heard nothing; a moment more shows that nothing comes either.
+        auto unanswered = [&port, &sim] {
+            port.write(frames::loginFrame(""));
+            return sim.awaitUnheard() && readAtLeast(port, 1, 300).isEmpty();
         };
         if (!startUndocked) {
             QCOMPARE(answer(), ack);
-            send(SIGUSR1);
+            QVERIFY(sim.undock());
         }
-        QCOMPARE(answer(), QByteArray());
-        send(SIGUSR2);
+        QVERIFY(unanswered());
+        QVERIFY(sim.dock());
         QCOMPARE(answer(), ack);
-        send(SIGUSR2);
+        QVERIFY(sim.dock());
         QCOMPARE(answer(), ack);
-        send(SIGUSR1);
-        QCOMPARE(answer(), QByteArray());
+        QVERIFY(sim.undock());
+        QVERIFY(unanswered());
         QVERIFY(sim.isRunning());
         port.close();
         QCOMPARE(sim.stop(), 0);
@@ -152,11 +176,9 @@ private slots:
         QVERIFY(port.open());
         QVERIFY(port.write(frames::dataRequestFrame("")));
         QVERIFY(readAtLeast(port, 100).size() >= 100);
-        QCOMPARE(::kill(pid_t(sim.processId()), SIGUSR1), 0);
-        QThread::msleep(300);
-        port.readAll();
-        // At the line rate 500 ms would bring almost 1000 bytes.
-        QCOMPARE(readAtLeast(port, 1, 500), QByteArray());
+        QVERIFY(sim.undock());
+        // What was on its way still comes; then the line stays quiet, a second at least.
+        QVERIFY(becomesQuiet(port, 1000));
         QCOMPARE(sim.stop(), 0);
     }
 
@@ -185,13 +207,13 @@ private slots:
             QCOMPARE(sim.stop(), 0);
         QElapsedTimer timer;
         timer.start();
-        const bool came = port.waitForBytes(what == "silence" ? 300 : 5000, serving, -1);
+        const bool came = port.waitForBytes(what == "silence" ? 300 : 2 * kWellBeforeMs, serving, -1);
         const qint64 elapsed = timer.elapsed();
         QCOMPARE(came, what == "answer");
         if (what == "silence")
-            QVERIFY2(elapsed >= 300 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+            QVERIFY2(elapsed >= 300 && elapsed < kWellBeforeMs, qPrintable(QString::number(elapsed)));
         else
-            QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+            QVERIFY2(elapsed < kWellBeforeMs, qPrintable(QString::number(elapsed)));
         QCOMPARE(port.isOpen(), what != "hang-up");
         if (what == "answer")
             QCOMPARE(readAtLeast(port, 5), QByteArray("\x02\x06\x0D\x33\x03"));
@@ -218,7 +240,8 @@ private slots:
         const QString link = dir.filePath("COM1");
         SimProcess sim({"--records", recordsPath, "--machine-id", "TEST0001", "--full-speed", "--link", link});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        QCOMPARE(QFileInfo(link).symLinkTarget(), sim.devicePath());
+        QCOMPARE(sim.devicePath(), link);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), sim.terminalPath());
 
         QtSerialPort port([&link](int) { return link; });
         QVERIFY(port.open());
@@ -269,7 +292,7 @@ private slots:
         file.close();
         QProcess process;
         process.start(SimProcess::defaultProgram(), {"--link", path});
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(kComesWithinMs));
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(process.readAllStandardError().contains("exists and is not a symbolic link"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -303,7 +326,7 @@ private slots:
         QFETCH(QString, message);
         QProcess process;
         process.start(SimProcess::defaultProgram(), arguments);
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(kComesWithinMs));
         QCOMPARE(process.exitCode(), message.contains("No such file") ? 1 : 2);
         QVERIFY2(process.readAllStandardError().contains(message.toLocal8Bit()), qPrintable(message));
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
@@ -313,7 +336,7 @@ private slots:
     {
         QProcess process;
         process.start(SimProcess::defaultProgram(), {"--version"});
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(kComesWithinMs));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), QByteArray("orvix-scanner-sim " ORVIX_VERSION "\n"));
         QCOMPARE(process.readAllStandardError(), QByteArray());
@@ -324,7 +347,7 @@ private slots:
     {
         QProcess process;
         process.start(SimProcess::defaultProgram(), {"--help"});
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(kComesWithinMs));
         const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
         QFile page(QStringLiteral(ORVIX_SOURCE_DIR "/resources/man/orvix-scanner-sim.1"));
         QVERIFY(page.open(QIODevice::ReadOnly));
@@ -348,7 +371,7 @@ private slots:
     {
         QProcess process;
         process.start(SimProcess::defaultProgram(), {"--help"});
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(kComesWithinMs));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray help = process.readAllStandardOutput();
         for (const char *option : {"--link PATH",   "--password TEXT", "--machine-id TEXT", "--records FILE",

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,14 @@ constexpr int kLineRateTickMs = 5;
 QString systemError(const QString &what)
 {
     return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A line on standard output after the terminal's path, at once: a script or test waits for it
+// rather than for a guessed time.
+void say(const char *line)
+{
+    std::puts(line);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -91,6 +101,8 @@ bool PtyServer::readFromPc(QString *error)
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
+            if (!m_model.docked() && !std::exchange(m_unheardTold, true))
+                say("unheard");
             m_model.receive(QByteArray(buffer, n), m_clock.msecs(), m_clock.now());
             continue;
         }
@@ -135,9 +147,12 @@ bool PtyServer::takeSignals(SignalPipe &signalPipe)
             m_model.setDocked(false);
             // What was about to go out is lost with the rest.
             m_outgoing.clear();
+            m_unheardTold = false;
+            say("undocked");
             break;
         case SIGUSR2:
             m_model.setDocked(true);
+            say("docked");
             break;
         default: // SIGINT, SIGTERM
             return false;

@@ -22,7 +22,8 @@ public:
     // Makes path a symbolic link to the terminal; an existing file that is not a link is left alone.
     bool link(const QString &path, QString *error);
     // Runs until SIGINT or SIGTERM or the line hangs up (a fault); false when the terminal fails.
-    // SIGUSR1 takes the scanner out of its cradle, SIGUSR2 docks it again.
+    // SIGUSR1 takes the scanner out of its cradle, SIGUSR2 docks it again; each says so on standard
+    // output ("undocked", "docked"), and so do the first bytes the PC sends while it is out ("unheard").
     bool serve(SignalPipe &signalPipe, QString *error);
     bool hungUp() const { return m_hungUp; }
 
@@ -41,6 +42,8 @@ private:
     QString m_linkPath;
     QByteArray m_outgoing;
     bool m_hungUp = false;
+    // "unheard" was said since the scanner last left its cradle.
+    bool m_unheardTold = false;
     // The one clock for the model's due times: what it is fed and what it is asked for.
     SystemClock m_clock;
 };
