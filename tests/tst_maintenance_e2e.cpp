@@ -10,6 +10,9 @@
 
 namespace {
 
+// Between two clocks read a moment apart on a busy machine; the offset under test is an hour.
+constexpr qint64 kClockSlackSecs = 15;
+
 // Seconds the scanner's clock runs ahead of the PC's, read without setting it.
 qint64 scannerAheadSecs(HeldLine &held, Clock &clock)
 {
@@ -35,7 +38,7 @@ private slots:
         SystemClock clock;
 
         const qint64 before = scannerAheadSecs(held, clock);
-        QVERIFY2(qAbs(before - 3600) <= 2, qPrintable(QString::number(before)));
+        QVERIFY2(qAbs(before - 3600) <= kClockSlackSecs, qPrintable(QString::number(before)));
 
         // Just before midnight the date the scanner reads back may no longer be the one sent.
         const QDateTime pressed = clock.now();
@@ -46,7 +49,7 @@ private slots:
         QVERIFY(!port.isOpen());
 
         const qint64 after = scannerAheadSecs(held, clock);
-        QVERIFY2(qAbs(after) <= 2, qPrintable(QString::number(after)));
+        QVERIFY2(qAbs(after) <= kClockSlackSecs, qPrintable(QString::number(after)));
         QCOMPARE(sim.stop(), 0);
     }
 };

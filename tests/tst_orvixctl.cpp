@@ -513,9 +513,11 @@ private slots:
         QTest::newRow("--quiet leaves usage errors said")
             << QStringList{"erase", "--quiet"} << 2
             << QByteArray("orvixctl: erase: --port is required\nTry 'orvixctl erase --help'.\n");
+        // A missing device in the test's folder: the port's lock file is named from the path, so no
+        // other test shares it.
         QTest::newRow("--quiet leaves a port that cannot be opened said")
-            << QStringList{"clock", "--quiet", "--port", "/nonexistent/ttyX", "--password-file", "@pw"} << 4
-            << QByteArray("orvixctl: cannot open /nonexistent/ttyX: no such device\n");
+            << QStringList{"clock", "--quiet", "--port", "@ttyX", "--password-file", "@pw"} << 4
+            << QByteArray("orvixctl: cannot open @ttyX: no such device\n");
         QTest::newRow("a value beginning with -- written with =")
             << QStringList{"settings", "apply", "@patch.json", "--base=--odd-name", "-o", "@out"} << 2
             << QByteArray("orvixctl: --odd-name: No such file or directory\n");
@@ -544,6 +546,7 @@ private slots:
         QVERIFY(putFile(dir.filePath("pw"), "ab12\n"));
         QVERIFY(putFile(dir.filePath("patch.json"), "{}"));
         arguments.replaceInStrings("@", dir.path() + "/");
+        message.replace("@", dir.path().toLocal8Bit() + "/");
         const OrvixctlRun run = Orvixctl().run(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.err, message);
@@ -706,7 +709,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QJsonObject>("expected");
-        const QString port = QStringLiteral("/nonexistent/ttyOrvixctlJson");
+        // A missing device in the test's folder: the port's lock file is named from the path, so no
+        // other test shares it.
+        const QString port = QStringLiteral("@ttyMissing");
         QTest::newRow("clock") << QStringList{"clock", "--json", "--port", port} << 4
                                << QJsonObject{{"command", "clock"},
                                               {"status", "port-error"},
@@ -734,7 +739,7 @@ private slots:
         QVERIFY2(run.err.contains("no such device"), run.err.constData());
         const QJsonObject summary = checkedSummary(run.out);
         QVERIFY2(!summary.isEmpty(), run.out.constData());
-        QCOMPARE(summary.value("port").toString(), QStringLiteral("/nonexistent/ttyOrvixctlJson"));
+        QCOMPARE(summary.value("port").toString(), dir.filePath("ttyMissing"));
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QVERIFY2(summary.value(it.key()) == it.value(), qPrintable(it.key()));
     }

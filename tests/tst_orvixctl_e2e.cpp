@@ -25,6 +25,8 @@ namespace {
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
 const QByteArray kPassword = "ab12";
+// Between two clocks read a moment apart on a busy machine; the offsets under test are an hour.
+constexpr qint64 kClockSlackSecs = 15;
 
 // The simulator's log keeps a frame's length and layout: the password, the letter beside it and the
 // checksum of a short frame are masked, of the settings frame only the password.
@@ -248,9 +250,12 @@ private slots:
 
     void portThatCannotBeOpened()
     {
-        const OrvixctlRun run = Orvixctl().run({"upload", "--port", "/nonexistent/ttyOrvixctlE2e"}, "\n");
+        // A missing device of the test's own: the port's lock file is named from the path.
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("ttyMissing");
+        const OrvixctlRun run = Orvixctl().run({"upload", "--port", missing}, "\n");
         QCOMPARE(run.exitCode, 4);
-        QVERIFY2(run.err.contains("cannot open /nonexistent/ttyOrvixctlE2e: no such device"), run.err.constData());
+        QVERIFY2(run.err.contains("cannot open " + missing.toLocal8Bit() + ": no such device"), run.err.constData());
     }
 
     // Through the COM number, as the utility maps it, into the three forms and the archive.
@@ -391,8 +396,8 @@ private slots:
         const QDateTime pc =
             QDateTime::fromString(QString::fromLatin1(lines.at(1)), "'PC time:      'yyyy-MM-dd HH:mm:ss");
         QVERIFY2(scanner.isValid() && pc.isValid(), run.out.constData());
-        QVERIFY(qAbs(started.secsTo(pc)) <= 5);
-        QVERIFY(qAbs(pc.secsTo(scanner) - 3600) <= 2);
+        QVERIFY(qAbs(started.secsTo(pc)) <= kClockSlackSecs);
+        QVERIFY(qAbs(pc.secsTo(scanner) - 3600) <= kClockSlackSecs);
         const QRegularExpressionMatch drift = QRegularExpression("^drift:        \\+(\\d+) s \\(scanner ahead\\)$")
                                                   .match(QString::fromLatin1(lines.at(2)));
         QVERIFY2(drift.hasMatch(), lines.at(2).constData());

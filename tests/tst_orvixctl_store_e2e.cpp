@@ -12,8 +12,6 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <csignal>
-
 namespace {
 
 const QByteArray kPassword = "ab12";
@@ -55,11 +53,6 @@ bool makeNewerDatabase(const QString &path)
     }
     QSqlDatabase::removeDatabase(connection);
     return made;
-}
-
-void signal(const SimProcess &sim, int number)
-{
-    QCOMPARE(::kill(pid_t(sim.processId()), number), 0);
 }
 
 } // namespace
@@ -204,11 +197,12 @@ private slots:
         QCOMPARE(first.awaitLines(2, 30000).size(), 2);
         QCOMPARE(second.awaitLines(2, 30000).size(), 2);
         for (const std::unique_ptr<SimProcess> &sim : sims)
-            signal(*sim, SIGUSR1);
+            QVERIFY(sim->undock());
         // At least one of each watch's link checks goes unanswered meanwhile.
-        QTest::qWait(700);
         for (const std::unique_ptr<SimProcess> &sim : sims)
-            signal(*sim, SIGUSR2);
+            QVERIFY(sim->awaitUnheard());
+        for (const std::unique_ptr<SimProcess> &sim : sims)
+            QVERIFY(sim->dock());
         QCOMPARE(first.awaitLines(4, 30000).size(), 4);
         QCOMPARE(second.awaitLines(4, 30000).size(), 4);
         QCOMPARE(first.stop(), 0);

@@ -6,6 +6,7 @@
 #include "simprocess.h"
 #include "testfiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -21,6 +22,26 @@
 namespace {
 
 const QByteArray kPassword = "ab12";
+// The silence that ends an incomplete upload.
+constexpr qint64 kSilenceMs = 3500;
+
+// Starts orvixctl in the per-user folders of orvixctl, the password on standard input.
+void start(QProcess &process, const Orvixctl &orvixctl, const QStringList &arguments)
+{
+    process.setProcessEnvironment(orvixctl.environment());
+    process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments);
+    process.write(kPassword + "\n");
+    process.closeWriteChannel();
+}
+
+// Waits until the simulator's frame log holds text.
+bool awaitLogged(const QString &frameLog, const QByteArray &text)
+{
+    QDeadlineTimer deadline(30000);
+    while (!fileBytes(frameLog).contains(text) && !deadline.hasExpired())
+        QTest::qWait(10);
+    return fileBytes(frameLog).contains(text);
+}
 
 } // namespace
 
@@ -132,20 +153,26 @@ private slots:
         QCOMPARE(files.filter(QRegularExpression("-PART0001-\\d{8}-\\d{6}-partial\\.(raw|txt)$")).size(), 2);
     }
 
-    // A complete upload ends once the line has been quiet 0.3 s, not after the 3.5 s silence.
+    // A complete upload ends once the line has been quiet 0.3 s, not after the 3.5 s silence. Timed
+    // from the scanner's taking the request, so that the program's start and the login do not count.
     void completeUploadEndsEarly()
     {
-        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "300"});
+        QTemporaryDir dir;
+        const QString frameLog = dir.filePath("frames");
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "300", "--frame-log", frameLog});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        QProcess upload;
+        start(upload, orvixctl, {"upload", "--port", sim.devicePath()});
+        QVERIFY(awaitLogged(frameLog, "upload of 300 records"));
         QElapsedTimer timer;
         timer.start();
-        const OrvixctlRun run = Orvixctl().run({"upload", "--port", sim.devicePath()}, kPassword + "\n");
+        QVERIFY(upload.waitForFinished(Orvixctl::kTimeoutMs));
         const qint64 elapsedMs = timer.elapsed();
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.contains("300 record(s) received"));
-        // The login's 0.5 s, the link check's 0.25 s and the transfer come first; with the whole
-        // 3.5 s silence it would take well over 4.3 s, also on a slow machine.
-        QVERIFY2(elapsedMs < 3800, qPrintable(QString::number(elapsedMs)));
+        QCOMPARE(upload.exitCode(), 0);
+        QVERIFY(upload.readAllStandardOutput().contains("300 record(s) received"));
+        // The whole stream comes at once; an end only after the silence would take longer than that alone.
+        QVERIFY2(elapsedMs < kSilenceMs - 500, qPrintable(QString::number(elapsedMs)));
     }
 
     // --erase-after erases only after a complete upload written to the disk and the archive.
@@ -221,21 +248,17 @@ private slots:
     // An upload stopped halfway leaves the scanner sending; the next command waits for it.
     void waitsForAnEarlierUploadToEnd()
     {
-        SimProcess sim({"--password", kPassword, "--generate", "200"});
+        QTemporaryDir dir;
+        const QString frameLog = dir.filePath("frames");
+        // At the line rate some six seconds of stream: the next command starts while it still comes.
+        SimProcess sim({"--password", kPassword, "--generate", "500", "--frame-log", frameLog});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        QTemporaryDir home;
+        const Orvixctl first;
         QProcess stopped;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        stopped.setProcessEnvironment(env);
-        stopped.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), {"upload", "--port", sim.devicePath()});
-        stopped.write(kPassword + "\n");
-        stopped.closeWriteChannel();
-        // The login, the link check, then a second of the stream at the line rate.
-        QTest::qWait(2000);
+        start(stopped, first, {"upload", "--port", sim.devicePath()});
+        QVERIFY(awaitLogged(frameLog, "upload of 500 records"));
         ::kill(pid_t(stopped.processId()), SIGTERM);
-        QVERIFY(stopped.waitForFinished(5000));
+        QVERIFY(stopped.waitForFinished(Orvixctl::kTimeoutMs));
 
         const OrvixctlRun next = Orvixctl().run({"clock", "--port", sim.devicePath()}, kPassword + "\n");
         QVERIFY2(next.err.contains("orvixctl: the scanner is still sending an earlier upload; waiting\n"),

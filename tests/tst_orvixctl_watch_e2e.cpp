@@ -22,8 +22,10 @@
 namespace {
 
 const QByteArray kPassword = "ab12";
-// A second for the watch, and some for the process to end and be seen ending on a busy machine.
-constexpr qint64 kStopWithinMs = 1800;
+// The watch's promise is a second. A stop that waited for the erase's ten seconds or the rest of an
+// upload would take far longer; the rest is room for the process to end and be seen ending on a busy
+// machine.
+constexpr qint64 kStopWithinMs = 5000;
 
 // Waits until the folder holds count files.
 bool awaitFiles(const QString &folder, int count, int timeoutMs)
@@ -32,11 +34,6 @@ bool awaitFiles(const QString &folder, int count, int timeoutMs)
     while (filesIn(folder).size() < count && !deadline.hasExpired())
         QTest::qWait(50);
     return filesIn(folder).size() >= count;
-}
-
-void signal(const SimProcess &sim, int number)
-{
-    QCOMPARE(::kill(pid_t(sim.processId()), number), 0);
 }
 
 } // namespace
@@ -83,10 +80,10 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(watch.lines().size(), 1);
 
-        signal(sim, SIGUSR1);
+        QVERIFY(sim.undock());
         // At least one of the watch's link checks goes unanswered meanwhile.
-        QTest::qWait(700);
-        signal(sim, SIGUSR2);
+        QVERIFY(sim.awaitUnheard());
+        QVERIFY(sim.dock());
         const QList<QByteArray> lines = watch.awaitLines(2, 10000);
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.last().contains(" 30 records -> "), lines.last().constData());

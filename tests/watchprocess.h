@@ -13,6 +13,9 @@
 class WatchProcess
 {
 public:
+    // Long enough for a stopped watch to end on a busy machine.
+    static constexpr int kEndMs = 30000;
+
     // password goes into a --password-file; without one, standard input is an empty file, which is
     // no terminal.
     WatchProcess(const QStringList &devices, const QString &outDir, const std::optional<QByteArray> &password,
@@ -44,7 +47,7 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
-            if (!m_process.waitForFinished(5000)) {
+            if (!m_process.waitForFinished(kEndMs)) {
                 m_process.kill();
                 m_process.waitForFinished();
             }
@@ -68,13 +71,13 @@ public:
         all.removeAll(QByteArray());
         return all;
     }
-    // SIGTERM; how long the watch took to end, 5 s and more when it did not.
+    // SIGTERM; how long the watch took to end, kEndMs and more when it did not.
     qint64 stopTimed()
     {
         QElapsedTimer timer;
         timer.start();
         m_process.terminate();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(kEndMs);
         return timer.elapsed();
     }
     // SIGTERM; the exit code, -1 when it did not end.
