@@ -1,10 +1,6 @@
-// What the utility's Collection page costs the PC, windows painted: the main window with the page
-// collecting on orvix-scanner-sim lines, in this process, measured as the CPU share (user and system
-// time over the wall time, from /proc/self/stat) and the wake-ups a second (voluntary context
-// switches, summed over the threads), while the scanners are undocked or all upload at the line rate.
-//   bench_collect_page [waiting|uploading [PORTS [SECONDS]]]    default waiting, 8 ports, 20 s
-// Run it on a display (xvfb-run -a) for the painting as a desktop does it; -platform offscreen works too.
-// The goals for 8 ports: waiting under 0.2 % of a core and 30 wake-ups a second; uploading under 1 %.
+// What the utility's Collection page costs the PC, windows painted: CPU share and wake-ups.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "appstate.h"
 #include "fakefiledialogs.h"
 #include "fakemessageboxes.h"
@@ -35,6 +31,25 @@
 
 namespace {
 
+const BenchUsage kUsage{
+    .synopsis = "[waiting|uploading [PORTS [SECONDS]]] [-platform NAME]",
+    .about =
+        "What the utility's Collection page costs the PC, windows painted: the main window with the page\n"
+        "collecting on orvix-scanner-sim lines, in this process, measured as the CPU share (user and system\n"
+        "time over the wall time, from /proc/self/stat) and the wake-ups a second (voluntary context\n"
+        "switches, summed over the threads), while the scanners are undocked (waiting) or all upload at the\n"
+        "line rate (uploading), after 4 s of start-up. Run it on a display (xvfb-run -a) for the painting\n"
+        "as a desktop does it; -platform offscreen works too. The goals for 8 ports: waiting under 0.2 % of\n"
+        "a core and 30 wake-ups a second; uploading under 1 %.\n"
+        "\n"
+        "  PORTS     1 to 16 (default 8)\n"
+        "  SECONDS   the measured window, 1 to 3600 (default 20)\n"
+        "\n"
+        "Exit status: 0 measured, 1 the page could not start, 2 bad usage.\n",
+    .maxValues = 3,
+    .windowOptions = true,
+};
+
 // Start-up, the first link checks and, uploading, the logins and the first records.
 constexpr int kSettleMs = 4000;
 // At the line rate this lasts well beyond the measured window.
@@ -52,13 +67,15 @@ void runFor(int ms)
 
 int main(int argc, char *argv[])
 {
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const bool uploading =
+        commandLine.word(0, "the state", {QStringLiteral("waiting"), QStringLiteral("uploading")}) == "uploading";
+    const int ports = commandLine.number(1, "PORTS", 8, 1, 16);
+    const int seconds = commandLine.number(2, "SECONDS", 20, 1, 3600);
+    BenchCleanup cleanup;
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const bool uploading = args.size() > 0 && args.at(0) == QLatin1String("uploading");
-    const int ports = args.size() > 1 ? args.at(1).toInt() : 8;
-    const int seconds = args.size() > 2 ? args.at(2).toInt() : 20;
     QTemporaryDir dir;
-    if (!dir.isValid() || ports < 1 || seconds < 1)
+    if (!dir.isValid())
         return 1;
     // The archive goes into the bench's own folder, not the user's.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));

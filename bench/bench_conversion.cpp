@@ -1,16 +1,13 @@
-// Times the upload conversion on a large stream of the simulated scanner's plausible records, in
-// its four forms, and orvixctl convert as a whole process beside `tr '\r' '\n'` on the same file.
-//   bench_conversion [MEGABYTES [RAWFILE]]    default 100; the raw data file also kept as RAWFILE
-//   to time whole commands beside it
-// In-process figures are processor time, the median of five runs. The peak memory is orvixctl
-// convert's largest resident size less that of the same command on a one-record file, as a
-// multiple of the stream.
+// Times the upload conversion in its four forms, in-process and as orvixctl convert beside tr.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "rawdatafile.h"
 #include "recordgenerator.h"
 #include "scannermodel.h"
 #include "uploadconversion.h"
 #include "uploadcsv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,6 +22,22 @@
 extern char **environ;
 
 namespace {
+
+const BenchUsage kUsage{
+    .synopsis = "[MEGABYTES [RAWFILE]]",
+    .about =
+        "Times the upload conversion on a large stream of the simulated scanner's plausible records, in its\n"
+        "four forms (text and CSV, each plain and with --rtc --mid), in-process and as orvixctl convert, a\n"
+        "whole process, beside tr '\\r' '\\n' on the same file. In-process figures are processor time, the\n"
+        "median of five runs. The peak memory is orvixctl convert's largest resident size less that of the\n"
+        "same command on a one-record file, as a multiple of the stream.\n"
+        "\n"
+        "  MEGABYTES   the stream's size, 1 to 2048 (default 100)\n"
+        "  RAWFILE     also keep the raw data file there, to time whole commands beside it\n"
+        "\n"
+        "Exit status: 0 done, 1 a run failed or a file could not be written, 2 bad usage.\n",
+    .maxValues = 2,
+};
 
 const QByteArray kOrvixctl = ORVIX_BIN_DIR "/orvixctl";
 constexpr int kRuns = 5;
@@ -104,8 +117,7 @@ struct ChildRun
 // /usr/bin/time: a child of this large process would count this process's pages among its own.
 ChildRun runChild(const std::vector<QByteArray> &command, const QByteArray &in = {}, const QByteArray &out = {})
 {
-    const QByteArray figures = qgetenv("TMPDIR").isEmpty() ? QByteArray("/tmp/bench_conversion.time")
-                                                           : qgetenv("TMPDIR") + "/bench_conversion.time";
+    const QByteArray figures = QFile::encodeName(QDir::tempPath()) + "/bench_conversion.time";
     std::vector<QByteArray> arguments{"/usr/bin/time", "-o", figures, "-f", "%e %U %S %M"};
     arguments.insert(arguments.end(), command.begin(), command.end());
     posix_spawn_file_actions_t actions;
@@ -171,7 +183,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 int main(int argc, char *argv[])
 {
-    const qsizetype megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const qsizetype megabytes = commandLine.number(0, "MEGABYTES", 100, 1, 2048);
+    const QString keptRaw = commandLine.text(1);
+    BenchCleanup cleanup;
     const QByteArray stream = streamOf(megabytes * 1024 * 1024);
     const double mb = double(stream.size()) / (1024 * 1024);
 
@@ -184,8 +199,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_conversion: cannot write the raw files\n");
         return 1;
     }
-    if (argc > 2 && !writeFile(QString::fromLocal8Bit(argv[2]), rawDataFile(stream))) {
-        std::fprintf(stderr, "bench_conversion: cannot write %s\n", argv[2]);
+    if (!keptRaw.isEmpty() && !writeFile(keptRaw, rawDataFile(stream))) {
+        std::fprintf(stderr, "bench_conversion: cannot write %s\n", qPrintable(keptRaw));
         return 1;
     }
     std::printf("stream: %.1f MB, %lld records\n", mb, qint64(stream.count(",\r")));

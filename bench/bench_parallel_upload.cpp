@@ -1,7 +1,6 @@
 // Times orvixctl reading four simulated scanners at the line rate at once, against one alone.
-//   bench_parallel_upload [RECORDS]    default 2000 records a scanner (about 45 KB, 23 s of line)
-// The four together should take at most 1.1 times as long as one: each line carries its own
-// 1920 bytes a second.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "simprocess.h"
 
 #include <QCoreApplication>
@@ -15,17 +14,31 @@
 
 namespace {
 
+const BenchUsage kUsage{
+    .synopsis = "[RECORDS]",
+    .about =
+        "Times orvixctl upload reading four simulated scanners at the 19200-baud line rate at once, against\n"
+        "one alone. Each line carries its own 1920 bytes a second, so the goal is that the four together\n"
+        "take at most 1.1 times as long as one.\n"
+        "\n"
+        "  RECORDS   records a scanner, 1 to 99999 (default 2000: about 45 KB, 23 s of line)\n"
+        "\n"
+        "Exit status: 0 within the goal, 1 above it or a run failed, 2 bad usage.\n",
+    .maxValues = 1,
+};
+
 const QByteArray kPassword = "bench1";
 
-// The run's seconds, or -1 when orvixctl did not finish well.
-double timeUpload(const QStringList &ports, const QString &outDir, const QString &dataHome)
+// The run's seconds, or -1 when orvixctl did not finish well; its per-user folders are in home.
+double timeUpload(const QStringList &ports, const QString &outDir, const QString &home)
 {
     QStringList arguments{QStringLiteral("upload"), QStringLiteral("--out-dir"), outDir};
     for (const QString &port : ports)
         arguments << QStringLiteral("--port") << port;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     process.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
@@ -43,9 +56,10 @@ double timeUpload(const QStringList &ports, const QString &outDir, const QString
 
 int main(int argc, char *argv[])
 {
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const int records = commandLine.number(0, "RECORDS", 2000, 1, 99999);
+    BenchCleanup cleanup;
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const int records = args.isEmpty() ? 2000 : args.first().toInt();
 
     std::vector<std::unique_ptr<SimProcess>> sims;
     QStringList ports;
@@ -62,8 +76,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("one"));
     QDir(dir.path()).mkpath(QStringLiteral("four"));
-    const double one = timeUpload({ports.first()}, dir.filePath(QStringLiteral("one")), dir.filePath("data"));
-    const double four = timeUpload(ports, dir.filePath(QStringLiteral("four")), dir.filePath("data"));
+    const double one = timeUpload({ports.first()}, dir.filePath(QStringLiteral("one")), dir.path());
+    const double four = timeUpload(ports, dir.filePath(QStringLiteral("four")), dir.path());
     if (one <= 0 || four <= 0)
         return 1;
     const int files = int(QDir(dir.filePath(QStringLiteral("four"))).entryList(QDir::Files).size());

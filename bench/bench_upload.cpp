@@ -1,6 +1,6 @@
-// Times a full memory's upload from orvix-scanner-sim over its pseudo-terminal, through the upload
-// exchange on the real serial port and clock, and checks it byte for byte.
-//   bench_upload [--line-rate]    default full speed
+// Times a full memory's upload from orvix-scanner-sim through the upload exchange, byte for byte.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "fullmemory.h"
 #include "heldport.h"
 #include "qtserialport.h"
@@ -16,10 +16,31 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+const BenchUsage kUsage{
+    .synopsis = "[--line-rate]",
+    .about =
+        "Times a full memory's upload (224 KB, 10000 records) from orvix-scanner-sim over its\n"
+        "pseudo-terminal, through the upload exchange on the real serial port and clock, and checks it\n"
+        "byte for byte. Prints when the first byte came, how long the rest took and at what rate.\n"
+        "\n"
+        "  --line-rate   the simulator sends at the 19200-baud line rate (about two minutes);\n"
+        "                by default at full speed\n"
+        "\n"
+        "Exit status: 0 the upload came whole, 1 it did not or the simulator did not start, 2 bad usage.\n",
+    .maxValues = 0,
+    .flags = {QStringLiteral("--line-rate")},
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const BenchArguments commandLine(argc, argv, kUsage);
+    BenchCleanup cleanup;
     QCoreApplication app(argc, argv);
-    const bool lineRate = app.arguments().contains(QStringLiteral("--line-rate"));
+    const bool lineRate = commandLine.flag("--line-rate");
 
     const FullMemory memory = fullMemory();
     QTemporaryDir dir;

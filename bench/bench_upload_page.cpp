@@ -1,7 +1,6 @@
-// Times the upload page from its OK press to the text viewer, for a full memory from
-// orvix-scanner-sim at full speed: the floor is the link check's 250 ms, the 3.5 s silence and
-// the transfer; the rest is the page's own (the conversion and its bar). Runs offscreen.
-//   bench_upload_page [RUNS]    default 3; prints each run and the median
+// Times the upload page from its OK press to the text viewer, for a full memory at full speed.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "appstate.h"
 #include "fakefiledialogs.h"
 #include "fakemessageboxes.h"
@@ -29,6 +28,20 @@
 
 namespace {
 
+const BenchUsage kUsage{
+    .synopsis = "[RUNS]",
+    .about =
+        "Times the upload page from its OK press to the text viewer, for a full memory (224 KB) from\n"
+        "orvix-scanner-sim at full speed, and counts the paints of its progress bar. The floor is the link\n"
+        "check's 250 ms, the 3.5 s silence and the transfer; the rest is the page's own (the conversion and\n"
+        "its bar). Runs offscreen; prints each run and the median.\n"
+        "\n"
+        "  RUNS   1 to 100 (default 3)\n"
+        "\n"
+        "Exit status: 0 every run showed the text, 1 one did not, 2 bad usage.\n",
+    .maxValues = 1,
+};
+
 // The page with its viewer replaced by the moment it would show.
 class TimedPage : public frmDownLoad
 {
@@ -50,6 +63,9 @@ protected:
 
 int main(int argc, char *argv[])
 {
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const int runs = commandLine.number(0, "RUNS", 3, 1, 100);
+    BenchCleanup cleanup;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
@@ -58,8 +74,6 @@ int main(int argc, char *argv[])
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const int runs = args.isEmpty() ? 3 : std::max(1, args.first().toInt());
 
     const FullMemory memory = fullMemory();
     QFile records(home.filePath(QStringLiteral("records.txt")));

@@ -1,9 +1,6 @@
-// What an upload at the line rate costs the PC while it waits on the line: the CPU share (user and
-// system time over the wall time) and the wake-ups a second (voluntary context switches, summed over
-// the threads in /proc/PID/task/*/status), for orvixctl upload as a process and for the utility's
-// upload exchange in this process, also over the stoppable line and clock that the watch's uploads
-// run on, all against orvix-scanner-sim.
-//   bench_upload_wait [RECORDS]    default 1000 records
+// What an upload at the line rate costs the PC while it waits on the line: CPU share and wake-ups.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "collectionstop.h"
 #include "heldport.h"
 #include "procstats.h"
@@ -29,6 +26,21 @@
 extern char **environ;
 
 namespace {
+
+const BenchUsage kUsage{
+    .synopsis = "[RECORDS]",
+    .about =
+        "What an upload at the 19200-baud line rate costs the PC while it waits on the line, against\n"
+        "orvix-scanner-sim: the CPU share (user and system time over the wall time) and the wake-ups a\n"
+        "second (voluntary context switches, summed over the threads in /proc/PID/task/*/status), for\n"
+        "orvixctl upload as a process and for the utility's upload exchange in this process, also over the\n"
+        "stoppable line and clock that the watch's uploads run on.\n"
+        "\n"
+        "  RECORDS   records the scanner holds, 1 to 99999 (default 1000: about 12 s of line)\n"
+        "\n"
+        "Exit status: 0 every upload came, 1 one did not, 2 bad usage.\n",
+    .maxValues = 1,
+};
 
 constexpr int kSampleMs = 100;
 
@@ -154,9 +166,10 @@ Cost exchangeUpload(const QString &device, Line line, qsizetype *bytes)
 
 int main(int argc, char *argv[])
 {
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const int records = commandLine.number(0, "RECORDS", 1000, 1, 99999);
+    BenchCleanup cleanup;
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const int records = args.isEmpty() ? 1000 : args.first().toInt();
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");

@@ -1,8 +1,6 @@
-// What orvixctl watch costs the PC while it waits with no scanner docked: the CPU share (the run time
-// of its threads over the wall time, from /proc/PID/task/*/schedstat) and the wake-ups a second
-// (voluntary context switches, summed over its threads), against undocked orvix-scanner-sim lines.
-//   bench_watch_idle [PORTS [SECONDS [INTERVAL]]]    default 8 ports, 20 s, interval 2 s
-// The goal: under 0.1 % of a core and under 20 wake-ups a second for 8 ports.
+// What orvixctl watch costs the PC while it waits with no scanner docked: CPU share and wake-ups.
+#include "benchargs.h"
+#include "benchcleanup.h"
 #include "procstats.h"
 #include "simprocess.h"
 
@@ -20,6 +18,23 @@
 #include <vector>
 
 namespace {
+
+const BenchUsage kUsage{
+    .synopsis = "[PORTS [SECONDS [INTERVAL]]]",
+    .about =
+        "What orvixctl watch costs the PC while it waits with no scanner docked, against undocked\n"
+        "orvix-scanner-sim lines: the CPU share (the run time of its threads over the wall time, from\n"
+        "/proc/PID/task/*/schedstat) and the wake-ups a second (voluntary context switches, summed over its\n"
+        "threads), measured after 3 s of start-up. The goal for 8 ports: under 0.1 % of a core and under\n"
+        "20 wake-ups a second.\n"
+        "\n"
+        "  PORTS      1 to 64 (default 8)\n"
+        "  SECONDS    the measured window, 1 to 3600 (default 20)\n"
+        "  INTERVAL   the watch's --interval, 0.1 to 3600 seconds (default 2)\n"
+        "\n"
+        "Exit status: 0 measured, 1 the watch failed, 2 bad usage.\n",
+    .maxValues = 3,
+};
 
 // The settling time before the measured window: start-up and the first link checks.
 constexpr int kSettleMs = 3000;
@@ -44,13 +59,14 @@ double cpuMs(qint64 pid)
 
 int main(int argc, char *argv[])
 {
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const int ports = commandLine.number(0, "PORTS", 8, 1, 64);
+    const int seconds = commandLine.number(1, "SECONDS", 20, 1, 3600);
+    const QString interval = commandLine.seconds(2, "INTERVAL", QStringLiteral("2"), 0.1, 3600);
+    BenchCleanup cleanup;
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const int ports = args.size() > 0 ? args.at(0).toInt() : 8;
-    const int seconds = args.size() > 1 ? args.at(1).toInt() : 20;
-    const QString interval = args.size() > 2 ? args.at(2) : QStringLiteral("2");
     QTemporaryDir dir;
-    if (!dir.isValid() || ports < 1 || seconds < 1)
+    if (!dir.isValid())
         return 1;
 
     std::vector<std::unique_ptr<SimProcess>> sims;
@@ -91,7 +107,7 @@ int main(int argc, char *argv[])
     const qint64 wakeUps = procstats::voluntarySwitches(pid) - switchesBefore;
     const double wallS = double(wall.elapsed()) / 1000.0;
     watch.terminate();
-    watch.waitForFinished(5000);
+    watch.waitForFinished(30000);
     if (cpuBefore < 0 || watch.exitCode() != 0) {
         std::fprintf(stderr, "orvixctl watch failed: %s\n", watch.readAllStandardError().constData());
         return 1;
