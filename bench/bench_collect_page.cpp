@@ -1,7 +1,7 @@
 // What the utility's Collection page costs the PC, windows painted: CPU share and wake-ups.
+#include "appstate.h"
 #include "benchargs.h"
 #include "benchcleanup.h"
-#include "appstate.h"
 #include "fakefiledialogs.h"
 #include "fakemessageboxes.h"
 #include "fakeprinting.h"
@@ -33,19 +33,18 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[waiting|uploading [PORTS [SECONDS]]] [-platform NAME]",
-    .about =
-        "What the utility's Collection page costs the PC, windows painted: the main window with the page\n"
-        "collecting on orvix-scanner-sim lines, in this process, measured as the CPU share (user and system\n"
-        "time over the wall time, from /proc/self/stat) and the wake-ups a second (voluntary context\n"
-        "switches, summed over the threads), while the scanners are undocked (waiting) or all upload at the\n"
-        "line rate (uploading), after 4 s of start-up. Run it on a display (xvfb-run -a) for the painting\n"
-        "as a desktop does it; -platform offscreen works too. The goals for 8 ports: waiting under 0.2 % of\n"
-        "a core and 30 wake-ups a second; uploading under 1 %.\n"
-        "\n"
-        "  PORTS     1 to 16 (default 8)\n"
-        "  SECONDS   the measured window, 1 to 3600 (default 20)\n"
-        "\n"
-        "Exit status: 0 measured, 1 the page could not start, 2 bad usage.\n",
+    .about = "What the utility's Collection page costs the PC, windows painted: the main window with the page\n"
+             "collecting on orvix-scanner-sim lines, in this process, measured as the CPU share (user and system\n"
+             "time over the wall time, from /proc/self/stat) and the wake-ups a second (voluntary context\n"
+             "switches, summed over the threads), while the scanners are undocked (waiting) or all upload at the\n"
+             "line rate (uploading), after 4 s of start-up. Run it on a display (xvfb-run -a) for the painting\n"
+             "as a desktop does it; -platform offscreen works too. The goals for 8 ports: waiting under 0.2 % of\n"
+             "a core and 30 wake-ups a second; uploading under 1 %.\n"
+             "\n"
+             "  PORTS     1 to 16 (default 8)\n"
+             "  SECONDS   the measured window, 1 to 3600 (default 20)\n"
+             "\n"
+             "Exit status: 0 measured, 1 the page could not start, 2 bad usage.\n",
     .maxValues = 3,
     .windowOptions = true,
 };

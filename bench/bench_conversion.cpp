@@ -25,17 +25,16 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[MEGABYTES [RAWFILE]]",
-    .about =
-        "Times the upload conversion on a large stream of the simulated scanner's plausible records, in its\n"
-        "four forms (text and CSV, each plain and with --rtc --mid), in-process and as orvixctl convert, a\n"
-        "whole process, beside tr '\\r' '\\n' on the same file. In-process figures are processor time, the\n"
-        "median of five runs. The peak memory is orvixctl convert's largest resident size less that of the\n"
-        "same command on a one-record file, as a multiple of the stream.\n"
-        "\n"
-        "  MEGABYTES   the stream's size, 1 to 2048 (default 100)\n"
-        "  RAWFILE     also keep the raw data file there, to time whole commands beside it\n"
-        "\n"
-        "Exit status: 0 done, 1 a run failed or a file could not be written, 2 bad usage.\n",
+    .about = "Times the upload conversion on a large stream of the simulated scanner's plausible records, in its\n"
+             "four forms (text and CSV, each plain and with --rtc --mid), in-process and as orvixctl convert, a\n"
+             "whole process, beside tr '\\r' '\\n' on the same file. In-process figures are processor time, the\n"
+             "median of five runs. The peak memory is orvixctl convert's largest resident size less that of the\n"
+             "same command on a one-record file, as a multiple of the stream.\n"
+             "\n"
+             "  MEGABYTES   the stream's size, 1 to 2048 (default 100)\n"
+             "  RAWFILE     also keep the raw data file there, to time whole commands beside it\n"
+             "\n"
+             "Exit status: 0 done, 1 a run failed or a file could not be written, 2 bad usage.\n",
     .maxValues = 2,
 };
 

@@ -16,14 +16,13 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[RECORDS]",
-    .about =
-        "Times orvixctl upload reading four simulated scanners at the 19200-baud line rate at once, against\n"
-        "one alone. Each line carries its own 1920 bytes a second, so the goal is that the four together\n"
-        "take at most 1.1 times as long as one.\n"
-        "\n"
-        "  RECORDS   records a scanner, 1 to 99999 (default 2000: about 45 KB, 23 s of line)\n"
-        "\n"
-        "Exit status: 0 within the goal, 1 above it or a run failed, 2 bad usage.\n",
+    .about = "Times orvixctl upload reading four simulated scanners at the 19200-baud line rate at once, against\n"
+             "one alone. Each line carries its own 1920 bytes a second, so the goal is that the four together\n"
+             "take at most 1.1 times as long as one.\n"
+             "\n"
+             "  RECORDS   records a scanner, 1 to 99999 (default 2000: about 45 KB, 23 s of line)\n"
+             "\n"
+             "Exit status: 0 within the goal, 1 above it or a run failed, 2 bad usage.\n",
     .maxValues = 1,
 };
 
@@ -64,9 +63,9 @@ int main(int argc, char *argv[])
     std::vector<std::unique_ptr<SimProcess>> sims;
     QStringList ports;
     for (int n = 0; n < 4; ++n) {
-        sims.push_back(std::make_unique<SimProcess>(QStringList{
-            QStringLiteral("--password"), QString::fromLatin1(kPassword), QStringLiteral("--generate"),
-            QString::number(records), QStringLiteral("--machine-id"), QStringLiteral("BENCH00%1").arg(n)}));
+        sims.push_back(std::make_unique<SimProcess>(
+            QStringList{QStringLiteral("--password"), QString::fromLatin1(kPassword), QStringLiteral("--generate"),
+                        QString::number(records), QStringLiteral("--machine-id"), QStringLiteral("BENCH00%1").arg(n)}));
         if (sims.back()->devicePath().isEmpty()) {
             std::fprintf(stderr, "the simulated scanner did not start: %s\n", qPrintable(sims.back()->errorOutput()));
             return 1;

@@ -20,15 +20,14 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[--line-rate]",
-    .about =
-        "Times a full memory's upload (224 KB, 10000 records) from orvix-scanner-sim over its\n"
-        "pseudo-terminal, through the upload exchange on the real serial port and clock, and checks it\n"
-        "byte for byte. Prints when the first byte came, how long the rest took and at what rate.\n"
-        "\n"
-        "  --line-rate   the simulator sends at the 19200-baud line rate (about two minutes);\n"
-        "                by default at full speed\n"
-        "\n"
-        "Exit status: 0 the upload came whole, 1 it did not or the simulator did not start, 2 bad usage.\n",
+    .about = "Times a full memory's upload (224 KB, 10000 records) from orvix-scanner-sim over its\n"
+             "pseudo-terminal, through the upload exchange on the real serial port and clock, and checks it\n"
+             "byte for byte. Prints when the first byte came, how long the rest took and at what rate.\n"
+             "\n"
+             "  --line-rate   the simulator sends at the 19200-baud line rate (about two minutes);\n"
+             "                by default at full speed\n"
+             "\n"
+             "Exit status: 0 the upload came whole, 1 it did not or the simulator did not start, 2 bad usage.\n",
     .maxValues = 0,
     .flags = {QStringLiteral("--line-rate")},
 };

@@ -1,7 +1,7 @@
 // Times the upload page from its OK press to the text viewer, for a full memory at full speed.
+#include "appstate.h"
 #include "benchargs.h"
 #include "benchcleanup.h"
-#include "appstate.h"
 #include "fakefiledialogs.h"
 #include "fakemessageboxes.h"
 #include "fakeprinting.h"
@@ -30,15 +30,14 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[RUNS]",
-    .about =
-        "Times the upload page from its OK press to the text viewer, for a full memory (224 KB) from\n"
-        "orvix-scanner-sim at full speed, and counts the paints of its progress bar. The floor is the link\n"
-        "check's 250 ms, the 3.5 s silence and the transfer; the rest is the page's own (the conversion and\n"
-        "its bar). Runs offscreen; prints each run and the median.\n"
-        "\n"
-        "  RUNS   1 to 100 (default 3)\n"
-        "\n"
-        "Exit status: 0 every run showed the text, 1 one did not, 2 bad usage.\n",
+    .about = "Times the upload page from its OK press to the text viewer, for a full memory (224 KB) from\n"
+             "orvix-scanner-sim at full speed, and counts the paints of its progress bar. The floor is the link\n"
+             "check's 250 ms, the 3.5 s silence and the transfer; the rest is the page's own (the conversion and\n"
+             "its bar). Runs offscreen; prints each run and the median.\n"
+             "\n"
+             "  RUNS   1 to 100 (default 3)\n"
+             "\n"
+             "Exit status: 0 every run showed the text, 1 one did not, 2 bad usage.\n",
     .maxValues = 1,
 };
 

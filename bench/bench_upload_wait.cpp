@@ -29,16 +29,15 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[RECORDS]",
-    .about =
-        "What an upload at the 19200-baud line rate costs the PC while it waits on the line, against\n"
-        "orvix-scanner-sim: the CPU share (user and system time over the wall time) and the wake-ups a\n"
-        "second (voluntary context switches, summed over the threads in /proc/PID/task/*/status), for\n"
-        "orvixctl upload as a process and for the utility's upload exchange in this process, also over the\n"
-        "stoppable line and clock that the watch's uploads run on.\n"
-        "\n"
-        "  RECORDS   records the scanner holds, 1 to 99999 (default 1000: about 12 s of line)\n"
-        "\n"
-        "Exit status: 0 every upload came, 1 one did not, 2 bad usage.\n",
+    .about = "What an upload at the 19200-baud line rate costs the PC while it waits on the line, against\n"
+             "orvix-scanner-sim: the CPU share (user and system time over the wall time) and the wake-ups a\n"
+             "second (voluntary context switches, summed over the threads in /proc/PID/task/*/status), for\n"
+             "orvixctl upload as a process and for the utility's upload exchange in this process, also over the\n"
+             "stoppable line and clock that the watch's uploads run on.\n"
+             "\n"
+             "  RECORDS   records the scanner holds, 1 to 99999 (default 1000: about 12 s of line)\n"
+             "\n"
+             "Exit status: 0 every upload came, 1 one did not, 2 bad usage.\n",
     .maxValues = 1,
 };
 

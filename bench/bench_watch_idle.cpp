@@ -21,18 +21,17 @@ namespace {
 
 const BenchUsage kUsage{
     .synopsis = "[PORTS [SECONDS [INTERVAL]]]",
-    .about =
-        "What orvixctl watch costs the PC while it waits with no scanner docked, against undocked\n"
-        "orvix-scanner-sim lines: the CPU share (the run time of its threads over the wall time, from\n"
-        "/proc/PID/task/*/schedstat) and the wake-ups a second (voluntary context switches, summed over its\n"
-        "threads), measured after 3 s of start-up. The goal for 8 ports: under 0.1 % of a core and under\n"
-        "20 wake-ups a second.\n"
-        "\n"
-        "  PORTS      1 to 64 (default 8)\n"
-        "  SECONDS    the measured window, 1 to 3600 (default 20)\n"
-        "  INTERVAL   the watch's --interval, 0.1 to 3600 seconds (default 2)\n"
-        "\n"
-        "Exit status: 0 measured, 1 the watch failed, 2 bad usage.\n",
+    .about = "What orvixctl watch costs the PC while it waits with no scanner docked, against undocked\n"
+             "orvix-scanner-sim lines: the CPU share (the run time of its threads over the wall time, from\n"
+             "/proc/PID/task/*/schedstat) and the wake-ups a second (voluntary context switches, summed over its\n"
+             "threads), measured after 3 s of start-up. The goal for 8 ports: under 0.1 % of a core and under\n"
+             "20 wake-ups a second.\n"
+             "\n"
+             "  PORTS      1 to 64 (default 8)\n"
+             "  SECONDS    the measured window, 1 to 3600 (default 20)\n"
+             "  INTERVAL   the watch's --interval, 0.1 to 3600 seconds (default 2)\n"
+             "\n"
+             "Exit status: 0 measured, 1 the watch failed, 2 bad usage.\n",
     .maxValues = 3,
 };
 
