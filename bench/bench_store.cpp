@@ -67,10 +67,12 @@ IncomingUpload benchUpload(int n, int records = kPerUpload)
 std::unique_ptr<RecordStore> open(const QString &url)
 {
     QString error;
-    std::unique_ptr<RecordStore> store = RecordStore::open(*parseStoreLocation(url, &error), &error);
-    if (!store)
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-    return store;
+    Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*parseStoreLocation(url, &error));
+    if (!store.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(store.failure().message()));
+        return nullptr;
+    }
+    return std::move(store.value());
 }
 
 // Fills the store with uploads first .. first+count-1; the seconds it took.
@@ -81,10 +83,10 @@ double fill(RecordStore &store, int first, int count, int records = kPerUpload)
     for (int n = first; n < first + count; ++n) {
         const IncomingUpload upload = benchUpload(n, records);
         timer.start();
-        const IngestResult result = store.ingest(upload);
+        const Result<IngestResult> result = store.ingest(upload);
         busy += timer.nsecsElapsed() / 1e9;
-        if (!result.error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(result.error));
+        if (!result.ok()) {
+            std::fprintf(stderr, "%s\n", qPrintable(result.failure().message()));
             std::exit(1);
         }
     }
@@ -243,9 +245,7 @@ void run(const char *name, const QString &smallUrl, const QString &largeUrl, int
         filter.barcode = QString::fromLatin1(barcodeOf(i * 241 % kBarcodes));
         QElapsedTimer each;
         each.start();
-        QString error;
-        large->forEachRecord(
-            filter, [&](const StoredRecord &) { return ++found, true; }, &error);
+        large->forEachRecord(filter, [&](const StoredRecord &) { return ++found, true; });
         slowest = std::max(slowest, each.nsecsElapsed() / 1e6);
     }
     std::printf("%s: barcode search: %.2f ms on average, %.2f ms the slowest, %lld rows each (goal < 5 ms)\n", name,
@@ -255,12 +255,10 @@ void run(const char *name, const QString &smallUrl, const QString &largeUrl, int
     day.since = QStringLiteral("2024-02-10T00:00:00");
     day.until = QStringLiteral("2024-02-11T00:00:00");
     std::vector<Quantity> quantities;
-    QString error;
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        quantities.clear();
         timer.start();
-        large->count(day, CountBy::Barcode, &quantities, &error);
+        quantities = large->count(day, CountBy::Barcode).value();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
     qint64 total = 0;
@@ -268,9 +266,8 @@ void run(const char *name, const QString &smallUrl, const QString &largeUrl, int
         total += q.quantity;
     std::printf("%s: a day's count by barcode: %.1f ms, %zu barcodes, %lld records (goal < 200 ms)\n", name, best,
                 quantities.size(), total);
-    quantities.clear();
     timer.start();
-    large->count({}, CountBy::Barcode, &quantities, &error);
+    quantities = large->count({}, CountBy::Barcode).value();
     std::printf("%s: the whole count by barcode: %.0f ms, %zu barcodes\n", name, timer.nsecsElapsed() / 1e6,
                 quantities.size());
 }

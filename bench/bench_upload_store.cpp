@@ -78,10 +78,12 @@ int main(int argc, char *argv[])
         }
         const double kept = msOf(timer);
         timer.start();
-        error = recorder.record({QStringLiteral("COM1"), QString(), 1, now}, {stream, verdict, archive.lastKept(), 1, now});
+        const std::unique_ptr<UploadRecording> recording = recorder.begin({QStringLiteral("COM1"), QString(), 1, now});
+        recording->arrived(stream);
+        const Outcome recorded_ = recording->settle({stream, verdict, archive.lastKept(), 1, now});
         const double recorded = msOf(timer);
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "the records database: %s\n", qPrintable(error));
+        if (!recorded_.ok()) {
+            std::fprintf(stderr, "the records database: %s\n", qPrintable(recorded_.failure().message()));
             return 1;
         }
         // The first opens the database (and on a new file makes its tables): once a run.

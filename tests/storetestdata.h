@@ -1,4 +1,4 @@
-// Upload streams and stores for the records database's tests.
+// Upload streams for the records database's tests.
 #pragma once
 
 #include "teststreams.h"

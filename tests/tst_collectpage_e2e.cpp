@@ -119,14 +119,13 @@ private slots:
 
         // Both uploads are in the records database the utility writes to, each once.
         QString error;
-        const std::unique_ptr<RecordStore> store = RecordStore::open(
-            *parseStoreLocation(QStringLiteral("sqlite:")
-                                    + QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/records.sqlite")),
-                                &error),
-            &error);
-        QVERIFY2(store, qPrintable(error));
-        std::vector<StoredUpload> stored;
-        QVERIFY2(store->uploads(RecordFilter{}, &stored, &error), qPrintable(error));
+        const Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*parseStoreLocation(
+            QStringLiteral("sqlite:") + QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/records.sqlite")),
+            &error));
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.failure().message()));
+        const Result<std::vector<StoredUpload>> kept = opened.value()->uploads(RecordFilter{});
+        QVERIFY(kept.ok());
+        const std::vector<StoredUpload> &stored = kept.value();
         QCOMPARE(int(stored.size()), 2);
         QStringList scanners;
         for (const StoredUpload &upload : stored) {

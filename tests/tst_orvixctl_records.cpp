@@ -185,9 +185,14 @@ private slots:
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[Data]\nDatabase=sqlite:" + other.toUtf8() + "\n");
         conf.close();
-        QCOMPARE(orvixctl.run({"records", "count"}).out, QByteArray("barcode\tquantity\n"));
+        // Asking makes no database; importing does.
+        const OrvixctlRun asked = orvixctl.run({"records", "count"});
+        QCOMPARE(asked.exitCode, 2);
+        QCOMPARE(asked.err, "orvixctl: no records database at " + QFile::encodeName(other) + "\n");
+        QVERIFY(!QFile::exists(other));
         QCOMPARE(orvixctl.run({"records", "import", file}).exitCode, 0);
         QVERIFY(QFile::exists(other));
+        QCOMPARE(orvixctl.run({"records", "count"}).out, QByteArray("barcode\tquantity\n4006381333931\t1\n=SUM(A1)\t1\n"));
     }
 
     void refused_data()

@@ -49,15 +49,17 @@ private slots:
     void initTestCase()
     {
         QString error;
-        std::unique_ptr<RecordStore> store = RecordStore::open(*parseStoreLocation(url(), &error), &error);
-        QVERIFY2(store, qPrintable(error));
+        Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*parseStoreLocation(url(), &error));
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.failure().message()));
+        std::unique_ptr<RecordStore> &store = opened.value();
         const auto keep = [&](const QByteArray &id, const QString &records, int hours, bool complete = true) {
             IncomingUpload upload;
             upload.port = QStringLiteral("COM1");
             upload.stream = testStream(id, testRecords(records), complete ? 0 : 1);
             upload.verdict = judgeUpload(upload.stream);
             upload.pcTime = testPcTime(hours).toLocalTime();
-            const QString failed = store->ingest(upload).error;
+            const Result<IngestResult> kept = store->ingest(upload);
+            const QString failed = kept.ok() ? QString() : kept.failure().message();
             if (!failed.isEmpty())
                 qWarning("%s", qPrintable(failed));
             return failed.isEmpty();

@@ -751,10 +751,12 @@ private slots:
         QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk, kQuestion, kUploadOk}));
 
         QString error;
-        const std::unique_ptr<RecordStore> store = RecordStore::open(*parseStoreLocation(url, &error), &error);
-        QVERIFY2(store, qPrintable(error));
-        std::vector<StoredUpload> uploads;
-        QVERIFY2(store->uploads({}, &uploads, &error), qPrintable(error));
+        const Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*parseStoreLocation(url, &error));
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.failure().message()));
+        const std::unique_ptr<RecordStore> &store = opened.value();
+        const Result<std::vector<StoredUpload>> kept = store->uploads({});
+        QVERIFY(kept.ok());
+        const std::vector<StoredUpload> &uploads = kept.value();
         QCOMPARE(uploads.size(), size_t(1));
         QCOMPARE(uploads.front().scanner, QStringLiteral("ORVIX001"));
         QCOMPARE(uploads.front().port, QStringLiteral("COM2"));
@@ -762,13 +764,10 @@ private slots:
         QCOMPARE(uploads.front().tries, 2);
         QCOMPARE(QFileInfo(uploads.front().archive).fileName(), archived().first());
         QStringList barcodes;
-        QVERIFY(store->forEachRecord(
-            {},
-            [&barcodes](const StoredRecord &record) {
-                barcodes << record.barcode;
-                return true;
-            },
-            &error));
+        QVERIFY(store->forEachRecord({}, [&barcodes](const StoredRecord &record) {
+                         barcodes << record.barcode;
+                         return true;
+                     }).ok());
         QCOMPARE(barcodes, (QStringList{"ABC-10", "ABC-11", "ABC-12"}));
     }
 

@@ -16,6 +16,7 @@ struct Failure
         TooNew,      // made by a newer program, and left as it is
         Refused,     // the request itself was refused: a bad value, a rule of the data
         Broken,      // damaged input or data, or a fault of the program itself
+        Cancelled,   // stopped on request: a newer question took its place
     };
 
     Kind kind = Kind::Broken;

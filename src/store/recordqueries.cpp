@@ -1,65 +1,171 @@
 #include "recordqueries.h"
 
-#include <QSqlDatabase>
+#include "recordtime.h"
 
 namespace {
 
-// The conditions on records r of uploads u.
-BoundSql recordConditions(const RecordFilter &filter)
+const QString kFromRecords = QStringLiteral(" FROM records r JOIN uploads u ON u.id = r.upload_id");
+// The day and the hour of a time, counted so that integer division floors for any time after 1900.
+const QString kDayOf = QStringLiteral("((r.time + 3155760000) / 86400 - 36525)");
+const QString kHourOf = QStringLiteral("((r.time + 3155760000) / 3600 - 876600)");
+
+Result<qint64> timeOf(const QString &text, const char *what)
 {
-    BoundSql where;
-    QStringList conditions;
-    const auto add = [&](const char *condition, const QVariant &value) {
-        conditions << QString::fromLatin1(condition);
-        where.values << value;
-    };
+    const std::optional<qint64> time = recordtime::ofText(text);
+    if (!time)
+        return Failure{Failure::Kind::Refused, QString(),
+                       QStringLiteral("%1 '%2' is no time yyyy-MM-ddTHH:mm:ss").arg(QLatin1String(what), text)};
+    return *time;
+}
+
+class Conditions
+{
+public:
+    void add(const QString &condition) { m_conditions << condition; }
+    void add(const QString &condition, const QVariant &value)
+    {
+        m_conditions << condition;
+        m_values << value;
+    }
+    void value(const QVariant &value) { m_values << value; }
+    void anyOf(const QString &column, const QStringList &values)
+    {
+        if (values.isEmpty())
+            return;
+        QStringList marks;
+        for (const QString &value : values) {
+            marks << QStringLiteral("?");
+            m_values << value;
+        }
+        m_conditions << QStringLiteral("%1 IN (%2)").arg(column, marks.join(QLatin1Char(',')));
+    }
+    BoundSql where(const QString &select, const QString &rest) const
+    {
+        QString text = select;
+        if (!m_conditions.isEmpty())
+            text += QStringLiteral(" WHERE ") + m_conditions.join(QStringLiteral(" AND "));
+        return {text + rest, m_values};
+    }
+
+private:
+    QStringList m_conditions;
+    QVariantList m_values;
+};
+
+// The conditions on records r of uploads u.
+Result<Conditions> recordConditions(const RecordFilter &filter)
+{
+    Conditions where;
+    where.add(QStringLiteral("u.state = 0"));
     if (!filter.withIncomplete)
-        conditions << QStringLiteral("u.complete = 1");
+        where.add(QStringLiteral("u.complete = 1"));
     if (!filter.withRepeats)
-        conditions << QStringLiteral("r.repeat_of IS NULL");
+        where.add(QStringLiteral("r.position >= u.repeats"));
     if (!filter.scanner.isEmpty())
-        add("u.machine_id = ?", filter.scanner);
-    if (!filter.since.isEmpty())
-        add("r.record_time >= ?", filter.since);
-    if (!filter.until.isEmpty())
-        add("r.record_time < ?", filter.until);
+        where.add(QStringLiteral("u.machine_id = ?"), filter.scanner);
+    where.anyOf(QStringLiteral("u.machine_id"), filter.anyOf);
+    if (!filter.since.isEmpty()) {
+        const Result<qint64> since = timeOf(filter.since, "since");
+        if (!since.ok())
+            return since.failure();
+        where.add(QStringLiteral("r.time >= ?"), since.value());
+    }
+    if (!filter.until.isEmpty()) {
+        const Result<qint64> until = timeOf(filter.until, "until");
+        if (!until.ok())
+            return until.failure();
+        where.add(QStringLiteral("r.time < ?"), until.value());
+    }
     if (!filter.barcode.isEmpty())
-        add("r.barcode = ?", filter.barcode);
-    if (!filter.like.isEmpty())
-        add("r.barcode LIKE ?", filter.like);
-    if (!conditions.isEmpty())
-        where.text = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        where.add(QStringLiteral("r.barcode = ?"), filter.barcode);
+    if (!filter.like.isEmpty()) {
+        const QString problem = recordqueries::likeProblem(filter.like);
+        if (!problem.isEmpty())
+            return Failure{Failure::Kind::Refused, QString(), problem};
+        where.add(QStringLiteral("r.barcode LIKE ? ESCAPE '\\'"), filter.like);
+    }
     return where;
 }
 
-const QString kFromRecords = QStringLiteral(" FROM records r JOIN uploads u ON u.id = r.upload_id");
+Result<Conditions> uploadConditions(const RecordFilter &filter)
+{
+    Conditions where;
+    where.add(QStringLiteral("u.state = 0"));
+    if (!filter.scanner.isEmpty())
+        where.add(QStringLiteral("u.machine_id = ?"), filter.scanner);
+    where.anyOf(QStringLiteral("u.machine_id"), filter.anyOf);
+    // The upload's local PC time, as recordtime counts it.
+    const QString local = QStringLiteral("(u.pc_time + u.pc_utc_offset - %1)").arg(recordtime::kUnixOf2000);
+    if (!filter.since.isEmpty()) {
+        const Result<qint64> since = timeOf(filter.since, "since");
+        if (!since.ok())
+            return since.failure();
+        where.add(local + QStringLiteral(" >= ?"), since.value());
+    }
+    if (!filter.until.isEmpty()) {
+        const Result<qint64> until = timeOf(filter.until, "until");
+        if (!until.ok())
+            return until.failure();
+        where.add(local + QStringLiteral(" < ?"), until.value());
+    }
+    return where;
+}
 
 } // namespace
 
-QSqlQuery BoundSql::prepare(const QSqlDatabase &db, bool forwardOnly) const
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(forwardOnly);
-    query.prepare(text);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query;
-}
-
 namespace recordqueries {
 
-BoundSql records(const RecordFilter &filter)
+QString likeProblem(const QString &pattern)
 {
-    BoundSql sql = recordConditions(filter);
-    sql.text = QStringLiteral("SELECT r.scan_time, u.machine_id, r.barcode, u.pc_time_utc, u.pc_utc_offset,"
-                              " r.upload_id, r.position, r.repeat_of, u.complete")
-               + kFromRecords + sql.text + QStringLiteral(" ORDER BY r.record_time, r.upload_id, r.position");
+    bool escaping = false;
+    for (const QChar c : pattern)
+        escaping = !escaping && c == QLatin1Char('\\');
+    if (escaping)
+        return QStringLiteral("the pattern '%1' ends in a \\ that escapes nothing: write \\\\ for a \\ itself")
+            .arg(pattern);
+    return {};
+}
+
+Result<BoundSql> records(const RecordFilter &filter)
+{
+    const Result<Conditions> where = recordConditions(filter);
+    if (!where.ok())
+        return where.failure();
+    return where.value().where(
+        QStringLiteral("SELECT r.time, r.raw, u.machine_id, r.lead, r.barcode, u.pc_time, u.pc_utc_offset, r.upload_id,"
+                       " r.position, CASE WHEN r.position < u.repeats THEN 1 ELSE 0 END, u.complete")
+            + kFromRecords,
+        QStringLiteral(" ORDER BY r.time, r.upload_id, r.position"));
+}
+
+Result<BoundSql> recordsPage(const RecordFilter &filter, const std::optional<RecordKey> &after, int limit)
+{
+    Result<Conditions> where = recordConditions(filter);
+    if (!where.ok())
+        return where.failure();
+    if (after) {
+        // The index on time finds the page's start; the rest of the key orders the rows of one second.
+        where.value().add(QStringLiteral("r.time >= ?"), after->time);
+        where.value().add(QStringLiteral("(r.time > ? OR (r.time = ? AND (r.upload_id > ? OR (r.upload_id = ?"
+                                         " AND r.position > ?))))"));
+        for (const QVariant &value :
+             QVariantList{after->time, after->time, after->uploadId, after->uploadId, after->position})
+            where.value().value(value);
+    }
+    BoundSql sql = where.value().where(
+        QStringLiteral("SELECT r.time, r.raw, u.machine_id, r.lead, r.barcode, u.pc_time, u.pc_utc_offset, r.upload_id,"
+                       " r.position, CASE WHEN r.position < u.repeats THEN 1 ELSE 0 END, u.complete")
+            + kFromRecords,
+        QStringLiteral(" ORDER BY r.time, r.upload_id, r.position LIMIT ?"));
+    sql.values << limit;
     return sql;
 }
 
-BoundSql count(const RecordFilter &filter, CountBy by)
+Result<BoundSql> count(const RecordFilter &filter, CountBy by)
 {
-    BoundSql sql = recordConditions(filter);
+    const Result<Conditions> where = recordConditions(filter);
+    if (!where.ok())
+        return where.failure();
     QString key;
     QString order = QStringLiteral("quantity DESC, group_key");
     switch (by) {
@@ -70,51 +176,49 @@ BoundSql count(const RecordFilter &filter, CountBy by)
         key = QStringLiteral("u.machine_id");
         break;
     case CountBy::Day:
-        key = QStringLiteral("substr(r.record_time, 1, 10)");
+        key = kDayOf;
         order = QStringLiteral("group_key");
         break;
     case CountBy::Hour:
-        key = QStringLiteral("substr(r.record_time, 1, 13)");
+        key = kHourOf;
         order = QStringLiteral("group_key");
         break;
     }
-    sql.text = QStringLiteral("SELECT %1 AS group_key, COUNT(*) AS quantity").arg(key) + kFromRecords + sql.text
-               + QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(key, order);
-    return sql;
+    return where.value().where(QStringLiteral("SELECT %1 AS group_key, COUNT(*) AS quantity").arg(key) + kFromRecords,
+                               QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(key, order));
 }
 
-BoundSql uploads(const RecordFilter &filter)
+Result<BoundSql> recordCount(const RecordFilter &filter)
 {
-    BoundSql sql;
-    QStringList conditions;
-    if (!filter.scanner.isEmpty()) {
-        conditions << QStringLiteral("u.machine_id = ?");
-        sql.values << filter.scanner;
-    }
-    if (!filter.since.isEmpty()) {
-        conditions << QStringLiteral("u.pc_time_local >= ?");
-        sql.values << filter.since;
-    }
-    if (!filter.until.isEmpty()) {
-        conditions << QStringLiteral("u.pc_time_local < ?");
-        sql.values << filter.until;
-    }
-    sql.text = QStringLiteral(
-        "SELECT u.id, u.machine_id, u.port, u.host, u.pc_time_utc, u.pc_utc_offset, u.attempt, u.header_count,"
-        " u.arrived, u.complete, u.record_count,"
-        " (SELECT COUNT(*) FROM records r WHERE r.upload_id = u.id AND r.repeat_of IS NOT NULL),"
-        " 1 + (SELECT COUNT(*) FROM upload_tries t WHERE t.upload_id = u.id),"
-        " u.archive, u.stream_sha256"
-        " FROM uploads u");
-    if (!conditions.isEmpty())
-        sql.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql.text += QStringLiteral(" ORDER BY u.pc_time_utc, u.id");
-    return sql;
+    const Result<Conditions> where = recordConditions(filter);
+    if (!where.ok())
+        return where.failure();
+    return where.value().where(QStringLiteral("SELECT COUNT(*)") + kFromRecords, QString());
+}
+
+Result<BoundSql> uploads(const RecordFilter &filter)
+{
+    const Result<Conditions> where = uploadConditions(filter);
+    if (!where.ok())
+        return where.failure();
+    return where.value().where(
+        QStringLiteral("SELECT u.id, u.machine_id, u.port, u.host, u.pc_time, u.pc_utc_offset, u.attempt,"
+                       " u.header_count, u.arrived, u.complete, u.record_count, u.repeats, u.tries, u.archive,"
+                       " u.stream_sha256 FROM uploads u"),
+        QStringLiteral(" ORDER BY u.pc_time, u.id"));
+}
+
+Result<BoundSql> uploadCount(const RecordFilter &filter)
+{
+    const Result<Conditions> where = uploadConditions(filter);
+    if (!where.ok())
+        return where.failure();
+    return where.value().where(QStringLiteral("SELECT COUNT(*) FROM uploads u"), QString());
 }
 
 BoundSql scanners()
 {
-    return {QStringLiteral("SELECT DISTINCT machine_id FROM uploads ORDER BY machine_id"), {}};
+    return {QStringLiteral("SELECT DISTINCT machine_id FROM uploads WHERE state = 0 ORDER BY machine_id"), {}};
 }
 
 } // namespace recordqueries

@@ -1,10 +1,11 @@
 #include "recordsmodel.h"
 
 #include "recordqueries.h"
+#include "recordrow.h"
 #include "recordstore.h"
-#include "timefilter.h"
+#include "recordtime.h"
+#include "streamrecords.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -18,9 +19,13 @@ enum RecordColumn {
     Upload,
     kRecordColumns
 };
-constexpr int kUtcColumn = 3;
-constexpr int kOffsetColumn = 4;
-constexpr int kUploadIdColumn = 5;
+constexpr int kTimeColumn = 0;
+constexpr int kRawColumn = 1;
+constexpr int kScannerColumn = 2;
+constexpr int kBarcodeColumn = 4;
+constexpr int kUtcColumn = 5;
+constexpr int kOffsetColumn = 6;
+constexpr int kUploadIdColumn = 7;
 constexpr int kCountColumns = 2;
 
 } // namespace
@@ -28,15 +33,18 @@ constexpr int kCountColumns = 2;
 bool RecordsModel::showRecords(const RecordStore &store, const RecordFilter &filter)
 {
     m_counts = false;
-    return run(store, recordqueries::records(filter).prepare(store.database(), false));
+    const Result<BoundSql> sql = recordqueries::records(filter);
+    return sql.ok() ? run(store, sql.value()) : failed(sql.failure());
 }
 
 bool RecordsModel::showCounts(const RecordStore &store, const RecordFilter &filter, CountBy by)
 {
     m_counts = true;
+    m_countBy = by;
     const char *keys[] = {"Barcode", "Scanner", "Day", "Hour"};
     m_countKey = QString::fromLatin1(keys[int(by)]);
-    return run(store, recordqueries::count(filter, by).prepare(store.database(), false));
+    const Result<BoundSql> sql = recordqueries::count(filter, by);
+    return sql.ok() ? run(store, sql.value()) : failed(sql.failure());
 }
 
 void RecordsModel::release()
@@ -50,15 +58,20 @@ bool RecordsModel::canFetchMore(const QModelIndex &parent) const
     return m_active && QSqlQueryModel::canFetchMore(parent);
 }
 
-bool RecordsModel::run(const RecordStore &store, QSqlQuery query)
+bool RecordsModel::failed(const Failure &failure)
 {
-    if (!query.exec()) {
-        m_error = QStringLiteral("the records database %1: %2").arg(store.name(), query.lastError().text());
-        release();
-        return false;
-    }
+    m_error = storeFailureText(failure);
+    release();
+    return false;
+}
+
+bool RecordsModel::run(const RecordStore &store, const BoundSql &sql)
+{
+    Result<QSqlQuery> query = store.sql().run(sql, false);
+    if (!query.ok())
+        return failed(query.failure());
     m_error.clear();
-    setQuery(std::move(query));
+    setQuery(std::move(query.value()));
     m_active = true;
     return true;
 }
@@ -72,23 +85,38 @@ int RecordsModel::columnCount(const QModelIndex &parent) const
 
 QVariant RecordsModel::data(const QModelIndex &index, int role) const
 {
-    if (m_counts || !index.isValid())
-        return QSqlQueryModel::data(index, role);
-    if (role != Qt::DisplayRole)
+    if (!index.isValid())
         return {};
+    if (role != Qt::DisplayRole)
+        return m_counts ? QSqlQueryModel::data(index, role) : QVariant();
     // The query's own columns, also those the table does not show.
     const auto at = [&](int column) { return QSqlQueryModel::data(createIndex(index.row(), column)); };
+    if (m_counts) {
+        if (index.column() != 0)
+            return at(index.column());
+        switch (m_countBy) {
+        case CountBy::Barcode:
+            return shownText(at(0).toString());
+        case CountBy::Scanner:
+            return at(0);
+        case CountBy::Day:
+            return recordtime::dayText(at(0).toLongLong() * recordtime::kDay);
+        case CountBy::Hour:
+            return recordtime::hourText(at(0).toLongLong() * recordtime::kHour);
+        }
+        return {};
+    }
     switch (index.column()) {
     case ScanTime: {
-        const QVariant time = at(0);
-        return time.isNull() ? QStringLiteral("none") : time;
+        const std::optional<qint64> scanned = scanTimeOfRow(at(kTimeColumn).toLongLong(), at(kRawColumn).toByteArray());
+        return scanned ? QVariant(recordtime::text(*scanned)) : QVariant(QStringLiteral("none"));
     }
     case Scanner:
-        return at(1);
+        return at(kScannerColumn);
     case Barcode:
-        return at(2);
+        return shownText(at(kBarcodeColumn).toString());
     case UploadTime:
-        return isoWithOffset(at(kUtcColumn).toString(), at(kOffsetColumn).toInt());
+        return recordtime::isoWithOffset(at(kUtcColumn).toLongLong(), at(kOffsetColumn).toInt());
     case Upload:
         return at(kUploadIdColumn);
     default:

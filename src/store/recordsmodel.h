@@ -30,11 +30,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    bool run(const RecordStore &store, QSqlQuery query);
+    bool run(const RecordStore &store, const struct BoundSql &sql);
+    bool failed(const struct Failure &failure);
 
     // Without a query the base model would offer more rows forever.
     bool m_active = false;
     bool m_counts = false;
+    CountBy m_countBy = CountBy::Barcode;
     QString m_countKey;
     QString m_error;
 };

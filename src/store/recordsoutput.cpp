@@ -80,25 +80,22 @@ void RowsWriter::finish()
         m_sink(m_first ? "]\n" : "\n]\n");
 }
 
-bool writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink,
-                     QString *error)
+Outcome writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form,
+                        const RowsWriter::Sink &sink)
 {
     RowsWriter writer(form,
                       {QStringLiteral("scan_time"), QStringLiteral("scanner"), QStringLiteral("barcode"),
                        QStringLiteral("upload_time"), QStringLiteral("upload_id")},
                       sink);
-    const bool read = store.forEachRecord(
-        filter,
-        [&](const StoredRecord &record) {
-            writer.row({{record.scanTime.isNull() ? QVariant() : QVariant(record.scanTime)},
-                        {record.scanner, true},
-                        {record.barcode, true},
-                        {record.uploadTime},
-                        {record.uploadId}});
-            return true;
-        },
-        error);
-    if (read)
+    const Outcome read = store.forEachRecord(filter, [&](const StoredRecord &record) {
+        writer.row({{record.scanTime.isNull() ? QVariant() : QVariant(record.scanTime)},
+                    {record.scanner, true},
+                    {record.barcode, true},
+                    {record.uploadTime},
+                    {record.uploadId}});
+        return true;
+    });
+    if (read.ok())
         writer.finish();
     return read;
 }

@@ -1,6 +1,7 @@
 // The rows of orvixctl records as text, CSV or JSON, written as they come.
 #pragma once
 
+#include "failure.h"
 #include "recordfilter.h"
 
 #include <QByteArray>
@@ -41,6 +42,6 @@ private:
 class RecordStore;
 
 // The rows of "records list" (scan time, scanner, barcode, upload time, upload id) of the filter
-// into sink, without holding them all; false with error when the store could not be read.
-bool writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink,
-                     QString *error);
+// into sink, without holding them all; the failure when the store could not be read.
+Outcome writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form,
+                        const RowsWriter::Sink &sink);

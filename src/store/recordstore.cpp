@@ -1,28 +1,35 @@
 #include "recordstore.h"
 
-#include "postgresrecordwriter.h"
+#include "arrivingupload.h"
+#include "recorderidentity.h"
 #include "recordqueries.h"
-#include "sqliterecordwriter.h"
+#include "recordrow.h"
+#include "recordtime.h"
+#include "recordwriter.h"
+#include "storeerror.h"
 #include "storeschema.h"
 #include "streamrecords.h"
-#include "timefilter.h"
+#include "uploadfacts.h"
+#include "uploadrepeats.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <QtEndian>
 #include <atomic>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A writer waits this long for another's transaction before it gives up.
 const QString kSqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
 const QString kPostgresOptions = QStringLiteral("connect_timeout=10");
-const QString kUtcFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
-const QString kLocalFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QString nextConnectionName()
 {
@@ -30,93 +37,71 @@ QString nextConnectionName()
     return QStringLiteral("orvix_store_%1").arg(counter.fetch_add(1));
 }
 
-QVariant nullText()
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
-    return QVariant(QMetaType(QMetaType::QString));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-// A text column that is NOT NULL: an empty text rather than none.
-QString notNull(const QString &text)
+// SQLite makes the -wal and -shm files with the database's own mode: those of a database that was
+// read-only stay read-only after the database is made writable again, and every write then fails.
+// Files of this user are given the database's mode back.
+void followDatabaseMode(const QString &path)
 {
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-// The statement failed; its reason as the error.
-class Failure
-{
-public:
-    explicit Failure(QString text)
-        : m_text(std::move(text))
-    {
+    struct stat database;
+    if (::stat(QFile::encodeName(path).constData(), &database) != 0
+        || ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return;
+    for (const QString &name : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        const QByteArray file = QFile::encodeName(name);
+        struct stat own;
+        if (::stat(file.constData(), &own) == 0 && own.st_uid == ::geteuid() && ::access(file.constData(), W_OK) != 0)
+            ::chmod(file.constData(), database.st_mode & 0666);
     }
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-};
-
-void exec(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw Failure(query.lastError().text());
 }
 
-QSqlQuery prepared(QSqlDatabase &db, const QString &text, const QVariantList &values)
+QString sqlitePathOf(const StoreLocation &location)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(text))
-        throw Failure(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query;
+    return location.backend == StoreBackend::Sqlite ? location.path : QString();
 }
-
-QSqlQuery run(QSqlDatabase &db, const QString &text, const QVariantList &values = {})
-{
-    QSqlQuery query = prepared(db, text, values);
-    exec(query);
-    return query;
-}
-
-// Stands for a scanner in PostgreSQL's advisory locks: the same in every process.
-qint64 scannerLockKey(const QString &machineId)
-{
-    const QByteArray hash = QCryptographicHash::hash(machineId.toUtf8(), QCryptographicHash::Sha256);
-    return qFromBigEndian<qint64>(hash.constData());
-}
-
-struct Neighbour
-{
-    qint64 id = -1;
-    int recordCount = 0;
-    QByteArray recordsSha256;
-};
 
 } // namespace
 
-StoredRecord storedRecordOf(const QSqlQuery &query)
+StoredRecord storedRecordOf(const QSqlQuery &row)
 {
     StoredRecord record;
-    record.scanTime = query.value(0).isNull() ? QString() : query.value(0).toString();
-    record.scanner = query.value(1).toString();
-    record.barcode = query.value(2).toString();
-    record.uploadTime = isoWithOffset(query.value(3).toString(), query.value(4).toInt());
-    record.uploadId = query.value(5).toLongLong();
-    record.position = query.value(6).toInt();
-    record.repeat = !query.value(7).isNull();
-    record.complete = query.value(8).toInt() != 0;
+    const std::optional<qint64> scanned = scanTimeOfRow(row.value(0).toLongLong(), row.value(1).toByteArray());
+    if (scanned)
+        record.scanTime = recordtime::text(*scanned);
+    record.scanner = row.value(2).toString();
+    record.barcode = shownText(row.value(4).toString());
+    record.uploadTime = recordtime::isoWithOffset(row.value(5).toLongLong(), row.value(6).toInt());
+    record.uploadId = row.value(7).toLongLong();
+    record.position = row.value(8).toInt();
+    record.repeat = row.value(9).toInt() != 0;
+    record.complete = row.value(10).toInt() != 0;
     return record;
+}
+
+QString storeFailureText(const Failure &failure)
+{
+    if (failure.where.isEmpty())
+        return failure.text;
+    return QStringLiteral("the records database %1: %2").arg(failure.where, failure.text);
 }
 
 RecordStore::RecordStore(const StoreLocation &location, const QString &connection)
     : m_location(location)
     , m_connection(connection)
+    , m_sql(QSqlDatabase(), location.backend, location.display(), sqlitePathOf(location))
 {
 }
 
 RecordStore::~RecordStore()
 {
+    m_sql = StoreSql(QSqlDatabase(), m_location.backend, m_location.display());
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -129,34 +114,35 @@ QSqlDatabase RecordStore::database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-std::unique_ptr<RecordStore> RecordStore::open(const StoreLocation &location, QString *error)
+Result<std::unique_ptr<RecordStore>> RecordStore::open(const StoreLocation &location, Opening opening)
 {
     std::unique_ptr<RecordStore> store(new RecordStore(location, nextConnectionName()));
-    QString reason;
-    if (!store->connect(&reason)) {
-        if (error)
-            *error = QStringLiteral("the records database %1: %2").arg(location.display(), reason);
-        return nullptr;
-    }
+    const Outcome connected = store->connect(opening);
+    if (!connected.ok())
+        return connected.failure();
     return store;
 }
 
-bool RecordStore::connect(QString *error)
+Outcome RecordStore::connect(Opening opening)
 {
     const bool sqlite = m_location.backend == StoreBackend::Sqlite;
     const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
-    if (!QSqlDatabase::isDriverAvailable(driver)) {
-        *error = sqlite ? QStringLiteral("Qt's SQLite driver is missing (Debian: libqt6sql6-sqlite)")
-                        : QStringLiteral("Qt's PostgreSQL driver is missing (Debian: libqt6sql6-psql)");
-        return false;
-    }
+    const QString where = m_location.display();
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return Failure{Failure::Kind::Unavailable, where,
+                       sqlite ? QStringLiteral("Qt's SQLite driver is missing (Debian: libqt6sql6-sqlite)")
+                              : QStringLiteral("Qt's PostgreSQL driver is missing (Debian: libqt6sql6-psql)")};
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connection);
     if (sqlite) {
-        const QString folder = QFileInfo(m_location.path).absolutePath();
-        if (!QDir().mkpath(folder)) {
-            *error = QStringLiteral("the folder %1 could not be made").arg(folder);
-            return false;
-        }
+        const QFileInfo file(m_location.path);
+        if (!file.exists() && opening == Opening::Existing)
+            return Failure{Failure::Kind::Unavailable, QString(),
+                           QStringLiteral("no records database at %1").arg(m_location.path)};
+        const QString folder = file.absolutePath();
+        if (!QDir().mkpath(folder))
+            return Failure{Failure::Kind::Unavailable, where,
+                           QStringLiteral("the folder %1 could not be made").arg(folder)};
+        followDatabaseMode(m_location.path);
         db.setDatabaseName(m_location.path);
         db.setConnectOptions(kSqliteOptions);
     } else {
@@ -168,237 +154,311 @@ bool RecordStore::connect(QString *error)
         // No password here: libpq finds it in PGPASSWORD, PGPASSFILE or ~/.pgpass.
         db.setConnectOptions(kPostgresOptions);
     }
-    if (!db.open()) {
-        // libpq says it on several lines.
-        *error = db.lastError().text().simplified();
-        return false;
-    }
+    m_sql = StoreSql(db, m_location.backend, where, sqlitePathOf(m_location));
+    if (!db.open())
+        return m_sql.failure(db.lastError());
     if (sqlite) {
-        QSqlQuery pragma(db);
-        // WAL lets readers go on while an upload is written; a read-only file keeps its mode.
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        // The indexes of millions of records outgrow SQLite's 2 MB page cache at once.
-        pragma.exec(QStringLiteral("PRAGMA cache_size=-65536"));
-        // LIKE as PostgreSQL has it, with case.
-        pragma.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        const Outcome prepared = prepareSqlite();
+        if (!prepared.ok())
+            return prepared;
     }
-    return storeschema::migrate(db, m_location.backend, error);
+    return storeschema::migrate(m_sql);
 }
 
-QString RecordStore::recordUpload(const QString &port, const QByteArray &machineId, const QByteArray &stream,
-                                  const UploadVerdict &verdict, const QString &archivePath, int attempt,
-                                  const QDateTime &pcTime, const QString &host)
+Outcome RecordStore::prepareSqlite()
 {
-    return ingest({port, machineId, stream, verdict, archivePath, attempt, pcTime, host}).error;
+    sqlite3 *handle = sqliteHandle(database());
+    if (!handle)
+        return m_sql.failure(Failure::Kind::Broken,
+                             QStringLiteral("Qt's SQLite driver gives no handle to its database"));
+    // SQLite opens a file this user may not write for reading alone, without a word.
+    m_readOnly = sqlite3_db_readonly(handle, "main") == 1;
+    // WAL lets readers go on while an upload is written; a read-only file keeps its mode.
+    const Result<QVariant> journal = m_sql.value(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!journal.ok())
+        return journal.failure();
+    if (journal.value().toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 && !m_readOnly)
+        return m_sql.failure(
+            Failure::Kind::Broken,
+            QStringLiteral("it cannot be put in WAL mode (it stays in %1 mode)").arg(journal.value().toString()));
+    const Result<QSqlQuery> keys = m_sql.run(QStringLiteral("PRAGMA foreign_keys=ON"));
+    if (!keys.ok())
+        return keys.failure();
+    const Result<QVariant> checked = m_sql.value(QStringLiteral("PRAGMA foreign_keys"));
+    if (!checked.ok())
+        return checked.failure();
+    if (checked.value().toInt() != 1)
+        return m_sql.failure(Failure::Kind::Broken, QStringLiteral("SQLite here keeps no foreign keys"));
+    // The indexes of millions of records outgrow SQLite's 2 MB page cache at once; LIKE as
+    // PostgreSQL has it, with case; a commit is on the disk before it is told.
+    for (const char *pragma :
+         {"PRAGMA cache_size=-65536", "PRAGMA case_sensitive_like=ON", "PRAGMA synchronous=FULL"}) {
+        const Result<QSqlQuery> set = m_sql.run(QString::fromLatin1(pragma));
+        if (!set.ok())
+            return set.failure();
+    }
+    return Outcome::success();
 }
 
-IngestResult RecordStore::ingest(const IncomingUpload &upload)
+Outcome RecordStore::writable() const
 {
+    if (!m_readOnly)
+        return Outcome::success();
+    const QString inTheWay = sqliteFilesInTheWay(m_location.path);
+    return m_sql.failure(
+        Failure::Kind::ReadOnly,
+        inTheWay.isEmpty()
+            ? QStringLiteral("it is open for reading only")
+            : QStringLiteral("%1: make %2 writable for this user")
+                  .arg(inTheWay, inTheWay.contains(QLatin1Char(';')) ? QStringLiteral("them") : QStringLiteral("it")));
+}
+
+Result<IngestResult> RecordStore::ingest(const IncomingUpload &upload)
+{
+    if (!upload.verdict.isUpload())
+        return m_sql.failure(Failure::Kind::Refused, QStringLiteral("the data is no upload"));
+    if (const Outcome canWrite = writable(); !canWrite.ok())
+        return canWrite.failure();
+    // Everything read from the stream before the write lock is taken.
+    const QDateTime pcTime = upload.pcTime.isValid() ? upload.pcTime : QDateTime::currentDateTime();
+    UploadFacts facts;
+    facts.machineId =
+        textOfBytes(upload.machineId.isEmpty() ? machineIdOfStream(upload.stream) : upload.machineId.trimmed());
+    facts.port = upload.port;
+    facts.host = upload.host;
+    facts.session = upload.session;
+    facts.archive = upload.archivePath;
+    facts.attempt = upload.attempt;
+    facts.tries = std::max(1, upload.tries);
+    facts.pcTime = pcTime.toSecsSinceEpoch();
+    facts.pcOffset = pcTime.offsetFromUtc();
+    facts.verdict = upload.verdict;
+    facts.streamSha256 = QCryptographicHash::hash(upload.stream, QCryptographicHash::Sha256).toHex();
+    const qint64 local = recordtime::ofUtc(facts.pcTime, facts.pcOffset);
+    std::vector<RecordRow> rows;
+    std::vector<QByteArray> raws;
+    RecordsDigest digest;
+    forEachStreamRecord(upload.stream, 0, [&](const StreamRecordView &record) {
+        rows.push_back(recordRowOf(record, int(rows.size()), local));
+        raws.push_back(QByteArray::fromRawData(record.raw.data(), record.raw.size()));
+        digest.add(record.raw);
+    });
+    facts.recordCount = int(rows.size());
+    facts.recordsSha256 = digest.result();
+    return ingestInTransaction(upload, facts, rows, raws);
+}
+
+Result<IngestResult> RecordStore::ingestInTransaction(const IncomingUpload &, const UploadFacts &facts,
+                                                      const std::vector<RecordRow> &rows,
+                                                      const std::vector<QByteArray> &raws)
+{
+    Result<WriteTransaction> transaction = WriteTransaction::begin(m_sql);
+    if (!transaction.ok())
+        return transaction.failure();
+    if (const Outcome locked = uploadfacts::lockScanner(m_sql, facts.machineId); !locked.ok())
+        return locked.failure();
     IngestResult result;
-    if (!upload.verdict.isUpload()) {
-        result.error = QStringLiteral("the data is no upload");
-        return result;
+    const Result<std::optional<qint64>> kept = uploadfacts::keptBefore(m_sql, facts.machineId, facts.streamSha256);
+    if (!kept.ok())
+        return kept.failure();
+    if (kept.value()) {
+        // Already there from an earlier try: this one is noted, its records are not added again.
+        if (const Outcome tried = uploadfacts::addTry(m_sql, *kept.value(), facts); !tried.ok())
+            return tried.failure();
+        result.uploadId = *kept.value();
+        result.anotherTry = true;
+    } else {
+        const Result<qint64> id = uploadfacts::insert(m_sql, facts, uploadfacts::State::Kept);
+        if (!id.ok())
+            return id.failure();
+        result.uploadId = id.value();
+        result.records = facts.recordCount;
+        if (const Outcome written = recordwriter::write(m_sql, result.uploadId, rows); !written.ok())
+            return written.failure();
+        const Result<int> repeats =
+            uploadrepeats::decide(m_sql, result.uploadId, facts, [&](int count) { return recordsDigest(raws, count); });
+        if (!repeats.ok())
+            return repeats.failure();
+        result.repeats = repeats.value();
     }
-    QSqlDatabase db = database();
-    QString error;
-    if (!storeschema::begin(db, m_location.backend, &error)) {
-        result.error = QStringLiteral("the records database %1: %2").arg(name(), error);
-        return result;
-    }
-    const StreamRecords parsed = streamRecords(upload.stream);
-    // The header pads a short ID with blanks; the scanner is the same without them.
-    const QByteArray machineId = (upload.machineId.isEmpty() ? parsed.machineId : upload.machineId).trimmed();
-    try {
-        result = ingestInTransaction(upload, parsed, textOfBytes(machineId));
-    } catch (const Failure &failure) {
-        storeschema::rollback(db);
-        result = {};
-        result.error = QStringLiteral("the records database %1: %2").arg(name(), failure.text());
-        return result;
-    }
-    if (!storeschema::commit(db, &error)) {
-        result = {};
-        result.error = QStringLiteral("the records database %1: %2").arg(name(), error);
-    }
+    if (const Outcome committed = transaction.value().commit(); !committed.ok())
+        return committed.failure();
     return result;
 }
 
-IngestResult RecordStore::ingestInTransaction(const IncomingUpload &upload, const StreamRecords &parsed,
-                                              const QString &machineId)
+Outcome RecordStore::forEachRecord(const RecordFilter &filter,
+                                   const std::function<bool(const StoredRecord &)> &visit) const
 {
-    QSqlDatabase db = database();
-    IngestResult result;
-    // One writer of a scanner's uploads at a time, so that each is compared with the one before it.
-    if (m_location.backend == StoreBackend::PostgreSQL)
-        run(db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {scannerLockKey(machineId)});
-
-    const QString streamSha256 =
-        QString::fromLatin1(QCryptographicHash::hash(upload.stream, QCryptographicHash::Sha256).toHex());
-    const QDateTime pcTime = upload.pcTime.isValid() ? upload.pcTime : QDateTime::currentDateTime();
-    const QString utc = pcTime.toUTC().toString(kUtcFormat);
-    const int offset = pcTime.offsetFromUtc();
-    const QString local = pcTime.toLocalTime().toString(kLocalFormat);
-    const QVariant archive = upload.archivePath.isEmpty() ? nullText() : QVariant(upload.archivePath);
-
-    const std::vector<StreamRecord> &records = parsed.records;
-    const bool complete = upload.verdict.complete();
-    const QByteArray digest = recordsDigest(records, qsizetype(records.size()));
-
-    QSqlQuery inserted =
-        run(db,
-            QStringLiteral(
-                "INSERT INTO uploads (machine_id, port, host, pc_time_utc, pc_utc_offset, pc_time_local, attempt,"
-                " header_count, arrived, complete, stream_sha256, record_count, records_sha256, archive)"
-                " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
-                " ON CONFLICT (machine_id, stream_sha256) DO NOTHING RETURNING id"),
-            {machineId, notNull(upload.port), notNull(upload.host), utc, offset, local, upload.attempt,
-             upload.verdict.headerCount, qint64(upload.verdict.terminators), complete ? 1 : 0, streamSha256,
-             int(records.size()), QString::fromLatin1(digest), archive});
-    if (!inserted.next()) {
-        // Already there from an earlier try: this one is noted, its records are not added again.
-        QSqlQuery found = run(db, QStringLiteral("SELECT id FROM uploads WHERE machine_id = ? AND stream_sha256 = ?"),
-                              {machineId, streamSha256});
-        if (!found.next())
-            throw Failure(QStringLiteral("the upload kept before cannot be found"));
-        result.uploadId = found.value(0).toLongLong();
-        result.anotherTry = true;
-        run(db,
-            QStringLiteral("INSERT INTO upload_tries (upload_id, port, host, pc_time_utc, pc_utc_offset, attempt,"
-                           " archive) VALUES (?,?,?,?,?,?,?)"),
-            {result.uploadId, notNull(upload.port), notNull(upload.host), utc, offset, upload.attempt, archive});
-        return result;
+    const Result<BoundSql> sql = recordqueries::records(filter);
+    if (!sql.ok())
+        return sql.failure();
+    Result<QSqlQuery> query = m_sql.run(sql.value());
+    if (!query.ok())
+        return query.failure();
+    QSqlQuery &rows = query.value();
+    while (rows.next()) {
+        if (!visit(storedRecordOf(rows)))
+            return Outcome::success();
     }
-    result.uploadId = inserted.value(0).toLongLong();
-    inserted.finish();
-    result.records = int(records.size());
+    return m_sql.ended(rows);
+}
 
-    const auto neighbour = [&](bool before) {
-        QSqlQuery query = run(db,
-                              before ? QStringLiteral("SELECT id, record_count, records_sha256 FROM uploads"
-                                                      " WHERE machine_id = ? AND complete = 1 AND id <> ?"
-                                                      " AND (pc_time_utc < ? OR (pc_time_utc = ? AND id < ?))"
-                                                      " ORDER BY pc_time_utc DESC, id DESC LIMIT 1")
-                                     : QStringLiteral("SELECT id, record_count, records_sha256 FROM uploads"
-                                                      " WHERE machine_id = ? AND complete = 1 AND id <> ?"
-                                                      " AND (pc_time_utc > ? OR (pc_time_utc = ? AND id > ?))"
-                                                      " ORDER BY pc_time_utc, id LIMIT 1"),
-                              {machineId, result.uploadId, utc, utc, result.uploadId});
-        Neighbour found;
-        if (query.next())
-            found = {query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString().toLatin1()};
-        return found;
-    };
-
-    // The scanner was not erased since its previous complete upload: this one starts with it.
-    qint64 repeatOf = -1;
-    if (complete) {
-        const Neighbour previous = neighbour(true);
-        if (previous.id >= 0 && previous.recordCount > 0 && previous.recordCount <= result.records
-            && recordsDigest(records, previous.recordCount) == previous.recordsSha256) {
-            repeatOf = previous.id;
-            result.repeats = previous.recordCount;
+Result<std::vector<Quantity>> RecordStore::count(const RecordFilter &filter, CountBy by) const
+{
+    const Result<BoundSql> sql = recordqueries::count(filter, by);
+    if (!sql.ok())
+        return sql.failure();
+    Result<QSqlQuery> query = m_sql.run(sql.value());
+    if (!query.ok())
+        return query.failure();
+    std::vector<Quantity> quantities;
+    QSqlQuery &rows = query.value();
+    while (rows.next()) {
+        QString key;
+        switch (by) {
+        case CountBy::Barcode:
+            key = shownText(rows.value(0).toString());
+            break;
+        case CountBy::Scanner:
+            key = rows.value(0).toString();
+            break;
+        case CountBy::Day:
+            key = recordtime::dayText(rows.value(0).toLongLong() * recordtime::kDay);
+            break;
+        case CountBy::Hour:
+            key = recordtime::hourText(rows.value(0).toLongLong() * recordtime::kHour);
+            break;
         }
+        quantities.push_back({key, rows.value(1).toLongLong()});
     }
+    if (const Outcome read = m_sql.ended(rows); !read.ok())
+        return read.failure();
+    return quantities;
+}
 
-    const RecordRows rows{result.uploadId, &records, local, result.repeats, repeatOf};
-    const QString failed = m_location.backend == StoreBackend::Sqlite ? SqliteRecordWriter::write(db, rows)
-                                                                      : PostgresRecordWriter::write(db, rows);
-    if (!failed.isEmpty())
-        throw Failure(failed);
+Result<std::vector<StoredUpload>> RecordStore::uploads(const RecordFilter &filter) const
+{
+    const Result<BoundSql> sql = recordqueries::uploads(filter);
+    if (!sql.ok())
+        return sql.failure();
+    Result<QSqlQuery> query = m_sql.run(sql.value());
+    if (!query.ok())
+        return query.failure();
+    std::vector<StoredUpload> kept;
+    QSqlQuery &rows = query.value();
+    while (rows.next()) {
+        StoredUpload upload;
+        upload.id = rows.value(0).toLongLong();
+        upload.scanner = rows.value(1).toString();
+        upload.port = rows.value(2).toString();
+        upload.host = rows.value(3).toString();
+        upload.pcTime = recordtime::isoWithOffset(rows.value(4).toLongLong(), rows.value(5).toInt());
+        upload.attempt = rows.value(6).toInt();
+        upload.headerCount = rows.value(7).toInt();
+        upload.arrived = rows.value(8).toInt();
+        upload.complete = rows.value(9).toInt() != 0;
+        upload.records = rows.value(10).toInt();
+        upload.repeats = rows.value(11).toInt();
+        upload.tries = rows.value(12).toInt();
+        upload.archive = rows.value(13).toString();
+        upload.streamSha256 = rows.value(14).toString();
+        kept.push_back(upload);
+    }
+    if (const Outcome read = m_sql.ended(rows); !read.ok())
+        return read.failure();
+    return kept;
+}
 
-    // Kept out of order (an older file imported late): the scanner's next upload is now compared
-    // with this one rather than with the one before it.
-    if (complete) {
-        const Neighbour next = neighbour(false);
-        if (next.id >= 0) {
-            run(db, QStringLiteral("UPDATE records SET repeat_of = NULL WHERE upload_id = ? AND repeat_of IS NOT NULL"),
-                {next.id});
-            if (result.records > 0 && result.records <= next.recordCount) {
-                QSqlQuery leading = run(
-                    db,
-                    QStringLiteral("SELECT raw FROM records WHERE upload_id = ? AND position < ? ORDER BY position"),
-                    {next.id, result.records});
-                std::vector<QByteArray> raws;
-                while (leading.next())
-                    raws.push_back(leading.value(0).toByteArray());
-                if (recordsDigest(raws, qsizetype(raws.size())) == digest)
-                    run(db, QStringLiteral("UPDATE records SET repeat_of = ? WHERE upload_id = ? AND position < ?"),
-                        {result.uploadId, next.id, result.records});
+Result<RecordTally> RecordStore::tally(const RecordFilter &filter) const
+{
+    RecordTally tally;
+    const Result<BoundSql> records = recordqueries::recordCount(filter);
+    if (!records.ok())
+        return records.failure();
+    const Result<QVariant> counted = m_sql.value(records.value().text, records.value().values);
+    if (!counted.ok())
+        return counted.failure();
+    tally.records = counted.value().toLongLong();
+    const Result<BoundSql> uploads = recordqueries::uploadCount(filter);
+    if (!uploads.ok())
+        return uploads.failure();
+    const Result<QVariant> all = m_sql.value(uploads.value().text, uploads.value().values);
+    if (!all.ok())
+        return all.failure();
+    tally.uploads = all.value().toLongLong();
+    const Result<QVariant> incomplete =
+        m_sql.value(uploads.value().text + QStringLiteral(" AND u.complete = 0"), uploads.value().values);
+    if (!incomplete.ok())
+        return incomplete.failure();
+    tally.incompleteUploads = incomplete.value().toLongLong();
+    return tally;
+}
+
+Result<QStringList> RecordStore::scanners() const
+{
+    Result<QSqlQuery> query = m_sql.run(recordqueries::scanners());
+    if (!query.ok())
+        return query.failure();
+    QStringList found;
+    QSqlQuery &rows = query.value();
+    while (rows.next())
+        found << rows.value(0).toString();
+    if (const Outcome read = m_sql.ended(rows); !read.ok())
+        return read.failure();
+    return found;
+}
+
+Outcome RecordStore::settleAbandoned()
+{
+    if (m_readOnly)
+        return Outcome::success();
+    Result<QSqlQuery> unsettled =
+        m_sql.run(QStringLiteral("SELECT id, state, recorder, machine_id, pc_time FROM uploads WHERE state <> 0"));
+    if (!unsettled.ok())
+        return unsettled.failure();
+    struct Left
+    {
+        qint64 id;
+        uploadfacts::State state;
+        QString recorder;
+    };
+    std::vector<Left> left;
+    QSqlQuery &rows = unsettled.value();
+    while (rows.next())
+        left.push_back(
+            {rows.value(0).toLongLong(), uploadfacts::State(rows.value(1).toInt()), rows.value(2).toString()});
+    if (const Outcome read = m_sql.ended(rows); !read.ok())
+        return read;
+    rows.finish();
+    const bool postgres = m_location.backend == StoreBackend::PostgreSQL;
+    for (const Left &upload : left) {
+        if (upload.state == uploadfacts::State::Arriving) {
+            // Its recorder still holds it: it is coming.
+            if (postgres) {
+                const Result<QVariant> free = m_sql.value(QStringLiteral("SELECT pg_try_advisory_lock(?)"),
+                                                          {recorderidentity::lockKey(upload.id)});
+                if (!free.ok())
+                    return free.failure();
+                if (!free.value().toBool())
+                    continue;
+            } else if (recorderidentity::of(upload.recorder) != recorderidentity::Liveness::Gone) {
+                continue;
             }
         }
+        Outcome done = Outcome::success();
+        {
+            Result<WriteTransaction> transaction = WriteTransaction::begin(m_sql);
+            if (!transaction.ok())
+                return transaction.failure();
+            done = upload.state == uploadfacts::State::Arriving ? keepAbandoned(m_sql, upload.id)
+                                                                : dropUpload(m_sql, upload.id);
+            if (done.ok())
+                done = transaction.value().commit();
+        }
+        if (postgres && upload.state == uploadfacts::State::Arriving)
+            m_sql.run(QStringLiteral("SELECT pg_advisory_unlock(?)"), {recorderidentity::lockKey(upload.id)});
+        if (!done.ok())
+            return done;
     }
-    return result;
-}
-
-bool RecordStore::forEachRecord(const RecordFilter &filter, const std::function<bool(const StoredRecord &)> &visit,
-                                QString *error) const
-{
-    QSqlQuery query = recordqueries::records(filter).prepare(database());
-    if (!query.exec()) {
-        if (error)
-            *error = QStringLiteral("the records database %1: %2").arg(name(), query.lastError().text());
-        return false;
-    }
-    while (query.next()) {
-        if (!visit(storedRecordOf(query)))
-            break;
-    }
-    return true;
-}
-
-bool RecordStore::count(const RecordFilter &filter, CountBy by, std::vector<Quantity> *quantities, QString *error) const
-{
-    QSqlQuery query = recordqueries::count(filter, by).prepare(database());
-    if (!query.exec()) {
-        if (error)
-            *error = QStringLiteral("the records database %1: %2").arg(name(), query.lastError().text());
-        return false;
-    }
-    while (query.next())
-        quantities->push_back({query.value(0).toString(), query.value(1).toLongLong()});
-    return true;
-}
-
-bool RecordStore::uploads(const RecordFilter &filter, std::vector<StoredUpload> *uploads, QString *error) const
-{
-    QSqlQuery query = recordqueries::uploads(filter).prepare(database());
-    if (!query.exec()) {
-        if (error)
-            *error = QStringLiteral("the records database %1: %2").arg(name(), query.lastError().text());
-        return false;
-    }
-    while (query.next()) {
-        StoredUpload upload;
-        upload.id = query.value(0).toLongLong();
-        upload.scanner = query.value(1).toString();
-        upload.port = query.value(2).toString();
-        upload.host = query.value(3).toString();
-        upload.pcTime = isoWithOffset(query.value(4).toString(), query.value(5).toInt());
-        upload.attempt = query.value(6).toInt();
-        upload.headerCount = query.value(7).toInt();
-        upload.arrived = query.value(8).toInt();
-        upload.complete = query.value(9).toInt() != 0;
-        upload.records = query.value(10).toInt();
-        upload.repeats = query.value(11).toInt();
-        upload.tries = query.value(12).toInt();
-        upload.archive = query.value(13).toString();
-        upload.streamSha256 = query.value(14).toString();
-        uploads->push_back(upload);
-    }
-    return true;
-}
-
-QStringList RecordStore::scanners(QString *error) const
-{
-    QSqlQuery query = recordqueries::scanners().prepare(database());
-    QStringList found;
-    if (!query.exec()) {
-        if (error)
-            *error = QStringLiteral("the records database %1: %2").arg(name(), query.lastError().text());
-        return found;
-    }
-    while (query.next())
-        found << query.value(0).toString();
-    return found;
+    return Outcome::success();
 }

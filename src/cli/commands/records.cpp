@@ -106,7 +106,8 @@ struct Options
     }
 };
 
-std::unique_ptr<RecordStore> openStore(const CommandLine &line, const Options &options, const UserStore &settings)
+std::unique_ptr<RecordStore> openStore(const CommandLine &line, const Options &options, const UserStore &settings,
+                                       RecordStore::Opening opening)
 {
     QString error;
     const std::optional<StoreLocation> location = chooseStoreLocation(line.value(options.db), settings, &error);
@@ -114,10 +115,12 @@ std::unique_ptr<RecordStore> openStore(const CommandLine &line, const Options &o
         cliio::error(error);
         return nullptr;
     }
-    std::unique_ptr<RecordStore> store = RecordStore::open(*location, &error);
-    if (!store)
-        cliio::error(error);
-    return store;
+    Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*location, opening);
+    if (!store.ok()) {
+        cliio::error(storeFailureText(store.failure()));
+        return nullptr;
+    }
+    return std::move(store.value());
 }
 
 // The scanner and times; the barcode, repeats and incomplete too when the command has them.
@@ -185,7 +188,8 @@ std::optional<Query> queryOf(const CommandLine &line, const Options &options, co
     const std::optional<RowsForm> form = filter ? formOf(line, options, status, fallback) : std::nullopt;
     if (!form)
         return std::nullopt;
-    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
+    // Asking creates nothing: a SQLite file that is not there is said.
+    std::unique_ptr<RecordStore> store = openStore(line, options, settings, RecordStore::Opening::Existing);
     if (!store) {
         *status = ExitStatus::Usage;
         return std::nullopt;
@@ -196,10 +200,10 @@ std::optional<Query> queryOf(const CommandLine &line, const Options &options, co
 // The records of the filter into sink; false, with the message printed, when the store could not be read.
 bool writeRecords(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink)
 {
-    QString error;
-    if (writeRecordRows(store, filter, form, sink, &error))
+    const Outcome written = writeRecordRows(store, filter, form, sink);
+    if (written.ok())
         return true;
-    cliio::error(error);
+    cliio::error(storeFailureText(written.failure()));
     return false;
 }
 
@@ -224,7 +228,7 @@ ExitStatus import(const QStringList &arguments, UserStore &settings)
     line.add(options.db);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 1, INT_MAX))
         return *early;
-    std::unique_ptr<RecordStore> store = openStore(line, options, settings);
+    std::unique_ptr<RecordStore> store = openStore(line, options, settings, RecordStore::Opening::Create);
     if (!store)
         return ExitStatus::Usage;
     ExitStatus status = ExitStatus::Done;
@@ -247,12 +251,13 @@ ExitStatus import(const QStringList &arguments, UserStore &settings)
             status = worse(status, ExitStatus::Usage);
             continue;
         }
-        const IngestResult result = store->ingest(upload);
-        if (!result.error.isEmpty()) {
-            cliio::error(QStringLiteral("%1: %2").arg(cliio::inputName(path), result.error));
+        const Result<IngestResult> ingested = store->ingest(upload);
+        if (!ingested.ok()) {
+            cliio::error(QStringLiteral("%1: %2").arg(cliio::inputName(path), storeFailureText(ingested.failure())));
             status = worse(status, ExitStatus::Usage);
             continue;
         }
+        const IngestResult &result = ingested.value();
         if (result.anotherTry) {
             cliio::outLine(QStringLiteral("%1: kept before as upload %2; another try").arg(path).arg(result.uploadId));
             continue;
@@ -308,12 +313,12 @@ ExitStatus count(const QStringList &arguments, UserStore &settings)
     const std::optional<Query> query = queryOf(line, options, settings, RowsForm::Text, &status);
     if (!query)
         return status;
-    std::vector<Quantity> quantities;
-    QString error;
-    if (!query->store->count(query->filter, group->second, &quantities, &error)) {
-        cliio::error(error);
+    const Result<std::vector<Quantity>> counted = query->store->count(query->filter, group->second);
+    if (!counted.ok()) {
+        cliio::error(storeFailureText(counted.failure()));
         return ExitStatus::Usage;
     }
+    const std::vector<Quantity> &quantities = counted.value();
     const bool scannerKey = group->second == CountBy::Barcode || group->second == CountBy::Scanner;
     RowsWriter writer(query->form, {by, QStringLiteral("quantity")}, kStandardOutput);
     for (const Quantity &quantity : quantities)
@@ -336,12 +341,12 @@ ExitStatus uploads(const QStringList &arguments, UserStore &settings)
     const std::optional<Query> query = queryOf(line, options, settings, RowsForm::Text, &status, false);
     if (!query)
         return status;
-    std::vector<StoredUpload> kept;
-    QString error;
-    if (!query->store->uploads(query->filter, &kept, &error)) {
-        cliio::error(error);
+    const Result<std::vector<StoredUpload>> listed = query->store->uploads(query->filter);
+    if (!listed.ok()) {
+        cliio::error(storeFailureText(listed.failure()));
         return ExitStatus::Usage;
     }
+    const std::vector<StoredUpload> &kept = listed.value();
     RowsWriter writer(query->form,
                       {QStringLiteral("upload_id"), QStringLiteral("pc_time"), QStringLiteral("scanner"),
                        QStringLiteral("port"), QStringLiteral("host"), QStringLiteral("verdict"),

@@ -20,7 +20,6 @@
 #include "safewrite.h"
 #include "seams.h"
 #include "serialport.h"
-#include "storefailure.h"
 #include "storelocation.h"
 #include "uploadarchive.h"
 #include "uploadconversion.h"
@@ -304,12 +303,19 @@ void frmDownLoad::keepInRecords(const UploadVerdict &verdict, const QString &arc
         return;
     QString error;
     const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
-    std::unique_ptr<RecordStore> store = location ? RecordStore::open(*location, &error) : nullptr;
-    if (store)
-        error = store->recordUpload(QStringLiteral("COM%1").arg(m_state.portNumber), QByteArray(), m_state.heldStream,
-                                    verdict, archived, 1, m_clock.now(), QSysInfo::machineHostName());
+    if (location) {
+        IncomingUpload upload{QStringLiteral("COM%1").arg(m_state.portNumber), QByteArray(), m_state.heldStream, verdict,
+                              archived};
+        upload.pcTime = m_clock.now();
+        upload.host = QSysInfo::machineHostName();
+        Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*location);
+        const Result<IngestResult> kept =
+            store.ok() ? store.value()->ingest(upload) : Result<IngestResult>(store.failure());
+        if (!kept.ok())
+            error = kept.failure().message();
+    }
     if (!error.isEmpty())
-        tell(recordsFailure(storeFailureReason(error)));
+        tell(recordsFailure(error));
 }
 
 frmDownLoad::Bar frmDownLoad::convertHeldStream()

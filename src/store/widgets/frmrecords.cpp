@@ -174,8 +174,13 @@ bool frmRecords::openStore()
         return true;
     QString error;
     const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
-    if (location)
-        m_store = RecordStore::open(*location, &error);
+    if (location) {
+        Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*location);
+        if (opened.ok())
+            m_store = std::move(opened.value());
+        else
+            error = storeFailureText(opened.failure());
+    }
     if (!m_store) {
         m_lblDatabase->setFullText(QString());
         m_lblStatus->setText(error);
@@ -195,8 +200,9 @@ void frmRecords::activate()
         const QSignalBlocker quiet(m_cboScanner);
         m_cboScanner->clear();
         m_cboScanner->addItem(kAllScanners);
-        QString error;
-        m_cboScanner->addItems(m_store->scanners(&error));
+        const Result<QStringList> scanners = m_store->scanners();
+        if (scanners.ok())
+            m_cboScanner->addItems(scanners.value());
         m_cboScanner->setCurrentIndex(std::max(0, m_cboScanner->findText(chosen)));
     }
     refresh();
@@ -230,9 +236,10 @@ void frmRecords::exportCsv()
         return;
     QByteArray csv;
     QString error;
-    if (!writeRecordRows(
-            *m_store, filter(), RowsForm::Csv, [&](const QByteArray &part) { csv += part; }, &error)
-        || !safeWrite(*path, csv, &error)) {
+    const Outcome written = writeRecordRows(*m_store, filter(), RowsForm::Csv, [&](const QByteArray &part) { csv += part; });
+    if (!written.ok())
+        error = storeFailureText(written.failure());
+    if (!written.ok() || !safeWrite(*path, csv, &error)) {
         m_lblStatus->setText(QStringLiteral("Not exported: %1").arg(error));
         return;
     }

@@ -1,0 +1,57 @@
+#include "taskthread.h"
+
+TaskThread::TaskThread()
+    : m_thread([this] { run(); })
+{
+}
+
+TaskThread::~TaskThread()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+bool TaskThread::post(std::function<void()> task, std::chrono::milliseconds delay)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ending && !isCurrent())
+            return false;
+        if (delay.count() > 0 && !m_ending)
+            m_later.emplace(std::chrono::steady_clock::now() + delay, std::move(task));
+        else
+            m_ready.push_back(std::move(task));
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+void TaskThread::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        while (!m_later.empty() && (m_ending || m_later.begin()->first <= now)) {
+            m_ready.push_back(std::move(m_later.begin()->second));
+            m_later.erase(m_later.begin());
+        }
+        if (!m_ready.empty()) {
+            std::function<void()> task = std::move(m_ready.front());
+            m_ready.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+            continue;
+        }
+        if (m_ending)
+            return;
+        if (m_later.empty())
+            m_wake.wait(lock);
+        else
+            m_wake.wait_until(lock, m_later.begin()->first);
+    }
+}
