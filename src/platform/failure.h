@@ -61,9 +61,10 @@ public:
     }
 
     bool ok() const { return std::holds_alternative<T>(m_value); }
-    // Only when ok().
-    const T &value() const { return std::get<T>(m_value); }
-    T &value() { return std::get<T>(m_value); }
+    // Only when ok(). Of a temporary, the value itself, so that it outlives the Result.
+    const T &value() const & { return std::get<T>(m_value); }
+    T &value() & { return std::get<T>(m_value); }
+    T value() && { return std::get<T>(std::move(m_value)); }
     // Only when not ok().
     const Failure &failure() const { return std::get<Failure>(m_value); }
     Outcome outcome() const { return ok() ? Outcome::success() : Outcome(failure()); }

@@ -9,19 +9,13 @@
 
 Q_LOGGING_CATEGORY(lcStore, "orvix.store")
 
-namespace {
-
-// Bytes that came are written this long after the first of them, together.
-constexpr std::chrono::milliseconds kArrivalBatch(100);
-
-} // namespace
-
 // What the worker's thread owns; only that thread touches the store.
 class StoreWorkerCore
 {
 public:
-    explicit StoreWorkerCore(StoreLocation location)
+    StoreWorkerCore(StoreLocation location, std::chrono::milliseconds arrivalBatch)
         : location(std::move(location))
+        , arrivalBatch(arrivalBatch)
     {
     }
 
@@ -75,6 +69,7 @@ public:
     }
 
     const StoreLocation location;
+    const std::chrono::milliseconds arrivalBatch;
     Failure lastFailure;
 
 private:
@@ -166,7 +161,7 @@ void LiveUpload::arrived(QByteArrayView bytes)
                 core->noteFailure(written.failure());
             }
         },
-        kArrivalBatch);
+        m_core->arrivalBatch);
 }
 
 StoreReply<Result<IngestResult>> LiveUpload::settle(ArrivalEnd end)
@@ -202,8 +197,8 @@ StoreReply<Result<IngestResult>> LiveUpload::settle(ArrivalEnd end)
     return posted ? reply : refusedReply<Result<IngestResult>>(m_core->location);
 }
 
-StoreWorker::StoreWorker(StoreLocation location)
-    : m_core(std::make_shared<StoreWorkerCore>(std::move(location)))
+StoreWorker::StoreWorker(StoreLocation location, std::chrono::milliseconds arrivalBatch)
+    : m_core(std::make_shared<StoreWorkerCore>(std::move(location), arrivalBatch))
 {
     m_core->post([core = m_core.get()] { core->store(true); });
 }

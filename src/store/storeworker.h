@@ -26,6 +26,7 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class StoreWorkerCore;
@@ -58,7 +59,10 @@ private:
 class StoreWorker
 {
 public:
-    explicit StoreWorker(StoreLocation location);
+    // Arriving bytes are written arrivalBatch after the first of them, together with those that
+    // came meanwhile; none: each block at once, before any question asked after it (tests).
+    explicit StoreWorker(StoreLocation location,
+                         std::chrono::milliseconds arrivalBatch = std::chrono::milliseconds(100));
     // Lets every upload it was given be settled or kept as incomplete, then closes the store.
     ~StoreWorker();
     StoreWorker(const StoreWorker &) = delete;

@@ -304,8 +304,11 @@ void frmDownLoad::keepInRecords(const UploadVerdict &verdict, const QString &arc
     QString error;
     const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
     if (location) {
-        IncomingUpload upload{QStringLiteral("COM%1").arg(m_state.portNumber), QByteArray(), m_state.heldStream, verdict,
-                              archived};
+        IncomingUpload upload;
+        upload.port = QStringLiteral("COM%1").arg(m_state.portNumber);
+        upload.stream = m_state.heldStream;
+        upload.verdict = verdict;
+        upload.archivePath = archived;
         upload.pcTime = m_clock.now();
         upload.host = QSysInfo::machineHostName();
         Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*location);
