@@ -7,9 +7,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The user the read-only cases run orvixctl as: a user that file modes hold back, never root.
+constexpr uid_t kNobody = 65534;
 
 const QByteArray kBarcode("4006381333931");
 
@@ -192,7 +202,77 @@ private slots:
         QVERIFY(!QFile::exists(other));
         QCOMPARE(orvixctl.run({"records", "import", file}).exitCode, 0);
         QVERIFY(QFile::exists(other));
-        QCOMPARE(orvixctl.run({"records", "count"}).out, QByteArray("barcode\tquantity\n4006381333931\t1\n=SUM(A1)\t1\n"));
+        QCOMPARE(orvixctl.run({"records", "count"}).out,
+                 QByteArray("barcode\tquantity\n4006381333931\t1\n=SUM(A1)\t1\n"));
+    }
+
+    // A database file this user may only read: read commands read it, writes say which files to
+    // make writable, and once it is writable again it is written (the -wal and -shm files that
+    // SQLite made read-only beside it notwithstanding). A newer database is said to be newer, even
+    // when it cannot be written. Run as a user whom the file modes hold back (not root).
+    void readOnlyDatabase()
+    {
+        QTemporaryDir folder;
+        const bool root = ::geteuid() == 0;
+        QVERIFY(!root || ::chown(QFile::encodeName(folder.path()).constData(), kNobody, kNobody) == 0);
+        const auto run = [&](const QStringList &arguments) {
+            QProcess process;
+            QProcessEnvironment env = m_orvixctl.environment();
+            env.insert(QStringLiteral("HOME"), folder.path());
+            process.setProcessEnvironment(env);
+            if (root)
+                process.setChildProcessModifier([] {
+                    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                        ::_exit(99);
+                });
+            process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
+                          QStringList{QStringLiteral("records")} + arguments);
+            process.closeWriteChannel();
+            process.waitForFinished(30000);
+            return std::pair<int, QByteArray>(process.exitCode(), process.readAllStandardError());
+        };
+        const QString path = folder.filePath(QStringLiteral("records.sqlite"));
+        const QString db = QStringLiteral("sqlite:") + path;
+        const QStringList files = knownFiles();
+        const QString first = folder.filePath(QStringLiteral("first.raw"));
+        const QString second = folder.filePath(QStringLiteral("second.raw"));
+        QVERIFY(QFile::copy(files[0], first) && QFile::copy(files[1], second));
+        for (const QString &file : {first, second})
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(run({"import", "--db", db, first}).first, 0);
+
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QCOMPARE(run({"count", "--db", db}), (std::pair<int, QByteArray>(0, QByteArray())));
+        const std::pair<int, QByteArray> refused = run({"import", "--db", db, second});
+        QCOMPARE(refused.first, 2);
+        QVERIFY2(refused.second.contains(QFile::encodeName(path) + " is read-only"), refused.second);
+        QVERIFY2(!refused.second.contains("Unable to"), refused.second);
+
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const std::pair<int, QByteArray> again = run({"import", "--db", db, second});
+        QCOMPARE(again, (std::pair<int, QByteArray>(0, QByteArray())));
+
+        QProcess newer;
+        QVERIFY(QFile::remove(path) && (!QFile::exists(path + "-wal") || QFile::remove(path + "-wal"))
+                && (!QFile::exists(path + "-shm") || QFile::remove(path + "-shm")));
+        QCOMPARE(run({"import", "--db", db, first}).first, 0);
+        {
+            const QString connection = QStringLiteral("newer");
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                raw.setDatabaseName(path);
+                QVERIFY(raw.open());
+                QVERIFY(QSqlQuery(raw).exec(QStringLiteral("UPDATE store_schema SET version = 999")));
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const std::pair<int, QByteArray> tooNew = run({"list", "--db", db});
+        QCOMPARE(tooNew.first, 2);
+        QVERIFY2(tooNew.second.contains("its schema version 999 is newer than this program's"), tooNew.second);
     }
 
     void refused_data()

@@ -37,7 +37,8 @@ QStringList keptOf(const RecordStore &store)
                     .arg(records.value(0).toInt())
                     .arg(records.value(1).toLongLong())
                     .arg(QString::fromLatin1(rawOfRow(records.value(1).toLongLong(), records.value(2).toInt(),
-                                                      records.value(3).toString().toUtf8(), records.value(4).toByteArray())
+                                                      records.value(3).toString().toUtf8(),
+                                                      records.value(4).toByteArray())
                                                  .toHex()));
     return kept;
 }
@@ -106,14 +107,19 @@ private slots:
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<int>("piece"); // bytes handed over at a time
         const QByteArray plain = testStream("ARRIVE01", testRecords("a1 b2 c3 d4 e5 f6 g7"));
-        QByteArray awkward = "\x02" "ARRIVE02" "00008";
+        QByteArray awkward = "\x02"
+                             "ARRIVE02"
+                             "00008";
         awkward += stamp(24, 13, 1, 0, 0, 0) + QByteArray("   Bfirst,with blanks", 21) + kEnd; // a stamp out of range
         awkward += stamp(24, 5, 17, 8, 0, 1) + kMarker + kEnd;
         awkward += stamp(24, 5, 17, 8, 0, 2) + QByteArray("Bx\0y", 4) + kEnd;
         awkward += stamp(24, 5, 17, 8, 0, 3) + "Bbare\rCR" + kEnd;
         awkward += stamp(24, 5, 17, 8, 0, 4) + kEnd; // nothing in it
         awkward += stamp(0, 0, 0, 0, 0, 0) + "Bno clock" + kEnd;
-        awkward += stamp(24, 5, 17, 8, 0, 5) + "BGr\xc3\xbc\xc3\x9f" "e" + kEnd;
+        awkward += stamp(24, 5, 17, 8, 0, 5)
+                   + "BGr\xc3\xbc\xc3\x9f"
+                     "e"
+                   + kEnd;
         awkward += stamp(24, 5, 17, 8, 0, 6) + "B\xfc" + kEnd + "\r\n";
         const QByteArray cut = plain.first(plain.size() - 12);
         onEachBackend([&](StoreBackend backend, const char *name) {
@@ -372,7 +378,8 @@ private slots:
         QFETCH(StoreBackend, backend);
         const QString url = m_databases.freshUrl(backend);
         std::unique_ptr<RecordStore> store = openUrl(url);
-        QByteArray stream = "\x02PAGES001" "00030";
+        QByteArray stream = "\x02PAGES001"
+                            "00030";
         for (int i = 0; i < 30; ++i)
             // Several records to a second, so that a page may end inside one.
             stream += stamp(24, 5, 17, 8, 0, i / 4) + 'B' + QByteArray::number(i % 5) + kEnd;
@@ -490,7 +497,8 @@ private slots:
         const QString url = m_databases.freshUrl(StoreBackend::Sqlite);
         {
             std::unique_ptr<RecordStore> store = openUrl(url);
-            QByteArray stream = "\x02MODEL001" "00025";
+            QByteArray stream = "\x02MODEL001"
+                                "00025";
             for (int i = 0; i < 25; ++i)
                 stream += stamp(24, 5, 17, 8, 0, i) + 'B' + QByteArray::number(i) + kEnd;
             IncomingUpload upload;

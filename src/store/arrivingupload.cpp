@@ -13,40 +13,25 @@ namespace {
 constexpr qsizetype kHeaderLength = 14;
 
 // Commits of arriving rows need not wait for the disk: the settle's commit, which does, takes them
-// with it, and a program killed meanwhile leaves them in the file all the same.
-class QuickCommits
+// with it, and a program killed meanwhile leaves them in the file all the same. SQLite's commits
+// wait for the disk again (synchronous=FULL) before anything else is committed.
+Outcome quickCommits(const StoreSql &sql, bool quick)
 {
-public:
-    explicit QuickCommits(const StoreSql &sql)
-        : m_sql(sql.backend() == StoreBackend::Sqlite ? &sql : nullptr)
-    {
-        if (m_sql)
-            m_sql->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
-    ~QuickCommits()
-    {
-        if (m_sql)
-            m_sql->run(QStringLiteral("PRAGMA synchronous=FULL"));
-    }
-    QuickCommits(const QuickCommits &) = delete;
-    QuickCommits &operator=(const QuickCommits &) = delete;
-
-private:
-    const StoreSql *m_sql;
-};
+    if (sql.backend() != StoreBackend::Sqlite)
+        return Outcome::success();
+    return sql.execute(quick ? QStringLiteral("PRAGMA synchronous=NORMAL") : QStringLiteral("PRAGMA synchronous=FULL"));
+}
 
 Outcome postgresQuickCommit(const StoreSql &sql)
 {
     if (sql.backend() != StoreBackend::PostgreSQL)
         return Outcome::success();
-    const Result<QSqlQuery> set = sql.run(QStringLiteral("SET LOCAL synchronous_commit = off"));
-    return set.ok() ? Outcome::success() : Outcome(set.failure());
+    return sql.execute(QStringLiteral("SET LOCAL synchronous_commit = off"));
 }
 
 Outcome removeRows(const StoreSql &sql, qint64 id)
 {
-    const Result<QSqlQuery> removed = sql.run(QStringLiteral("DELETE FROM records WHERE upload_id = ?"), {id});
-    return removed.ok() ? Outcome::success() : Outcome(removed.failure());
+    return sql.execute(QStringLiteral("DELETE FROM records WHERE upload_id = ?"), {id});
 }
 
 } // namespace
@@ -145,10 +130,9 @@ Outcome ArrivingUpload::write(RecordStore &store)
     const std::vector<RecordRow> rows = newRows();
     if (rows.empty())
         return Outcome::success();
-    const QuickCommits quick(sql);
-    Outcome done = Outcome::success();
+    Outcome done = quickCommits(sql, true);
     bool made = false;
-    {
+    if (done.ok()) {
         Result<WriteTransaction> transaction = WriteTransaction::begin(sql);
         if (!transaction.ok()) {
             done = transaction.failure();
@@ -163,11 +147,8 @@ Outcome ArrivingUpload::write(RecordStore &store)
                     m_id = id.value();
                     made = true;
                     // Unique until the settle tells the stream's own.
-                    const Result<QSqlQuery> named =
-                        sql.run(QStringLiteral("UPDATE uploads SET stream_sha256 = ? WHERE id = ?"),
-                                {QStringLiteral("arriving:%1").arg(m_id), m_id});
-                    if (!named.ok())
-                        done = named.failure();
+                    done = sql.execute(QStringLiteral("UPDATE uploads SET stream_sha256 = ? WHERE id = ?"),
+                                       {QStringLiteral("arriving:%1").arg(m_id), m_id});
                 } else {
                     done = id.failure();
                 }
@@ -179,18 +160,24 @@ Outcome ArrivingUpload::write(RecordStore &store)
         }
     }
     if (!done.ok()) {
+        // Rolled back: the row made in it is gone too.
         if (made)
             m_id = -1;
         m_inDoubt = true;
+        quickCommits(sql, false);
         return done;
+    }
+    if (const Outcome durable = quickCommits(sql, false); !durable.ok()) {
+        m_inDoubt = true;
+        return durable;
     }
     if (made && sql.backend() == StoreBackend::PostgreSQL) {
         // Held as long as this connection lives: the next program to open the store sees the
         // upload is still coming.
-        const Result<QSqlQuery> held =
-            sql.run(QStringLiteral("SELECT pg_advisory_lock(?)"), {recorderidentity::lockKey(m_id)});
+        const Outcome held =
+            sql.execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {recorderidentity::lockKey(m_id)});
         if (!held.ok())
-            return held.failure();
+            return held;
         m_locked = true;
         m_lockedId = m_id;
     }
@@ -274,6 +261,9 @@ Result<IngestResult> ArrivingUpload::settle(RecordStore &store, const ArrivalEnd
     }
     if (const Outcome canWrite = store.writable(); !canWrite.ok())
         return canWrite.failure();
+    // The commit that decides the upload is on the disk before it is told.
+    if (const Outcome durable = quickCommits(sql, false); !durable.ok())
+        return durable.failure();
     // The records that came since the last write, then every record held against a reading of
     // the whole final stream; a difference (or a failed write) writes every row afresh.
     std::vector<RecordRow> rows;
@@ -343,7 +333,7 @@ Result<IngestResult> ArrivingUpload::settle(RecordStore &store, const ArrivalEnd
         }
     }
     if (m_locked) {
-        sql.run(QStringLiteral("SELECT pg_advisory_unlock(?)"), {recorderidentity::lockKey(m_lockedId)});
+        sql.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {recorderidentity::lockKey(m_lockedId)});
         m_locked = false;
     }
     return result;
@@ -414,9 +404,7 @@ Outcome dropUpload(const StoreSql &sql, qint64 id)
           "UPDATE uploads SET repeat_of = NULL, repeats = 0 WHERE repeat_of = ?", "DELETE FROM uploads WHERE id = ?"}) {
         if (!done.ok())
             break;
-        const Result<QSqlQuery> ran = sql.run(QString::fromLatin1(statement), {id});
-        if (!ran.ok())
-            done = ran.failure();
+        done = sql.execute(QString::fromLatin1(statement), {id});
     }
     return done;
 }

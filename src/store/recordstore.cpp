@@ -456,7 +456,7 @@ Outcome RecordStore::settleAbandoned()
                 done = transaction.value().commit();
         }
         if (postgres && upload.state == uploadfacts::State::Arriving)
-            m_sql.run(QStringLiteral("SELECT pg_advisory_unlock(?)"), {recorderidentity::lockKey(upload.id)});
+            m_sql.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {recorderidentity::lockKey(upload.id)});
         if (!done.ok())
             return done;
     }

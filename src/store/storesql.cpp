@@ -3,6 +3,7 @@
 #include "storeerror.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QVariant>
 
 StoreSql::StoreSql(QSqlDatabase db, StoreBackend backend, QString where, QString sqlitePath)
@@ -70,17 +71,70 @@ Result<QSqlQuery> StoreSql::run(const QString &text, const QVariantList &values)
     return run(BoundSql{text, values});
 }
 
-Result<QVariant> StoreSql::value(const QString &text, const QVariantList &values) const
+Result<QSqlQuery *> StoreSql::runKept(const QString &text, const QVariantList &values) const
 {
-    Result<QSqlQuery> query = run(text, values);
+    if (values.isEmpty()) {
+        // Statements without values run as they are (PostgreSQL cannot prepare BEGIN).
+        QSqlQuery &query = m_kept[QString()];
+        query = QSqlQuery(m_db);
+        query.setForwardOnly(true);
+        if (!query.exec(text))
+            return failure(query.lastError());
+        return &query;
+    }
+    auto kept = m_kept.find(text);
+    if (kept == m_kept.end()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            return failure(query.lastError());
+        kept = m_kept.insert(text, query);
+    }
+    QSqlQuery &query = kept.value();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        return failure(query.lastError());
+    return &query;
+}
+
+Outcome StoreSql::execute(const QString &text, const QVariantList &values) const
+{
+    const Result<QSqlQuery *> query = runKept(text, values);
     if (!query.ok())
         return query.failure();
-    if (query.value().next())
-        return query.value().value(0);
-    const Outcome read = ended(query.value());
-    if (!read.ok())
+    query.value()->finish();
+    return Outcome::success();
+}
+
+Result<std::optional<QVariantList>> StoreSql::row(const QString &text, const QVariantList &values) const
+{
+    const Result<QSqlQuery *> ran = runKept(text, values);
+    if (!ran.ok())
+        return ran.failure();
+    QSqlQuery &query = *ran.value();
+    std::optional<QVariantList> found;
+    if (query.next()) {
+        QVariantList columns;
+        for (int i = 0, count = query.record().count(); i < count; ++i)
+            columns << query.value(i);
+        found = columns;
+    } else if (const Outcome read = ended(query); !read.ok()) {
         return read.failure();
-    return QVariant();
+    }
+    // Read to its end, so that the connection is free for the next statement.
+    query.finish();
+    return found;
+}
+
+Result<QVariant> StoreSql::value(const QString &text, const QVariantList &values) const
+{
+    const Result<std::optional<QVariantList>> found = row(text, values);
+    if (!found.ok())
+        return found.failure();
+    if (!found.value() || found.value()->isEmpty())
+        return QVariant();
+    return found.value()->front();
 }
 
 Outcome StoreSql::ended(const QSqlQuery &query) const

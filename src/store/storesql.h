@@ -5,10 +5,13 @@
 #include "failure.h"
 #include "storebackend.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+
+#include <optional>
 
 // A statement's text and its values, bound in order: the text fixed, every input a value.
 struct BoundSql
@@ -31,8 +34,13 @@ public:
     Result<QSqlQuery> run(const BoundSql &sql, bool forwardOnly = true) const;
     Result<QSqlQuery> run(const QString &text, const QVariantList &values = {}) const;
     Outcome exec(QSqlQuery &query) const;
+
+    // A statement run for its effect, its rows (if any) left unread.
+    Outcome execute(const QString &text, const QVariantList &values = {}) const;
     // The first column of the first row; null when there is no row.
     Result<QVariant> value(const QString &text, const QVariantList &values = {}) const;
+    // The first row's columns; nothing when there is no row.
+    Result<std::optional<QVariantList>> row(const QString &text, const QVariantList &values = {}) const;
 
     // A query whose rows were read to the end of the loop: success, or the read error that ended
     // the rows early (from inside the loop the two look alike).
@@ -48,11 +56,15 @@ public:
 
 private:
     Result<QSqlQuery> prepared(const BoundSql &sql, bool forwardOnly) const;
+    // execute(), value() and row() run each text prepared once: their queries never leave here,
+    // so none is run again while its rows are read. PostgreSQL then plans each statement once.
+    Result<QSqlQuery *> runKept(const QString &text, const QVariantList &values) const;
 
     QSqlDatabase m_db;
     StoreBackend m_backend;
     QString m_where;
     QString m_sqlitePath;
+    mutable QHash<QString, QSqlQuery> m_kept;
 };
 
 // A write transaction. SQLite takes its write lock at once, so that two writers wait for each

@@ -32,9 +32,7 @@ Outcome lockScanner(const StoreSql &sql, const QString &machineId)
 {
     if (sql.backend() != StoreBackend::PostgreSQL)
         return Outcome::success();
-    const Result<QSqlQuery> locked =
-        sql.run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {scannerLockKey(machineId)});
-    return locked.ok() ? Outcome::success() : Outcome(locked.failure());
+    return sql.execute(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {scannerLockKey(machineId)});
 }
 
 Result<std::optional<qint64>> keptBefore(const StoreSql &sql, const QString &machineId, const QByteArray &streamSha256)
@@ -51,14 +49,14 @@ Result<std::optional<qint64>> keptBefore(const StoreSql &sql, const QString &mac
 
 Outcome addTry(const StoreSql &sql, qint64 id, const UploadFacts &facts)
 {
-    Result<QSqlQuery> added = sql.run(
+    Outcome added = sql.execute(
         QStringLiteral("INSERT INTO upload_tries (upload_id, port, host, pc_time, pc_utc_offset, attempt, session,"
                        " archive) VALUES (?,?,?,?,?,?,?,?)"),
         {id, notNull(facts.port), notNull(facts.host), facts.pcTime, facts.pcOffset, facts.attempt,
          orNull(facts.session), orNull(facts.archive)});
     if (added.ok())
-        added = sql.run(QStringLiteral("UPDATE uploads SET tries = tries + 1 WHERE id = ?"), {id});
-    return added.ok() ? Outcome::success() : Outcome(added.failure());
+        added = sql.execute(QStringLiteral("UPDATE uploads SET tries = tries + 1 WHERE id = ?"), {id});
+    return added;
 }
 
 Result<qint64> insert(const StoreSql &sql, const UploadFacts &facts, State state, const QString &recorder)
@@ -82,7 +80,7 @@ Result<qint64> insert(const StoreSql &sql, const UploadFacts &facts, State state
 
 Outcome update(const StoreSql &sql, qint64 id, const UploadFacts &facts, State state)
 {
-    const Result<QSqlQuery> updated = sql.run(
+    return sql.execute(
         QStringLiteral("UPDATE uploads SET port = ?, host = ?, pc_time = ?, pc_utc_offset = ?, attempt = ?,"
                        " header_count = ?, arrived = ?, complete = ?, state = ?, stream_sha256 = ?, record_count = ?,"
                        " records_sha256 = ?, tries = ?, session = ?, recorder = NULL, archive = ? WHERE id = ?"),
@@ -91,14 +89,11 @@ Outcome update(const StoreSql &sql, qint64 id, const UploadFacts &facts, State s
          notNull(QString::fromLatin1(facts.streamSha256)), facts.recordCount,
          notNull(QString::fromLatin1(facts.recordsSha256)), facts.tries, orNull(facts.session), orNull(facts.archive),
          id});
-    return updated.ok() ? Outcome::success() : Outcome(updated.failure());
 }
 
 Outcome setState(const StoreSql &sql, qint64 id, State state)
 {
-    const Result<QSqlQuery> set =
-        sql.run(QStringLiteral("UPDATE uploads SET state = ?, recorder = NULL WHERE id = ?"), {int(state), id});
-    return set.ok() ? Outcome::success() : Outcome(set.failure());
+    return sql.execute(QStringLiteral("UPDATE uploads SET state = ?, recorder = NULL WHERE id = ?"), {int(state), id});
 }
 
 } // namespace uploadfacts

@@ -32,24 +32,21 @@ Result<Neighbour> completeNeighbour(const StoreSql &sql, const UploadFacts &fact
             : QStringLiteral("SELECT id, record_count, records_sha256 FROM uploads WHERE machine_id = ? AND state = 0"
                              " AND complete = 1 AND id <> ? AND (pc_time > ? OR (pc_time = ? AND id > ?))"
                              " ORDER BY pc_time, id LIMIT 1");
-    Result<QSqlQuery> query = sql.run(text, {facts.machineId, id, facts.pcTime, facts.pcTime, id});
-    if (!query.ok())
-        return query.failure();
+    const Result<std::optional<QVariantList>> row =
+        sql.row(text, {facts.machineId, id, facts.pcTime, facts.pcTime, id});
+    if (!row.ok())
+        return row.failure();
     Neighbour found;
-    if (query.value().next())
-        found = {query.value().value(0).toLongLong(), query.value().value(1).toInt(),
-                 query.value().value(2).toString().toLatin1()};
-    else if (const Outcome read = sql.ended(query.value()); !read.ok())
-        return read.failure();
+    if (row.value())
+        found = {row.value()->at(0).toLongLong(), row.value()->at(1).toInt(), row.value()->at(2).toString().toLatin1()};
     return found;
 }
 
 Outcome setRepeats(const StoreSql &sql, qint64 id, int repeats, qint64 of)
 {
     const QVariant repeatOf = of >= 0 ? QVariant(of) : QVariant(QMetaType(QMetaType::LongLong));
-    const Result<QSqlQuery> set =
-        sql.run(QStringLiteral("UPDATE uploads SET repeats = ?, repeat_of = ? WHERE id = ?"), {repeats, repeatOf, id});
-    return set.ok() ? Outcome::success() : Outcome(set.failure());
+    return sql.execute(QStringLiteral("UPDATE uploads SET repeats = ?, repeat_of = ? WHERE id = ?"),
+                       {repeats, repeatOf, id});
 }
 
 // Whether the stored upload `longer` begins with the records of `shorter` (count, digest).
