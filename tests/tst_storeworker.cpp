@@ -8,6 +8,7 @@
 #include "teststores.h"
 #include "timefilter.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -99,6 +100,28 @@ private slots:
     {
         QString error;
         QVERIFY2(m_databases.start(&error), qPrintable(error));
+    }
+
+    // A warning here is a fault: a connection used on another thread, a result read twice.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".+"))); }
+
+    // A worker ended right after bytes came, its writes still waiting: what came is kept, and
+    // the store is closed on its own thread after every write.
+    void endsWithWritesWaiting()
+    {
+        const QString url = m_databases.freshUrl(StoreBackend::Sqlite);
+        const QByteArray stream = testStream("LATE0001", testRecords("a1 b2 c3"), 1);
+        {
+            StoreWorker worker(m_databases.location(url), std::chrono::milliseconds(60000));
+            std::unique_ptr<LiveUpload> upload = worker.startUpload(startAt(testPcTime(1)));
+            feed(*upload, stream, 10);
+            upload.reset();
+        }
+        std::unique_ptr<RecordStore> store = openUrl(url);
+        const std::vector<StoredUpload> uploads = store->uploads({}).value();
+        QCOMPARE(uploads.size(), size_t(1));
+        QVERIFY(!uploads[0].complete);
+        QCOMPARE(uploads[0].records, 3);
     }
 
     void recordedAsItArrives_data()

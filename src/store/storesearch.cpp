@@ -209,7 +209,7 @@ StoreSearch::~StoreSearch()
     // Whatever runs stops at once.
     const int last = ++m_core->generation;
     m_core->cancelOlder(last);
-    m_core->thread->post([core = m_core.get()] { core->close(); });
+    m_core->thread->finish([core = m_core.get()] { core->close(); });
     m_core->thread.reset();
 }
 

@@ -26,6 +26,11 @@ public:
     {
         if (m_store)
             return m_store.get();
+        if (m_closed) {
+            lastFailure = {Failure::Kind::Unavailable, location.display(),
+                           QStringLiteral("the store's thread has ended")};
+            return nullptr;
+        }
         if (m_failed && !retry)
             return nullptr;
         Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(location);
@@ -62,10 +67,12 @@ public:
             const std::lock_guard<std::mutex> lock(m_threadMutex);
             if (!m_thread)
                 return;
-            m_thread->post([this] { close(); });
             ending = std::move(m_thread);
         }
-        ending.reset();
+        ending->finish([this] {
+            close();
+            m_closed = true;
+        });
     }
 
     const StoreLocation location;
@@ -75,6 +82,7 @@ public:
 private:
     std::unique_ptr<RecordStore> m_store;
     bool m_failed = false;
+    bool m_closed = false;
     std::mutex m_threadMutex;
     std::unique_ptr<TaskThread> m_thread = std::make_unique<TaskThread>();
 };

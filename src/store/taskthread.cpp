@@ -7,12 +7,25 @@ TaskThread::TaskThread()
 
 TaskThread::~TaskThread()
 {
+    finish({});
+}
+
+void TaskThread::finish(std::function<void()> last)
+{
+    if (m_joined)
+        return;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_ending = true;
+        for (auto &later : m_later)
+            m_ready.push_back(std::move(later.second));
+        m_later.clear();
+        if (last)
+            m_ready.push_back(std::move(last));
     }
     m_wake.notify_all();
     m_thread.join();
+    m_joined = true;
 }
 
 bool TaskThread::post(std::function<void()> task, std::chrono::milliseconds delay)

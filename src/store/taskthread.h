@@ -16,6 +16,9 @@ public:
     TaskThread();
     // Runs what is queued, delays cut short, then ends.
     ~TaskThread();
+    // The same, with last run after everything else, delayed tasks too; returns once the thread
+    // has ended.
+    void finish(std::function<void()> last);
     TaskThread(const TaskThread &) = delete;
     TaskThread &operator=(const TaskThread &) = delete;
 
@@ -32,4 +35,5 @@ private:
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> m_later;
     bool m_ending = false;
     std::thread m_thread;
+    bool m_joined = false;
 };
