@@ -35,8 +35,12 @@ public:
         const std::lock_guard<std::mutex> lock(m_state->mutex);
         return m_state->value.has_value();
     }
-    // Blocks the calling thread until the answer is there.
-    const T &wait() const
+    // Blocks the calling thread until the answer is there. Of a temporary reply, the answer itself.
+    T wait() const &&
+    {
+        return static_cast<const StoreReply &>(*this).wait();
+    }
+    const T &wait() const &
     {
         std::unique_lock<std::mutex> lock(m_state->mutex);
         m_state->answered.wait(lock, [&] { return m_state->value.has_value(); });

@@ -62,9 +62,12 @@ void TaskThread::run()
         }
         if (m_ending)
             return;
-        if (m_later.empty())
+        if (m_later.empty()) {
             m_wake.wait(lock);
-        else
-            m_wake.wait_until(lock, m_later.begin()->first);
+        } else {
+            // A copy: the task's entry may go while this waits.
+            const std::chrono::steady_clock::time_point due = m_later.begin()->first;
+            m_wake.wait_until(lock, due);
+        }
     }
 }
