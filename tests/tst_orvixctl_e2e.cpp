@@ -1,6 +1,7 @@
 // orvixctl run as a process against orvix-scanner-sim over pseudo-terminals: transmit and upload,
 // with one scanner and with several at once; erase, clock and passwd. Real, short waits.
 #include "devicenode.h"
+#include "jsonschemacheck.h"
 #include "orvixctlprocess.h"
 #include "rawdatafile.h"
 #include "simframes.h"
@@ -24,6 +25,7 @@
 namespace {
 
 const QString kDefaults = QStringLiteral(ORVIX_SOURCE_DIR "/resources/Default.mag");
+const QString kSummarySchema = QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json");
 const QByteArray kPassword = "ab12";
 // Between two clocks read a moment apart on a busy machine; the offsets under test are an hour.
 constexpr qint64 kClockSlackSecs = 15;
@@ -128,12 +130,62 @@ private slots:
         // The link check with the empty password, and nothing else.
         const QList<QPair<QByteArray, QByteArray>> linkCheck{{kMaskedShortFrame, "link check"}};
         QCOMPARE(loggedFrames(dir.filePath("frames.log")), linkCheck);
+    }
 
-        const OrvixctlRun none = Orvixctl().run({"ports", "--probe", "--json", silent.devicePath()});
-        QCOMPARE(none.exitCode, 3);
-        const QJsonObject probe = QJsonDocument::fromJson(none.out).array().at(0).toObject().value("probe").toObject();
-        QCOMPARE(probe.value("scanner"), QJsonValue(false));
-        QVERIFY(probe.value("ms").toInt() >= 250);
+    // What a probe found is its exit status, in the text, or one object a line held to the summaries'
+    // schema; --quiet leaves only the status.
+    void portsProbeOutcomes_data()
+    {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("probe");
+        const QStringList password{"--password", QString(kPassword), "--full-speed"};
+        QTest::newRow("the password taken")
+            << password << QStringList{"--password-file", "@pw"} << 0 << QByteArray("a scanner answered (5 bytes in ");
+        QTest::newRow("the password refused")
+            << password << QStringList{} << 1
+            << QByteArray("a scanner answered, but refused the password (5 bytes in ");
+        QTest::newRow("garbage for an answer") << QStringList{"--fault", "garbage"} << QStringList{} << 1
+                                               << QByteArray("something answered with neither ACK nor NAK (");
+        QTest::newRow("a device that is not there") << QStringList{} << QStringList{"/nonexistent/ttyProbe"} << 4
+                                                    << QByteArray("cannot be opened: no such device");
+    }
+    void portsProbeOutcomes()
+    {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, probe);
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("pw"), kPassword + "\n"));
+        options.replaceInStrings("@pw", dir.filePath("pw"));
+        std::unique_ptr<SimProcess> sim;
+        QString device = options.value(options.indexOf(QRegularExpression("^/nonexistent/.*")));
+        if (device.isEmpty()) {
+            sim = std::make_unique<SimProcess>(simOptions);
+            QVERIFY2(!sim->devicePath().isEmpty(), qPrintable(sim->errorOutput()));
+            device = sim->devicePath();
+            options.append(device);
+        }
+        const Orvixctl orvixctl;
+        const OrvixctlRun text = orvixctl.run(QStringList{"ports", "--probe"} + options);
+        QCOMPARE(text.exitCode, exitCode);
+        QVERIFY2(text.out.startsWith(device.toLatin1() + "\n  probe: " + probe), text.out.constData());
+
+        const OrvixctlRun json = orvixctl.run(QStringList{"ports", "--probe", "--json"} + options);
+        QCOMPARE(json.exitCode, exitCode);
+        QCOMPARE(json.out.count('\n'), 1);
+        const QJsonObject object = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(jsonschema::problems(object, jsonschema::load(kSummarySchema)), QStringList());
+        QCOMPARE(object.value("command"), QJsonValue("ports"));
+        QCOMPARE(object.value("port"), QJsonValue(device));
+        QCOMPARE(object.value("exitStatus"), QJsonValue(exitCode));
+
+        const OrvixctlRun quiet = orvixctl.run(QStringList{"ports", "--probe", "--quiet"} + options);
+        QCOMPARE(quiet.exitCode, exitCode);
+        QCOMPARE(quiet.out, QByteArray());
+        QCOMPARE(quiet.err, QByteArray());
     }
 
     // --map writes its one key, by the device's path here (a terminal has no by-id name), and keeps the rest.

@@ -1,6 +1,8 @@
-// The serial device listing: by-id names and COM numbers found through links, and both forms.
+// The serial device listing: by-id names and COM numbers found through links, both forms, and
+// what a probe found with the exit status it gives.
 #include "fakeuserstore.h"
 #include "portlisting.h"
+#include "portsreport.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,23 +90,59 @@ private slots:
                                                      "  mapped as: COM3, COM4\n"
                                                      "\n"
                                                      "/dev/ttyS0\n"));
-        ProbeResult answered{true, true, 5, 251, {}};
-        ProbeResult closed{false, false, 0, 1, "the port does not exist"};
+        const ProbeResult answered{ProbeVerdict::Accepted, 5, 251, {}};
+        const ProbeResult closed{ProbeVerdict::NotOpened, 0, 1, "the port does not exist"};
         const QByteArray probed = portsText({usb, plain}, {answered, closed});
         QVERIFY(probed.contains("  probe: a scanner answered (5 bytes in 251 ms)\n"));
         QVERIFY(probed.contains("/dev/ttyS0\n  probe: cannot be opened: the port does not exist\n"));
 
-        const QJsonArray json = QJsonDocument::fromJson(portsJson({usb, plain}, {answered, closed})).array();
+        const QJsonArray json = QJsonDocument::fromJson(portsJson({usb, plain})).array();
         QCOMPARE(json.size(), 2);
         const QJsonObject first = json.at(0).toObject();
         QCOMPARE(first.value("usb"), QJsonValue("0403:6001"));
         QCOMPARE(first.value("com").toArray(), (QJsonArray{3, 4}));
-        QCOMPARE(first.value("probe").toObject().value("scanner"), QJsonValue(true));
-        QCOMPARE(first.value("probe").toObject().value("ms"), QJsonValue(251));
-        const QJsonObject second = json.at(1).toObject();
-        QCOMPARE(second.value("byId"), QJsonValue(QJsonValue::Null));
-        QCOMPARE(second.value("probe").toObject().value("error"), QJsonValue("the port does not exist"));
-        QVERIFY(!QJsonDocument::fromJson(portsJson({usb})).array().at(0).toObject().contains("probe"));
+        QCOMPARE(first.value("byId"), QJsonValue("/dev/serial/by-id/usb-FTDI_A1B2-if00-port0"));
+        QCOMPARE(json.at(1).toObject().value("byId"), QJsonValue(QJsonValue::Null));
+    }
+
+    // Each device's probe as its words and status; the whole probe's status from all of them.
+    void probeOutcomes_data()
+    {
+        QTest::addColumn<QList<int>>("verdicts");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<int>("status");
+        const int accepted = int(ProbeVerdict::Accepted);
+        const int refused = int(ProbeVerdict::Refused);
+        const int silent = int(ProbeVerdict::Silent);
+        const int notOpened = int(ProbeVerdict::NotOpened);
+        QTest::newRow("a scanner took the password")
+            << QList<int>{accepted} << "a scanner answered (5 bytes in 250 ms)" << 0;
+        QTest::newRow("a scanner refused the password")
+            << QList<int>{refused} << "a scanner answered, but refused the password (5 bytes in 250 ms)" << 1;
+        QTest::newRow("neither ACK nor NAK") << QList<int>{int(ProbeVerdict::OtherAnswer)}
+                                             << "something answered with neither ACK nor NAK (5 bytes in 250 ms)" << 1;
+        QTest::newRow("silence") << QList<int>{silent} << "no scanner answered (250 ms)" << 3;
+        QTest::newRow("a port that cannot be opened")
+            << QList<int>{notOpened} << "cannot be opened: no such device" << 4;
+        QTest::newRow("nothing to probe") << QList<int>{} << QString() << 3;
+        QTest::newRow("a scanner found beside a port that fails")
+            << QList<int>{notOpened, silent, accepted} << "cannot be opened: no such device" << 0;
+        QTest::newRow("a refusal outweighs a port that fails")
+            << QList<int>{notOpened, refused} << "cannot be opened: no such device" << 1;
+        QTest::newRow("a port that fails outweighs silence")
+            << QList<int>{silent, notOpened} << "no scanner answered (250 ms)" << 4;
+    }
+    void probeOutcomes()
+    {
+        QFETCH(QList<int>, verdicts);
+        QFETCH(QString, firstText);
+        QFETCH(int, status);
+        QList<ProbeResult> probes;
+        for (int verdict : verdicts)
+            probes.append(ProbeResult{ProbeVerdict(verdict), 5, 250, "no such device"});
+        if (!probes.isEmpty())
+            QCOMPARE(probeText(probes.first()), firstText);
+        QCOMPARE(int(probesStatus(probes)), status);
     }
 };
 

@@ -5,15 +5,17 @@
 #include "commandtable.h"
 #include "frames.h"
 #include "heldline.h"
+#include "jsonsummary.h"
 #include "linkcheck.h"
 #include "passwordinput.h"
-#include "portlisting.h"
 #include "portnames.h"
 #include "portoption.h"
+#include "portsreport.h"
 #include "serialport.h"
 #include "systemclock.h"
 #include "userstore.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,23 +26,43 @@ namespace {
 
 const QString kHelp =
     QStringLiteral("Usage: orvixctl ports [--json]\n"
-                   "       orvixctl ports --probe [DEVICE...] [--password-file FILE] [--json]\n"
+                   "       orvixctl ports --probe [DEVICE...] [--password-file FILE] [--json] [--quiet]\n"
                    "       orvixctl ports --map N DEVICE\n"
                    "Lists the serial devices of this machine: the device path, its description, manufacturer,\n"
                    "serial number and USB vendor:product, the stable name in /dev/serial/by-id/ where there is\n"
                    "one, and the COM numbers that the per-user store maps to it.\n"
                    "\n"
-                   "  --json                one JSON array with the same content\n"
+                   "  --json                one JSON array with the same content; with --probe, one JSON object a\n"
+                   "                        line for each device probed, as the other commands' --json summaries\n"
                    "  --probe               send the link check to every device listed, or to each DEVICE named\n"
                    "                        (a path such as a simulator's terminal, or a COM number) and to no\n"
                    "                        other, and show which answer as a scanner and how long each took;\n"
-                   "                        nothing else is sent. Exit status 0 when a scanner answered, 3 when\n"
-                   "                        none did\n"
+                   "                        nothing else is sent. Exit status 0 when a scanner took the password;\n"
+                   "                        else 1 when one refused it or answered otherwise, 4 when a port could\n"
+                   "                        not be opened, 3 when none answered\n"
                    "  --password-file FILE  the password of the link check is the file's first line; without it\n"
                    "                        the empty password\n"
+                   "  --quiet               (with --probe) nothing on standard output: the exit status tells\n"
                    "  --map N DEVICE        make COM N (1 to 16) stand for DEVICE in the per-user store, by its\n"
                    "                        /dev/serial/by-id/ name when it has one; the store's other entries\n"
                    "                        stay as they are\n");
+
+ProbeVerdict verdictOf(const LinkCheckResult &result)
+{
+    switch (result.outcome) {
+    case LinkCheckOutcome::PortError:
+        return ProbeVerdict::NotOpened;
+    case LinkCheckOutcome::NoReply:
+        return ProbeVerdict::Silent;
+    case LinkCheckOutcome::Passed:
+        break;
+    }
+    if (result.reply == frames::ackFrame())
+        return ProbeVerdict::Accepted;
+    if (result.reply == frames::nakFrame())
+        return ProbeVerdict::Refused;
+    return ProbeVerdict::OtherAnswer;
+}
 
 ProbeResult probe(const PortTarget &target, const QByteArray &password)
 {
@@ -57,13 +79,20 @@ ProbeResult probe(const PortTarget &target, const QByteArray &password)
     const LinkCheckResult result =
         LinkCheck(*line, clock).run(password, LinkCheck::Waiting::Discard, LinkCheck::Afterwards::Close);
     ProbeResult probe;
+    probe.verdict = verdictOf(result);
     probe.elapsedMs = timer.elapsed();
-    probe.opened = result.outcome != LinkCheckOutcome::PortError;
-    probe.scanner = result.outcome == LinkCheckOutcome::Passed;
     probe.replyBytes = int(result.reply.size());
-    if (!probe.opened)
+    if (probe.verdict == ProbeVerdict::NotOpened)
         probe.error = port->errorString();
     return probe;
+}
+
+QByteArray probeJson(const PortTarget &target, const ProbeResult &probe, const QDateTime &time)
+{
+    JsonSummary summary = summaryOn(QStringLiteral("ports"), target);
+    summary.status = probeStatus(probe);
+    summary.time = time;
+    return jsonLine(summary);
 }
 
 ExitStatus map(const CommandLine &line, const QString &number, UserStore &store)
@@ -101,23 +130,25 @@ ExitStatus runPorts(const QStringList &arguments, UserStore &store)
     CommandLine line(QStringLiteral("ports"), kHelp);
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption probeOption(QStringLiteral("probe"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption passwordFile(QStringLiteral("password-file"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption mapOption(QStringLiteral("map"), QString(), QStringLiteral("N"));
-    for (const QCommandLineOption &option : {json, probeOption, passwordFile, mapOption})
+    for (const QCommandLineOption &option : {json, probeOption, quiet, passwordFile, mapOption})
         line.add(option);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, std::numeric_limits<int>::max()))
         return *early;
 
     if (line.isSet(mapOption)) {
-        if (line.isSet(probeOption) || line.isSet(json))
+        if (line.isSet(probeOption) || line.isSet(json) || line.isSet(quiet))
             return line.usageError(QStringLiteral("--map goes alone"));
         return map(line, line.value(mapOption), store);
     }
     if (!line.isSet(probeOption)) {
         if (!line.positional().isEmpty())
             return line.usageError(QStringLiteral("a DEVICE is named with --probe or --map only"));
-        if (line.isSet(passwordFile))
-            return line.usageError(QStringLiteral("--password-file goes with --probe"));
+        for (const QCommandLineOption *option : {&passwordFile, &quiet})
+            if (line.isSet(*option))
+                return line.usageError(writtenOption(option->names().first()) + QStringLiteral(" goes with --probe"));
     }
 
     // Devices named are probed alone: the machine's other ports get nothing.
@@ -126,37 +157,41 @@ ExitStatus runPorts(const QStringList &arguments, UserStore &store)
     for (const PortInfo &port : ports)
         targets.append({port.device, port.device});
     for (const QString &given : line.positional()) {
-        QString error;
-        const std::optional<PortTarget> target = resolvePort(given, store, &error);
-        if (!target)
-            return line.usageError(error);
-        ports.append(portByPath(target->device, store));
-        targets.append(*target);
+        const Result<PortTarget> target = resolvePort(given, store);
+        if (!target.ok())
+            return portRefused(line, target.failure());
+        ports.append(portByPath(target.value().device, store));
+        targets.append(target.value());
+    }
+    if (!line.isSet(probeOption)) {
+        if (ports.isEmpty() && !line.isSet(json))
+            cliio::note(QStringLiteral("no serial devices found"));
+        cliio::out(line.isSet(json) ? portsJson(ports) : portsText(ports));
+        return ExitStatus::Done;
     }
 
-    QList<ProbeResult> probes;
-    ExitStatus status = ExitStatus::Done;
-    if (line.isSet(probeOption)) {
-        QByteArray password;
-        if (line.isSet(passwordFile)) {
-            PasswordInput input(line.value(passwordFile));
-            QString error;
-            const std::optional<QByteArray> read = input.ask(QString(), &error);
-            if (!read) {
-                cliio::error(error);
-                return ExitStatus::Usage;
-            }
-            password = *read;
+    QByteArray password;
+    if (line.isSet(passwordFile)) {
+        PasswordInput input(line.value(passwordFile));
+        QString error;
+        const std::optional<QByteArray> read = input.ask(QString(), &error);
+        if (!read) {
+            cliio::error(error);
+            return ExitStatus::Usage;
         }
-        bool anyScanner = false;
-        for (const PortTarget &target : targets) {
-            probes.append(probe(target, frames::filledPassword(password)));
-            anyScanner = anyScanner || probes.last().scanner;
-        }
-        status = anyScanner ? ExitStatus::Done : ExitStatus::NoAnswer;
+        password = *read;
     }
-    if (ports.isEmpty() && !line.isSet(json))
-        cliio::note(QStringLiteral("no serial devices found"));
-    cliio::out(line.isSet(json) ? portsJson(ports, probes) : portsText(ports, probes));
-    return status;
+    cliio::setQuiet(line.isSet(quiet));
+    if (ports.isEmpty())
+        cliio::summaryNote(QStringLiteral("no serial devices found"));
+    QList<ProbeResult> probes;
+    for (const PortTarget &target : targets) {
+        probes.append(probe(target, frames::filledPassword(password)));
+        // One line as each port is done: a script sees the first scanner without waiting for the rest.
+        if (line.isSet(json))
+            cliio::out(probeJson(target, probes.last(), QDateTime::currentDateTime()));
+    }
+    if (!line.isSet(json) && !cliio::quiet())
+        cliio::out(portsText(ports, probes));
+    return probesStatus(probes);
 }

@@ -1,11 +1,9 @@
-// The serial devices of the machine as `orvixctl ports` lists them: what Qt knows of each, its
-// stable /dev/serial/by-id/ name, and the COM numbers the per-user store maps to it.
+// The serial devices of the machine: what Qt knows of each, its stable /dev/serial/by-id/ name,
+// and the COM numbers the per-user store maps to it.
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 class UserStore;
@@ -24,16 +22,6 @@ struct PortInfo
     QList<int> comNumbers; // the COM numbers mapped to it, lowest first
 };
 
-// The outcome of the link check sent to one device.
-struct ProbeResult
-{
-    bool opened = false;
-    bool scanner = false; // answered as a scanner: two characters or more
-    int replyBytes = 0;
-    qint64 elapsedMs = 0;
-    QString error; // why the port could not be opened
-};
-
 // Qt's list of the machine's serial ports, with their by-id names and COM numbers.
 QList<PortInfo> systemPorts(const UserStore &store, const QString &byIdFolder = kSerialByIdFolder);
 // One device by its path alone: what the folder and the store tell of it.
@@ -46,7 +34,3 @@ QList<int> mappedComNumbers(const QString &device, const UserStore &store);
 
 // "0403:6001", or empty when the device is no USB device.
 QString usbIds(const PortInfo &port);
-// A block of lines per port; with the probe results when given (one per port, in order).
-QByteArray portsText(const QList<PortInfo> &ports, const QList<ProbeResult> &probes = {});
-// A JSON array of objects, one per port.
-QByteArray portsJson(const QList<PortInfo> &ports, const QList<ProbeResult> &probes = {});
