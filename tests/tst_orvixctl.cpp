@@ -894,34 +894,45 @@ private slots:
         QCOMPARE(bare.err, help.out);
     }
 
-    // A store that is there but cannot be read is said once, and COM numbers fall back.
-    void unreadableStoreIsSaid_data()
+    // A store that is there but cannot be read maps no COM number: the command ends before a port
+    // is opened, never on a guessed /dev/ttyS<n-1>. A device path needs no mapping.
+    void unreadableStoreIsAnError_data()
     {
+        QTest::addColumn<QByteArray>("storeFile");
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QByteArray>("warning");
-        const QByteArray said =
-            "orvixctl: @store: cannot be read: file to open is a directory; COM numbers fall back to "
-            "/dev/ttyS<n-1>\n";
-        QTest::newRow("a COM number") << QStringList{"erase", "--port", "1"} << said;
-        QTest::newRow("several") << QStringList{"upload", "--port", "1", "--port", "2", "--out-dir", "@dir"} << said;
-        QTest::newRow("a device path") << QStringList{"erase", "--port", "/nonexistent/ttyX"} << QByteArray();
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray unreadable = "orvixctl: @store: cannot be read: file to open is a directory; COM1 cannot "
+                                      "be mapped: mend the file, or give the device path\n";
+        const QByteArray garbled = "orvixctl: @store: not a settings file; COM2 cannot be mapped: mend the file, or "
+                                   "give the device path\n";
+        // A folder where the file should be cannot be read, for root too.
+        QTest::newRow("a COM number") << QByteArray() << QStringList{"clock", "--port", "1"} << unreadable;
+        QTest::newRow("several") << QByteArray() << QStringList{"upload", "--port", "/dev/x", "--port", "COM1"}
+                                 << unreadable;
+        QTest::newRow("ports --probe") << QByteArray() << QStringList{"ports", "--probe", "1"} << unreadable;
+        QTest::newRow("not a settings file") << QByteArray("[Ports\nCOM2=/nonexistent/mapped\n")
+                                             << QStringList{"erase", "--yes", "--port", "2"} << garbled;
+        QTest::newRow("a device path") << QByteArray() << QStringList{"clock", "--port", "/nonexistent/ttyX"}
+                                       << QByteArray("orvixctl: cannot open /nonexistent/ttyX: no such device\n");
     }
-    void unreadableStoreIsSaid()
+    void unreadableStoreIsAnError()
     {
+        QFETCH(QByteArray, storeFile);
         QFETCH(QStringList, arguments);
-        QFETCH(QByteArray, warning);
+        QFETCH(QByteArray, message);
         Orvixctl orvixctl;
-        QTemporaryDir dir;
-        arguments.replaceInStrings("@dir", dir.path());
         const QString store = orvixctl.configHome() + "/Orvix850/Orvix850.conf";
-        QVERIFY(QDir().mkpath(store));
-        warning.replace("@store", QFile::encodeName(store));
-        // Refused after the ports are resolved, before one is opened: erase without --yes, upload
-        // without a password.
-        const OrvixctlRun run = orvixctl.run(arguments);
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.startsWith(warning), run.err.constData());
-        QCOMPARE(run.err.count("COM numbers fall back"), warning.isEmpty() ? 0 : 1);
+        if (storeFile.isEmpty()) {
+            QVERIFY(QDir().mkpath(store));
+        } else {
+            QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
+            QVERIFY(putFile(store, storeFile));
+        }
+        message.replace("@store", QFile::encodeName(store));
+        const OrvixctlRun run = orvixctl.run(arguments + QStringList{"--password-file", "-"}, "\n");
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.exitCode, message.contains("cannot open") ? 4 : 2);
+        QCOMPARE(run.out, QByteArray());
     }
 
     // ports --map leaves a store that is not a settings file as it is.
@@ -940,17 +951,6 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("Orvix850.conf: not a settings file; nothing mapped\n"), run.err.constData());
         QCOMPARE(fileBytes(store), garbled);
-    }
-
-    void garbledStoreIsSaid()
-    {
-        Orvixctl orvixctl;
-        QVERIFY(QDir().mkpath(orvixctl.configHome() + "/Orvix850"));
-        QVERIFY(putFile(orvixctl.configHome() + "/Orvix850/Orvix850.conf", "[Ports\nCOM1=/nonexistent/mapped\n"));
-        const OrvixctlRun run = orvixctl.run({"erase", "--port", "1"});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains("Orvix850.conf: not a settings file; COM numbers fall back to /dev/ttyS<n-1>\n"),
-                 run.err.constData());
     }
 };
 

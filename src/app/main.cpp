@@ -77,9 +77,14 @@ int main(int argc, char *argv[])
     QtFileDialogs files;
     QtPrinting printing;
     QtUserStore store;
+    // A store that cannot be read maps no COM number: the port cannot be opened, never a guessed one.
+    if (const QString why = store.unreadable(); !why.isEmpty())
+        std::fprintf(stderr, "orvix800-setting: %s; COM numbers cannot be mapped\n", why.toLocal8Bit().constData());
     const Seams seams{clock, boxes, files, printing, store, [&store]() -> std::unique_ptr<SerialPort> {
-                          return std::make_unique<QtSerialPort>(
-                              [&store](int portNumber) { return portDeviceName(portNumber, store); });
+                          return std::make_unique<QtSerialPort>([&store](int portNumber) {
+                              const Result<QString> device = mappedPortDevice(portNumber, store);
+                              return device.ok() ? device.value() : QString();
+                          });
                       }};
 
     const QString programFolder = QCoreApplication::applicationDirPath();

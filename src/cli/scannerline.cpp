@@ -19,14 +19,15 @@ std::optional<PortTarget> parseOnePort(CommandLine &line, const ScannerOptions &
     const QStringList given = line.values(options.port);
     if (given.size() != 1) {
         *status = line.usageError(given.isEmpty() ? QStringLiteral("--port is required")
-                                                  : QStringLiteral("--port may be given only once"));
+                                                  : QStringLiteral("--port given twice"));
         return std::nullopt;
     }
-    QString error;
-    std::optional<PortTarget> target = resolvePort(given.first(), store, &error);
-    if (!target)
-        *status = line.usageError(error);
-    return target;
+    const Result<PortTarget> target = resolvePort(given.first(), store);
+    if (!target.ok()) {
+        *status = portRefused(line, target.failure());
+        return std::nullopt;
+    }
+    return target.value();
 }
 
 std::optional<QList<PortTarget>> resolvePorts(const CommandLine &line, const ScannerOptions &options,
@@ -41,13 +42,12 @@ std::optional<QList<PortTarget>> resolvePorts(const CommandLine &line, const Sca
     }
     QList<PortTarget> targets;
     for (const QString &one : given) {
-        QString error;
-        const std::optional<PortTarget> target = resolvePort(one, store, &error);
-        if (!target) {
-            *status = line.usageError(error);
+        const Result<PortTarget> target = resolvePort(one, store);
+        if (!target.ok()) {
+            *status = portRefused(line, target.failure());
             return std::nullopt;
         }
-        targets.append(*target);
+        targets.append(target.value());
     }
     return targets;
 }

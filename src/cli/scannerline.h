@@ -31,9 +31,10 @@ struct ScannerOptions
     QCommandLineOption quiet{QStringLiteral("quiet")};
     QCommandLineOption json{QStringLiteral("json")};
 
+    // --port may be given several times; a command that talks to one scanner refuses a second.
     void addTo(CommandLine &line) const
     {
-        line.add(port);
+        line.add(port, CommandLine::Repeat::Many);
         line.add(passwordFile);
         line.add(quiet);
         line.add(json);

@@ -13,3 +13,10 @@ QString portDeviceName(int portNumber, const UserStore &store)
     return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
 #endif
 }
+
+Result<QString> mappedPortDevice(int portNumber, const UserStore &store)
+{
+    if (const QString why = store.unreadable(); !why.isEmpty())
+        return Failure{Failure::Kind::Unavailable, QString(), why};
+    return portDeviceName(portNumber, store);
+}

@@ -60,9 +60,14 @@ bool QtSerialPort::open()
     if (m_port.isOpen())
         m_port.close();
     m_device = m_resolver(m_portNumber);
-    m_port.setPortName(m_device);
     m_error.clear();
     m_trickling = false;
+    // The resolver knows of no device (a per-user store that cannot be read).
+    if (m_device.isEmpty()) {
+        m_error = QStringLiteral("no device is known for the port");
+        return false;
+    }
+    m_port.setPortName(m_device);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_error = notASerialDevice() ? QStringLiteral("not a serial device") : describe(m_port.error());
         return false;
