@@ -352,7 +352,6 @@ private slots:
             << QStringList{"transmit", "@short", "--port", "1"} << QByteArray("408");
         QTest::newRow("transmit from standard input without a password file")
             << QStringList{"transmit", "-", "--port", "1"} << QByteArray("--password-file");
-        QTest::newRow("unknown command") << QStringList{"fly"} << QByteArray("unknown command");
         QTest::newRow("apply without -o")
             << QStringList{"settings", "apply", "@short"} << QByteArray("-o OUT is required");
         QTest::newRow("apply of what is not JSON")
@@ -533,6 +532,9 @@ private slots:
                                       << QByteArray();
         QTest::newRow("the value joined, with the double dash")
             << QStringList{"convert", "--no-rtc", "--no-mid", "--o=@out", "@scans.raw"} << 0 << QByteArray();
+        QTest::newRow("-h as a value is the value, not the help")
+            << QStringList{"convert", "-o", "-h", "@missing.raw"} << 2
+            << QByteArray("orvixctl: @missing.raw: No such file or directory\n");
         QTest::newRow("-- ends the options") << QStringList{"settings", "show", "--", "--json"} << 2
                                              << QByteArray("orvixctl: --json: No such file or directory\n");
     }
@@ -875,6 +877,81 @@ private slots:
         const OrvixctlRun version = Orvixctl().run({"--version"});
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.startsWith("orvixctl 1."));
+    }
+
+    // The parser's refusals: the whole of standard error, status 2, nothing written, no port opened.
+    void usageIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const auto refused = [](const char *command, const QByteArray &text) {
+            return "orvixctl: " + QByteArray(command) + ": " + text + "\nTry 'orvixctl " + command + " --help'.\n";
+        };
+        QTest::newRow("an output given twice") << QStringList{"convert", "-o", "@x1.csv", "-o", "@x2.csv", "@scans.raw"}
+                                               << refused("convert", "-o given twice");
+        QTest::newRow("a filter given twice") << QStringList{"records", "list", "--scanner", "A", "--scanner=B"}
+                                              << refused("records list", "--scanner given twice");
+        QTest::newRow("a second port where one scanner is talked to")
+            << QStringList{"clock", "--port", "/nonexistent/a", "--port", "/nonexistent/b"}
+            << refused("clock", "--port given twice");
+        QTest::newRow("a stray argument with the command's reason")
+            << QStringList{"settings", "show", kDefaults, "@x1.csv"}
+            << refused("settings show", "unexpected argument '@x1.csv': settings show reads one file; 'orvixctl "
+                                        "settings diff' compares two");
+        QTest::newRow("a stray argument")
+            << QStringList{"convert", "@scans.raw", "@x1.csv"} << refused("convert", "unexpected argument '@x1.csv'");
+        QTest::newRow("the first problem of several")
+            << QStringList{"convert", "--bogus", "-o", "@x1.csv", "-o", "@x2.csv"}
+            << refused("convert", "unknown option '--bogus'");
+        QTest::newRow("an unknown command") << QStringList{"fly", "--port", "1"}
+                                            << QByteArray("orvixctl: unknown command 'fly'\nTry 'orvixctl --help'.\n");
+        QTest::newRow("help of an unknown command")
+            << QStringList{"help", "fly"} << QByteArray("orvixctl: unknown command 'fly'\nTry 'orvixctl --help'.\n");
+    }
+    void usageIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("scans.raw"), kRawFile));
+        arguments.replaceInStrings("@", dir.path() + "/");
+        message.replace("@", dir.path().toLocal8Bit() + "/");
+        const QStringList before = filesIn(dir.path());
+        const OrvixctlRun run = Orvixctl().run(arguments);
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(filesIn(dir.path()), before);
+    }
+
+    // -h or --help among the options is the command's help, whatever else is wrong.
+    void helpAnywhere_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("helpOf");
+        QTest::newRow("after an unknown option") << QStringList{"upload", "-h", "--bogus"} << QStringList{"upload"};
+        QTest::newRow("before an unknown option")
+            << QStringList{"upload", "--bogus", "--help"} << QStringList{"upload"};
+        QTest::newRow("after an option without its value")
+            << QStringList{"upload", "--text", "--help"} << QStringList{"upload"};
+        QTest::newRow("among options given twice")
+            << QStringList{"records", "list", "--scanner", "A", "--scanner", "B", "-h"}
+            << QStringList{"records", "list"};
+        QTest::newRow("before the command") << QStringList{"-h", "upload"} << QStringList{"upload"};
+        QTest::newRow("before a group's action")
+            << QStringList{"--help", "settings", "apply"} << QStringList{"settings", "apply"};
+        QTest::newRow("a group with a bad option") << QStringList{"settings", "--x", "-h"} << QStringList{"settings"};
+        QTest::newRow("alone") << QStringList{"-h"} << QStringList{};
+    }
+    void helpAnywhere()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, helpOf);
+        const OrvixctlRun run = Orvixctl().run(arguments);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, Orvixctl().run(helpOf + QStringList{"--help"}).out);
+        QVERIFY(run.out.startsWith("Usage: orvixctl "));
     }
 
     // -h is --help; without a command the usage is an error on standard error.

@@ -27,6 +27,9 @@ ExitStatus runSettingsShow(const QStringList &arguments, UserStore &)
     CommandLine line(QStringLiteral("settings show"), kHelp);
     const QCommandLineOption json(QStringLiteral("json"));
     line.add(json);
+    line.addStrayRule([](const QString &, const QString &) {
+        return QStringLiteral("settings show reads one file; 'orvixctl settings diff' compares two");
+    });
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 1))
         return *early;
     const QString path = line.positional().isEmpty() ? factoryDefaultsPath(QCoreApplication::applicationDirPath())
