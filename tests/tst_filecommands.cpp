@@ -1,5 +1,6 @@
 // The File commands Default, Open, Save and Exit, the closing question and the proposed file name.
 #include "appstate.h"
+#include "devicenode.h"
 #include "filecommands.h"
 #include "proposedfilename.h"
 #include "settingsfile.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -304,6 +307,11 @@ private slots:
         QTest::newRow("missing file") << "absent.msr" << QByteArray() << QStringList{"File not opened ! |Ok|Error|Open"}
                                       << false;
         QTest::newRow("cancel") << "cancel" << QByteArray() << QStringList{"File not opened ! |Ok|Error|Open"} << false;
+        // Opening a FIFO waits for a writer: it must fail at once, never hold the window.
+        QTest::newRow("a FIFO") << "fifo.msr" << QByteArray("@fifo") << QStringList{"File not opened ! |Ok|Error|Open"}
+                                << false;
+        QTest::newRow("a folder") << "folder.msr" << QByteArray("@folder")
+                                  << QStringList{"File not opened ! |Ok|Error|Open"} << false;
         QTest::newRow("empty name") << "empty" << QByteArray() << QStringList{} << false;
     }
     void open()
@@ -315,7 +323,11 @@ private slots:
 
         Env env;
         env.state.settingsChanged = true;
-        if (!content.isEmpty())
+        if (content == "@fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(env.filePath(dialog)).constData(), 0600), 0);
+        else if (content == "@folder")
+            QVERIFY(QDir().mkpath(env.filePath(dialog)));
+        else if (!content.isEmpty())
             QVERIFY(putFile(env.filePath(dialog), content));
         env.answerDialog(dialog);
 
@@ -329,6 +341,18 @@ private slots:
         QVERIFY(env.state.image.sameData(read ? SettingsImage() : env.edited));
         QCOMPARE(env.state.settingsChanged, !read);
         QVERIFY(!QFile::exists(env.filePath(QStringLiteral("absent.msr"))));
+    }
+
+    // A device never ends: it is refused before anything is read from it.
+    void openOfADevice()
+    {
+        Env env;
+        if (!makeFullNode(env.filePath(QStringLiteral("full.msr"))))
+            QSKIP("the system refuses to make a device node here");
+        env.answerDialog(QStringLiteral("full.msr"));
+        QCOMPARE(env.commands.runOpen(), AfterCommand::KeepRunning);
+        QCOMPARE(env.messages(), QStringList{"File not opened ! |Ok|Error|Open"});
+        QVERIFY(env.state.image.sameData(env.edited));
     }
 
     void save_data()

@@ -349,9 +349,9 @@ private slots:
         QTest::newRow("diff of one file")
             << QStringList{"settings", "diff", "@short"} << QByteArray("missing argument");
         QTest::newRow("transmit of a wrong-length file")
-            << QStringList{"transmit", "@short", "--port", "1"} << QByteArray("408");
+            << QStringList{"transmit", "@short", "--yes", "--port", "1"} << QByteArray("408");
         QTest::newRow("transmit from standard input without a password file")
-            << QStringList{"transmit", "-", "--port", "1"} << QByteArray("--password-file");
+            << QStringList{"transmit", "-", "--yes", "--port", "1"} << QByteArray("--password-file");
         QTest::newRow("apply without -o")
             << QStringList{"settings", "apply", "@short"} << QByteArray("-o OUT is required");
         QTest::newRow("apply of what is not JSON")
@@ -396,7 +396,8 @@ private slots:
             << QStringList{"settings", "apply", "@patch.json", "--base", "@nothex.msr", "-o", "@out"}
             << "orvixctl: @nothex.msr" + notHex;
         QTest::newRow("transmit, before the port")
-            << QStringList{"transmit", "@nothex.msr", "--port", "/nonexistent/ttyX", "--password-file", "@patch.json"}
+            << QStringList{"transmit",          "@nothex.msr",     "--yes",      "--port",
+                           "/nonexistent/ttyX", "--password-file", "@patch.json"}
             << "orvixctl: @nothex.msr" + notHex;
         QTest::newRow("convert of an empty file")
             << QStringList{"convert", "-o", "@out", "@empty.raw"}
@@ -427,6 +428,28 @@ private slots:
             << QByteArray("orvixctl: Barcode / EAN-13/ JAN-13 / Enable: the pages would keep false, not true "
                           "(another setting of the patch shares its bits, or the page does not store it); nothing "
                           "written\n");
+        const QByteArray notRegular = ": not a regular file: ";
+        QTest::newRow("settings show of a FIFO")
+            << QStringList{"settings", "show", "@fifo"} << "orvixctl: @fifo" + notRegular + "a FIFO\n";
+        QTest::newRow("settings diff of a folder") << QStringList{"settings", "diff", kDefaults, "@folder.msr"}
+                                                   << "orvixctl: @folder.msr" + notRegular + "a folder\n";
+        QTest::newRow("settings apply --base of a FIFO")
+            << QStringList{"settings", "apply", "@patch.json", "--base", "@fifo", "-o", "@out"}
+            << "orvixctl: @fifo" + notRegular + "a FIFO\n";
+        QTest::newRow("transmit of a FIFO, before the port")
+            << QStringList{"transmit",          "@fifo",           "--yes",      "--port",
+                           "/nonexistent/ttyX", "--password-file", "@patch.json"}
+            << "orvixctl: @fifo" + notRegular + "a FIFO\n";
+        QTest::newRow("a settings file of a megabyte, not read to its end")
+            << QStringList{"settings", "show", "@big.msr"}
+            << QByteArray("orvixctl: @big.msr: not a settings file: it must be exactly 408 characters long\n");
+        QTest::newRow("apply of a patch over its limit")
+            << QStringList{"settings", "apply", "@big.json", "-o", "@out"}
+            << QByteArray("orvixctl: @big.json: larger than 1 MB (1048576 bytes), the most a patch may hold\n");
+        QTest::newRow("convert of a raw data file over the upload's limit")
+            << QStringList{"convert", "-o", "@out", "@big.raw"}
+            << QByteArray("orvixctl: @big.raw: larger than 16777218 bytes, the most a raw data file holds (an upload "
+                          "of 16 MB and CR LF)\n");
         QTest::newRow("ports --map of a regular file")
             << QStringList{"ports", "--map", "1", "@patch.json"}
             << QByteArray("orvixctl: ports: @patch.json: not a serial device\nTry 'orvixctl ports --help'.\n");
@@ -456,6 +479,15 @@ private slots:
         QVERIFY(putFile(dir.filePath("sharedbit.json"),
                         R"({"Barcode":{"EAN-13/ JAN-13":{"Enable":true},"UPC-A":{"Enable":false}}})"));
         TestFifo fifo(dir.filePath("fifo"));
+        QVERIFY(QDir().mkpath(dir.filePath("folder.msr")));
+        // Only where a row names them: a raw file one byte over the limit is large.
+        if (arguments.contains("@big.msr"))
+            QVERIFY(putFile(dir.filePath("big.msr"), QByteArray(1024 * 1024, '0')));
+        if (arguments.contains("@big.json"))
+            QVERIFY(putFile(dir.filePath("big.json"), "{}" + QByteArray(1024 * 1024, ' ')));
+        if (arguments.contains("@big.raw"))
+            QVERIFY(
+                putFile(dir.filePath("big.raw"), kRawFile + QByteArray(16 * 1024 * 1024 + 3 - kRawFile.size(), 'A')));
         QByteArray input;
         for (QString &argument : arguments) {
             if (argument.startsWith(QLatin1String("<@"))) {
@@ -477,6 +509,40 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(filesIn(dir.path()), before);
         QVERIFY(!QFile::exists(orvixctl.configHome() + "/Orvix850/Orvix850.conf"));
+    }
+
+    // An endless standard input is read only as far as the limit, then refused: never held whole.
+    void endlessInputIsBounded_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray notSettings = "orvixctl: standard input: not a settings file: it must be exactly 408 "
+                                       "characters long\n";
+        QTest::newRow("settings show") << QStringList{"settings", "show", "-"} << notSettings;
+        QTest::newRow("settings diff") << QStringList{"settings", "diff", kDefaults, "-"} << notSettings;
+        QTest::newRow("settings apply")
+            << QStringList{"settings", "apply", "-", "-o", "@out"}
+            << QByteArray("orvixctl: standard input: larger than 1 MB (1048576 bytes), the most a patch may hold\n");
+        QTest::newRow("convert") << QStringList{"convert", "-o", "@out", "-"}
+                                 << QByteArray("orvixctl: standard input: larger than 16777218 bytes, the most a raw "
+                                               "data file holds (an upload of 16 MB and CR LF)\n");
+    }
+    void endlessInputIsBounded()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        arguments.replaceInStrings("@", dir.path() + "/");
+        QProcess process;
+        process.setProcessEnvironment(Orvixctl().environment());
+        // As a shell's "< /dev/zero": read only, never written.
+        process.setStandardInputFile(QStringLiteral("/dev/zero"));
+        process.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments);
+        QVERIFY(process.waitForFinished(Orvixctl::kTimeoutMs));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.readAllStandardError(), message);
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(filesIn(dir.path()), QStringList());
     }
 
     // An option's value: the next argument unless that begins with "--", or joined by "=".
@@ -721,7 +787,7 @@ private slots:
                                               {"driftSeconds", QJsonValue::Null}};
         QTest::newRow("erase") << QStringList{"erase", "--json", "--yes", "--port", port} << 4
                                << QJsonObject{{"command", "erase"}, {"erased", false}};
-        QTest::newRow("transmit") << QStringList{"transmit", kDefaults, "--json", "--port", port} << 4
+        QTest::newRow("transmit") << QStringList{"transmit", kDefaults, "--yes", "--json", "--port", port} << 4
                                   << QJsonObject{{"command", "transmit"}, {"status", "port-error"}};
         QTest::newRow("upload")
             << QStringList{"upload", "--json", "--port", port, "--raw", "@a.raw", "--erase-after"} << 4

@@ -71,7 +71,8 @@ private slots:
         const QString received = dir.filePath("received.msr");
         SimProcess sim({"--password", kPassword, "--full-speed", "--save-settings", received});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        const OrvixctlRun run = Orvixctl().run({"transmit", kDefaults, "--port", sim.devicePath()}, kPassword + "\n");
+        const OrvixctlRun run =
+            Orvixctl().run({"transmit", kDefaults, "--yes", "--port", sim.devicePath()}, kPassword + "\n");
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains("settings transmitted"));
         QCOMPARE(fileBytes(received), fileBytes(kDefaults));
@@ -89,8 +90,8 @@ private slots:
                                                          dir.filePath(QString("frames%1.log").arg(n))}));
             QVERIFY2(!sims.back()->devicePath().isEmpty(), qPrintable(sims.back()->errorOutput()));
         }
-        const OrvixctlRun run = Orvixctl().run({"transmit", kDefaults, "--port", sims[0]->devicePath(), "--port",
-                                                sims[1]->devicePath(), "--port", sims[2]->devicePath()},
+        const OrvixctlRun run = Orvixctl().run({"transmit", kDefaults, "--yes", "--port", sims[0]->devicePath(),
+                                                "--port", sims[1]->devicePath(), "--port", sims[2]->devicePath()},
                                                kPassword + "\n");
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QList<QByteArray> summary = run.out.trimmed().split('\n');
@@ -226,8 +227,9 @@ private slots:
         SimProcess silent({"--password", kPassword, "--fault", "silent"});
         for (const SimProcess *sim : {&good, &silent})
             QVERIFY(!sim->devicePath().isEmpty());
-        const OrvixctlRun run = Orvixctl().run(
-            {"transmit", kDefaults, "--port", silent.devicePath(), "--port", good.devicePath()}, kPassword + "\n");
+        const OrvixctlRun run =
+            Orvixctl().run({"transmit", kDefaults, "--yes", "--port", silent.devicePath(), "--port", good.devicePath()},
+                           kPassword + "\n");
         QCOMPARE(run.exitCode, 3);
         QCOMPARE(run.out, silent.devicePath().toLatin1() + ": not transmitted (exit status 3)\n"
                               + good.devicePath().toLatin1() + ": settings transmitted\n");
@@ -243,8 +245,9 @@ private slots:
         QVERIFY(putFile(passwordFile, kPassword + "\n"));
         SimProcess sim({"--password", kPassword, "--full-speed", "--save-settings", received});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
-        const OrvixctlRun run = Orvixctl().run(
-            {"transmit", "-", "--port", sim.devicePath(), "--password-file", passwordFile}, fileBytes(kDefaults));
+        const OrvixctlRun run =
+            Orvixctl().run({"transmit", "-", "--yes", "--port", sim.devicePath(), "--password-file", passwordFile},
+                           fileBytes(kDefaults));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(fileBytes(received), fileBytes(kDefaults));
     }
@@ -274,9 +277,11 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("transmit, scanner refuses")
-            << QStringList{"--fault", "nak"} << QStringList{"transmit", kDefaults} << 1 << QByteArray("refused");
+            << QStringList{"--fault", "nak"} << QStringList{"transmit", kDefaults, "--yes"} << 1
+            << QByteArray("refused");
         QTest::newRow("transmit, wrong password")
-            << QStringList{"--password", "other"} << QStringList{"transmit", kDefaults} << 1 << QByteArray("refused");
+            << QStringList{"--password", "other"} << QStringList{"transmit", kDefaults, "--yes"} << 1
+            << QByteArray("refused");
         QTest::newRow("upload, scanner silent")
             << QStringList{"--fault", "silent"} << QStringList{"upload"} << 3 << QByteArray("no answer");
         QTest::newRow("erase, scanner refuses")
@@ -431,6 +436,45 @@ private slots:
         QCOMPARE(erase.finish(), 0);
         QVERIFY2(erase.shown().contains(outcome), erase.shown().constData());
         QVERIFY(!erase.shown().contains(kPassword));
+    }
+
+    // transmit erases the scanner's records, so it asks as the utility does, after the password;
+    // without a terminal it needs --yes, and sends nothing before.
+    void transmitAsksFirst_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("frames");
+        QTest::newRow("no") << QByteArray("n") << QByteArray("");
+        QTest::newRow("yes") << QByteArray("y") << QByteArray("login erase settings accepted");
+    }
+    void transmitAsksFirst()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, frames);
+        QTemporaryDir dir;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--frame-log", dir.filePath("frames.log")});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        TerminalProcess transmit(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
+                                 {"transmit", kDefaults, "--port", sim.devicePath()}, Orvixctl().environment());
+        QVERIFY(transmit.started());
+        QVERIFY2(transmit.waitFor("Scanner password: "), transmit.shown().constData());
+        QVERIFY(transmit.typeHidden(kPassword));
+        QVERIFY2(transmit.waitFor("All data store in scanner will be erased. Are you sure ? [y/N] "),
+                 transmit.shown().constData());
+        QVERIFY(transmit.type(answer));
+        QCOMPARE(transmit.finish(), 0);
+        QByteArrayList notes;
+        for (const auto &[frame, note] : loggedFrames(dir.filePath("frames.log")))
+            notes.append(note);
+        QCOMPARE(notes.join(' '), frames);
+
+        const OrvixctlRun script =
+            Orvixctl().run({"transmit", kDefaults, "--port", sim.devicePath()}, kPassword + "\n");
+        QCOMPARE(script.exitCode, 2);
+        QCOMPARE(script.err, QByteArray("orvixctl: transmit: standard input is not a terminal to ask on; give --yes to "
+                                        "transmit (the scanner's records are erased first)\nTry 'orvixctl transmit "
+                                        "--help'.\n"));
+        QCOMPARE(loggedFrames(dir.filePath("frames.log")).size(), answer == "y" ? 3 : 0);
     }
 
     // A scanner an hour ahead: its time, the PC's and the drift, then the setting.

@@ -1,5 +1,6 @@
 #include "cliio.h"
 
+#include "regularfile.h"
 #include "standardoutput.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace cliio {
@@ -95,19 +97,60 @@ QString inputName(const QString &path)
     return path == QLatin1String("-") ? QStringLiteral("standard input") : path;
 }
 
-std::optional<QByteArray> readFile(const QString &path)
+std::optional<QByteArray> readHead(const QString &path, qint64 most, InputKind kind)
 {
-    QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    std::unique_ptr<QFile> file;
+    if (path == QLatin1String("-")) {
+        file = std::make_unique<QFile>();
+        if (!file->open(stdin, QIODevice::ReadOnly)) {
+            error(QStringLiteral("%1: %2").arg(inputName(path), file->errorString()));
+            return std::nullopt;
+        }
+    } else if (kind == InputKind::RegularFile) {
+        Result<std::unique_ptr<QFile>> opened = openRegularFile(path);
+        if (!opened.ok()) {
+            error(opened.failure().message());
+            return std::nullopt;
+        }
+        file = std::move(opened.value());
+    } else {
+        file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            error(QStringLiteral("%1: %2").arg(inputName(path), file->errorString()));
+            return std::nullopt;
+        }
+    }
+    // A pipe gives what it has; the end of the input, or enough, ends the reading.
     QByteArray bytes;
-    if (opened)
-        bytes = file.readAll();
-    if (!opened || file.error() != QFileDevice::NoError) {
-        error(QStringLiteral("%1: %2").arg(inputName(path), file.errorString()));
+    while (bytes.size() < most) {
+        const QByteArray part = file->read(std::min<qint64>(most - bytes.size(), 1 << 20));
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
+    if (file->error() != QFileDevice::NoError) {
+        error(QStringLiteral("%1: %2").arg(inputName(path), file->errorString()));
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<QByteArray> readFile(const QString &path, qint64 limit, const QString &what)
+{
+    std::optional<QByteArray> bytes = readHead(path, limit + 1);
+    if (bytes && bytes->size() > limit) {
+        error(QStringLiteral("%1: larger than %2, the most %3").arg(inputName(path), sizeText(limit), what));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString sizeText(qint64 bytes)
+{
+    const qint64 megabytes = bytes >> 20;
+    if (megabytes > 0 && (megabytes << 20) == bytes)
+        return QStringLiteral("%1 MB (%2 bytes)").arg(megabytes).arg(bytes);
+    return QStringLiteral("%1 bytes").arg(bytes);
 }
 
 bool stdinIsTerminal()

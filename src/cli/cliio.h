@@ -36,9 +36,22 @@ QByteArray withoutLineEnd(QByteArray line);
 
 // An input file as messages name it: its path, or "standard input" for "-".
 QString inputName(const QString &path);
-// The whole of an input file, "-" being standard input; nothing, with "orvixctl: NAME: <reason>"
-// printed, when it cannot be read.
-std::optional<QByteArray> readFile(const QString &path);
+
+// What an input file named by its path may be; "-" is standard input, whatever it is.
+enum class InputKind {
+    Any,
+    // A FIFO, a device or a socket is refused at once: reading it could wait for a writer, or never end.
+    RegularFile,
+};
+// At most `most` bytes of an input file, "-" being standard input: the whole of one that is not
+// longer, so that a caller can tell a longer one by its size. Nothing, with
+// "orvixctl: NAME: <reason>" printed, when it cannot be read.
+std::optional<QByteArray> readHead(const QString &path, qint64 most, InputKind kind = InputKind::Any);
+// The whole of an input file of at most limit bytes; a longer one is refused without being read
+// to its end: "orvixctl: NAME: larger than 1 MB (1048576 bytes), the most " + what.
+std::optional<QByteArray> readFile(const QString &path, qint64 limit, const QString &what);
+// "16 MB (16777216 bytes)", as limits are named in messages and --help.
+QString sizeText(qint64 bytes);
 
 bool stdinIsTerminal();
 bool stderrIsTerminal();

@@ -28,7 +28,9 @@ qsizetype firstNonHexDigit(const QByteArray &text)
 
 std::optional<ExitStatus> readSettingsFile(const QString &path, SettingsImage &image)
 {
-    const std::optional<QByteArray> text = cliio::readFile(path);
+    // One character more than the format holds tells a longer file; nothing more is read of it.
+    const std::optional<QByteArray> text =
+        cliio::readHead(path, settingsfile::kFileLength + 1, cliio::InputKind::RegularFile);
     if (!text)
         return ExitStatus::Usage;
     if (text->size() != settingsfile::kFileLength) {

@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QString>
 
+// The largest patch taken: every setting, as settings show --json prints them, is some 7 KB.
+constexpr qint64 kPatchByteLimit = 1024 * 1024;
+
 struct PatchResult
 {
     bool applied = false;

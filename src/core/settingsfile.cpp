@@ -1,5 +1,6 @@
 #include "settingsfile.h"
 
+#include "regularfile.h"
 #include "safewrite.h"
 
 #include <QFile>
@@ -63,9 +64,11 @@ bool fromText(const QByteArray &text, SettingsImage &image)
 
 ReadOutcome read(const QString &path, SettingsImage &image)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device is no settings file, and opening one could hold the window.
+    const Result<std::unique_ptr<QFile>> opened = openRegularFile(path);
+    if (!opened.ok())
         return ReadOutcome::ReadError;
+    QFile &file = *opened.value();
     // Read one byte past the size so that a longer file is seen as such.
     const QByteArray text = file.read(kFileLength + 1);
     if (file.error() != QFileDevice::NoError)

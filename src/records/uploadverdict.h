@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+// The most an upload may hold: the scanner's whole memory is 224 KB, so anything near this is no
+// upload but a line that does not stop sending.
+constexpr qsizetype kUploadByteLimit = 16 * 1024 * 1024;
+
 enum class Completeness {
     Complete,    // a valid header, and at least as many terminators as it counts
     Incomplete,  // a valid header, and fewer terminators

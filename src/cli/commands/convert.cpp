@@ -2,7 +2,7 @@
 #include "cliio.h"
 #include "commandtable.h"
 #include "controlchars.h"
-#include "rawdatafile.h"
+#include "rawfileinput.h"
 #include "uploadoptions.h"
 #include "uploadoutputs.h"
 #include "uploadverdict.h"
@@ -17,8 +17,9 @@ const QString kHelp =
     QStringLiteral("Usage: orvixctl convert [--rtc|--no-rtc] [--mid|--no-mid] [--csv] [-o FILE] RAWFILE\n"
                    "Converts RAWFILE, a raw data file as the utility's raw upload saves it (or - for\n"
                    "standard input), into the upload text exactly as the utility's text viewer saves it,\n"
-                   "or into CSV.\n"
+                   "or into CSV. A raw data file holds an upload of %1 at most; a larger one is refused.\n"
                    "\n")
+        .arg(rawDataFileLimitText())
     + kTextOptionsHelp
     + QStringLiteral("  --csv                 CSV: date,time,data (machine_id first with the machine ID)\n"
                      "  -o FILE               write to FILE rather than to standard output (- is standard output)\n");
@@ -82,10 +83,10 @@ ExitStatus runConvert(const QStringList &arguments, UserStore &store)
         return status;
 
     const QString rawPath = line.positional().first();
-    std::optional<QByteArray> file = cliio::readFile(rawPath);
-    if (!file)
+    const std::optional<QByteArray> read = readRawDataFile(rawPath);
+    if (!read)
         return ExitStatus::Usage;
-    const QByteArray stream = streamOfRawDataFile(std::move(*file));
+    const QByteArray &stream = *read;
     const QString path = line.isSet(output) ? line.value(output) : QStringLiteral("-");
     // Judged first: the conversion gives the stream's pages back as it goes, and nothing reads
     // the stream after it.

@@ -2,14 +2,13 @@
 #include "commandtable.h"
 
 #include "cliio.h"
+#include "confirmation.h"
 #include "eraseexchange.h"
 #include "erasereport.h"
 #include "jsonsummary.h"
 #include "passwordinput.h"
 #include "scannerline.h"
 #include "terminalprogress.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -21,20 +20,10 @@ const QString kHelp =
     + QStringLiteral("  --yes                 erase without asking first; required when standard input is not\n"
                      "                        a terminal\n");
 
-// Asks on the terminal; only "y" or "yes" goes on.
-bool confirmed(const PortTarget &target)
-{
-    std::fprintf(stderr, "Erase all records stored in the scanner on %s? [y/N] ",
-                 describe(target).toLocal8Bit().constData());
-    std::fflush(stderr);
-    const QByteArray answer = cliio::readLine().value_or(QByteArray()).trimmed().toLower();
-    return answer == "y" || answer == "yes";
-}
-
 // Asks unless told yes, then erases; summary learns whether it did, and why not.
 ExitStatus erase(const PortTarget &target, const QByteArray &password, bool yes, JsonSummary *summary)
 {
-    if (!yes && !confirmed(target)) {
+    if (!yes && !confirmed(QStringLiteral("Erase all records stored in the scanner on %1? ").arg(describe(target)))) {
         cliio::note(portLabel(target) + QStringLiteral(": nothing erased"));
         summary->notErased = QStringLiteral("not confirmed");
         return ExitStatus::Done;
@@ -79,7 +68,7 @@ ExitStatus runErase(const QStringList &arguments, UserStore &store)
         return status;
 
     if (!line.isSet(yes) && !cliio::stdinIsTerminal())
-        return line.usageError(QStringLiteral("standard input is not a terminal to ask on; give --yes to erase"));
+        return line.usageError(needsYes(QStringLiteral("erase")));
     // The password before the question, so that a password typed ahead is never the answer.
     PasswordInput passwords(line.value(options.passwordFile));
     const std::optional<QByteArray> password = askScannerPassword(passwords);

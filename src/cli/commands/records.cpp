@@ -2,7 +2,7 @@
 #include "cliio.h"
 #include "commandline.h"
 #include "commandtable.h"
-#include "rawdatafile.h"
+#include "rawfileinput.h"
 #include "recordsoutput.h"
 #include "recordstore.h"
 #include "safewrite.h"
@@ -42,8 +42,10 @@ const QString kImportHelp =
                    "database: the scanner from the stream, the PC's time from an archive name\n"
                    "(20240517-123459-ID.raw), else the file's time. A file kept before is a further try "
                    "of its\n"
-                   "upload; its records are not added again.\n"
+                   "upload; its records are not added again. A raw data file holds an upload of %1 at most;\n"
+                   "a larger one is refused.\n"
                    "\n")
+        .arg(rawDataFileLimitText())
     + kDbHelp;
 const QString kListHelp = QStringLiteral("Usage: orvixctl records list [--db URL] [--json|--csv] [filters]\n"
                                          "One row per record: scan time (or none), scanner, barcode, upload time, "
@@ -234,13 +236,13 @@ ExitStatus import(const QStringList &arguments, UserStore &settings)
     ExitStatus status = ExitStatus::Done;
     const QString host = QSysInfo::machineHostName();
     for (const QString &path : line.positional()) {
-        std::optional<QByteArray> file = cliio::readFile(path);
-        if (!file) {
+        std::optional<QByteArray> stream = readRawDataFile(path);
+        if (!stream) {
             status = worse(status, ExitStatus::Usage);
             continue;
         }
         IncomingUpload upload;
-        upload.stream = streamOfRawDataFile(std::move(*file));
+        upload.stream = std::move(*stream);
         upload.verdict = judgeUpload(upload.stream);
         upload.port = QStringLiteral("import");
         upload.pcTime = pcTimeOfFile(path);

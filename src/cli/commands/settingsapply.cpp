@@ -19,10 +19,10 @@ namespace {
 
 const QString kHelp = QStringLiteral(
     "Usage: orvixctl settings apply PATCH.json [--base FILE] -o OUT\n"
-    "Applies the settings named in PATCH.json (- for standard input) to the settings file FILE\n"
-    "(Default.mag when it is omitted), or to the patch's own \"image\" when it has one, and writes\n"
-    "the settings file OUT. The names and values are those of 'orvixctl settings show --json'; a\n"
-    "patch may hold any of them. Each tab or page that the patch changes is accepted as its Accept\n"
+    "Applies the settings named in PATCH.json (- for standard input; 1 MB at most) to the settings\n"
+    "file FILE (Default.mag when it is omitted), or to the patch's own \"image\" when it has one, and\n"
+    "writes the settings file OUT. The names and values are those of 'orvixctl settings show --json';\n"
+    "a patch may hold any of them. Each tab or page that the patch changes is accepted as its Accept\n"
     "button does, with the page's rules: a value the page would refuse, a name no page has, or a\n"
     "change the pages would not keep ends with exit status 2, naming it, and writes nothing.\n"
     "\n"
@@ -54,7 +54,7 @@ ExitStatus runSettingsApply(const QStringList &arguments, UserStore &)
         return line.usageError(QStringLiteral("-o OUT is required"));
 
     const QString patchPath = line.positional().first();
-    const std::optional<QByteArray> text = cliio::readFile(patchPath);
+    const std::optional<QByteArray> text = cliio::readFile(patchPath, kPatchByteLimit, QStringLiteral("a patch may hold"));
     if (!text)
         return ExitStatus::Usage;
     QJsonParseError parseError;

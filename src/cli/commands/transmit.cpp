@@ -2,6 +2,7 @@
 #include "commandtable.h"
 
 #include "cliio.h"
+#include "confirmation.h"
 #include "jsonsummary.h"
 #include "passwordinput.h"
 #include "portholding.h"
@@ -11,6 +12,7 @@
 #include "sidebyside.h"
 #include "terminalprogress.h"
 #include "transmitexchange.h"
+#include "transmitmessage.h"
 #include "userstore.h"
 
 #include <memory>
@@ -19,14 +21,17 @@
 namespace {
 
 const QString kHelp =
-    QStringLiteral("Usage: orvixctl transmit FILE --port P [--port P ...] [--password-file FILE]\n"
+    QStringLiteral("Usage: orvixctl transmit FILE --port P [--port P ...] [--yes] [--password-file FILE]\n"
                    "Sends the settings image of FILE (a settings file of 408 characters, such as Default.mag or\n"
                    "a .msr file; - for standard input, with --password-file) to the scanner. The scanner erases\n"
-                   "its stored data first. With several --port, every scanner named gets the same settings at\n"
-                   "the same time, one summary line per port is printed, and the exit status is the worst of\n"
-                   "them all. All the scanners share the one password.\n"
+                   "its stored records first: upload them before. On a terminal it asks first, as the utility\n"
+                   "does; otherwise it needs --yes. With several --port, every scanner named gets the same\n"
+                   "settings at the same time, one summary line per port is printed, and the exit status is\n"
+                   "the worst of them all. All the scanners share the one password.\n"
                    "\n")
-    + kScannerOptionsHelp;
+    + kScannerOptionsHelp
+    + QStringLiteral("  --yes                 transmit without asking first; required when standard input is\n"
+                     "                        not a terminal\n");
 
 // alone: the only port; with several, the summary line says that a port's transmission went well.
 ExitStatus report(TransmitOutcome outcome, const ScannerLine &line, bool alone)
@@ -103,15 +108,20 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     CommandLine line(QStringLiteral("transmit"), kHelp);
     const ScannerOptions options;
     options.addTo(line);
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    line.add(yes);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 1, 1))
         return *early;
     ExitStatus status = ExitStatus::Done;
     const std::optional<QList<PortTarget>> targets = resolvePorts(line, options, store, &status);
     if (!targets)
         return status;
+    // The scanner's records go first, as in the utility: never without a word.
+    if (!line.isSet(yes) && !cliio::stdinIsTerminal())
+        return line.usageError(needsYes(QStringLiteral("transmit (the scanner's records are erased first)")));
     QList<PortRun> runs;
     for (const PortTarget &target : *targets)
-        runs.append({target});
+        runs.append(PortRun{target, ExitStatus::Done, {}});
 
     const QString file = line.positional().first();
     // Standard input cannot hold both the settings file and the password.
@@ -127,6 +137,11 @@ ExitStatus runTransmit(const QStringList &arguments, UserStore &store)
     const std::optional<QByteArray> password = askScannerPassword(passwords);
     if (!password)
         return ExitStatus::Usage;
+    // The password before the question, so that a password typed ahead is never the answer.
+    if (!line.isSet(yes) && !confirmed(kTransmitQuestion)) {
+        cliio::note(QStringLiteral("nothing was sent"));
+        return ExitStatus::Done;
+    }
 
     if (runs.size() == 1)
         transmitTo(runs.first(), *password, image, true);
