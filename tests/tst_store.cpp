@@ -1079,7 +1079,7 @@ private slots:
                  QStringLiteral("/x.sqlite"));
         settings.setValue(kDatabaseSection, kDatabaseKey, QStringLiteral("nonsense"));
         QVERIFY(!chooseStoreLocation(QString(), settings, &error));
-        QVERIFY2(error.startsWith(QStringLiteral("[Data] Database in the per-user store: nonsense")),
+        QVERIFY2(error.startsWith(QStringLiteral("the database URL in [Data] Database: not a database URL")),
                  qPrintable(error));
     }
 
