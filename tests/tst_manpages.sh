@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The manual pages against the programs' own --help: every option --help names is in the page's
-# OPTIONS, every usage line of --help is in its SYNOPSIS, and every exit status is in EXIT STATUS.
+# The manual pages and the README against the programs' own --help and orvixctl's command table:
+# every usage line of --help is in the page's SYNOPSIS; for each orvixctl command the options its
+# parser takes, its --help, the page's OPTIONS (each option marked with its commands) and the
+# README's table name the same options; the exit statuses of each command, and the environment,
+# are one table in --help, the page and the README.
 #   tst_manpages.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 bin=$1/bin
 man=$2/resources/man
+readme=$2/README.md
 exitstatus_h=$2/src/collect/exitstatus.h
 
 scratch=$(mktemp -d)
@@ -65,32 +69,145 @@ check_usage() {
 # orvixctl: the overall help and every command's own, the commands as the overall help lists them.
 "$bin/orvixctl" --help >"$scratch/orvixctl"
 helps=("$scratch/orvixctl")
-# The left column of the list, "settings show" as settings-show; and settings itself.
-named=$(awk '/^Commands:/{on = 1; next} on && /^$/{exit} on {sub(/^ +/, ""); sub(/  .*/, ""); gsub(/ /, "-"); print}' \
+# The left column of the list, "settings show" as it stands.
+mapfile -t commands < <(awk '/^Commands:/{on = 1; next} on && /^$/{exit} on {sub(/^ +/, ""); sub(/  .*/, ""); print}' \
     "$scratch/orvixctl")
-[ -n "$named" ] || fail "orvixctl --help lists no commands"
-commands=$(for name in $named; do echo "$name"; echo "${name%%-*}"; done | sort -u)
-for command in $commands; do
-    "$bin/orvixctl" ${command/-/ } --help >"$scratch/orvixctl-$command" || fail "orvixctl ${command/-/ } --help failed"
-    helps+=("$scratch/orvixctl-$command")
+[ ${#commands[@]} -gt 0 ] || fail "orvixctl --help lists no commands"
+groups=$(for command in "${commands[@]}"; do [[ "$command" == *" "* ]] && echo "${command%% *}"; done | sort -u)
+for command in "${commands[@]}" $groups; do
+    file="$scratch/orvixctl-${command// /-}"
+    "$bin/orvixctl" $command --help >"$file" || fail "orvixctl $command --help failed"
+    helps+=("$file")
 done
-check_options orvixctl "${helps[@]}"
 for help in "${helps[@]}"; do
     check_usage orvixctl "$help"
 done
 
-# orvixctl's exit statuses: those of its code, of --help, and of the page.
+# The page's OPTIONS as "OPTION<TAB>COMMAND" lines: each entry's options, with every command its
+# markers name; a marker is a parenthesized list of commands ("records" is every records command,
+# "every command" all of them).
+page_markers() {
+    local names
+    names=$(printf '%s|' "${commands[@]}")
+    section "$man/orvixctl.1" OPTIONS | awk -v names="${names%|}" '
+        function options_of(text,   found, rest) {
+            found = ""; rest = " " text
+            while (match(rest, /[^[:alnum:]-]--?[a-z][a-z0-9-]*/)) {
+                found = found " " substr(rest, RSTART + 1, RLENGTH - 1)
+                rest = substr(rest, RSTART + RLENGTH)
+            }
+            return found
+        }
+        function flush(   rest, group, items, n, i, ok, marked, opts, k) {
+            if (head == "") return
+            marked = ""; rest = body
+            while (match(rest, /\([^()]*\)/)) {
+                group = substr(rest, RSTART + 1, RLENGTH - 2)
+                rest = substr(rest, RSTART + RLENGTH)
+                n = split(group, items, /, /); ok = 1
+                for (i = 1; i <= n; ++i)
+                    if (!(items[i] in known) && items[i] != "records" && items[i] != "every command") ok = 0
+                if (!ok) continue
+                for (i = 1; i <= n; ++i) {
+                    if (items[i] == "every command") { for (c in known) marked = marked "|" c }
+                    else if (items[i] == "records") { for (c in known) if (c ~ /^records /) marked = marked "|" c }
+                    else marked = marked "|" items[i]
+                }
+            }
+            split(options_of(head), opts, " ")
+            for (k in opts) {
+                n = split(marked, items, "|")
+                for (i = 2; i <= n; ++i) print opts[k] "\t" items[i]
+            }
+            head = ""; body = ""
+        }
+        BEGIN { n = split(names, list, "|"); for (i = 1; i <= n; ++i) known[list[i]] = 1 }
+        /^\.TP/ { flush(); getline; head = $0; next }
+        { body = body " " $0 }
+        END { flush() }' | sort -u
+}
+page_markers >"$scratch/page-markers"
+[ -s "$scratch/page-markers" ] || fail "orvixctl(1): OPTIONS marks no option with its commands"
+
+# The README's options: the rows "| `COMMAND` | `--option VALUE`, ... |" of its table.
+readme_options() {
+    awk -v command="$1" -F'|' '$2 == " `" command "` " {print $3}' "$readme" | options
+}
+
+for command in "${commands[@]}"; do
+    name=${command// /-}
+    "$bin/orvixctl" --list-options $command | awk '/^-/ {print $1}' | sort -u >"$scratch/accepted-$name"
+    [ -s "$scratch/accepted-$name" ] || fail "orvixctl --list-options $command lists no option"
+    help_offers "$scratch/orvixctl-$name" | options >"$scratch/helped-$name"
+    awk -F'\t' -v command="$command" '$2 == command {print $1}' "$scratch/page-markers" | sort -u >"$scratch/paged-$name"
+    grep -vxE -- '-h|--help' "$scratch/accepted-$name" >"$scratch/accepted-plain-$name" || true
+    readme_options "$command" >"$scratch/readme-$name"
+    # A command's own help leaves out -h and --help, which every one takes.
+    for option in $(comm -23 "$scratch/accepted-plain-$name" "$scratch/helped-$name"); do
+        fail "orvixctl $command --help does not tell $option, which it takes"
+    done
+    for option in $(comm -13 "$scratch/accepted-$name" "$scratch/helped-$name"); do
+        fail "orvixctl $command --help tells $option, which it refuses"
+    done
+    for option in $(comm -23 "$scratch/accepted-$name" "$scratch/paged-$name"); do
+        fail "orvixctl(1): OPTIONS does not mark $option for $command"
+    done
+    for option in $(comm -13 "$scratch/accepted-$name" "$scratch/paged-$name"); do
+        fail "orvixctl(1): OPTIONS marks $option for $command, which refuses it"
+    done
+    for option in $(comm -23 "$scratch/accepted-plain-$name" "$scratch/readme-$name"); do
+        fail "README: the options of $command lack $option"
+    done
+    for option in $(comm -13 "$scratch/accepted-plain-$name" "$scratch/readme-$name"); do
+        fail "README: the options of $command name $option, which it refuses"
+    done
+done
+
+# The exit statuses: every one of the code and 130 told in --help and on the page, and one table of
+# each command's in --help, on the page and in the README, row for row.
 section "$man/orvixctl.1" "EXIT STATUS" | awk '/^\.TP/{getline; if ($1 == ".B") print $2}' | sort -u >"$scratch/page-statuses"
-sed -nE 's/^ *[A-Za-z]+ = ([0-9]+),.*/\1/p' "$exitstatus_h" | sort -u >"$scratch/code-statuses"
-sed -n '/^Exit status:/,$p' "$scratch/orvixctl" | tr '\n' ' ' | grep -oE '(: |; )[0-9]+ ' | grep -oE '[0-9]+' \
+{ sed -nE 's/^ *[A-Za-z]+ = ([0-9]+),.*/\1/p' "$exitstatus_h"; echo 130; } | sort -u >"$scratch/code-statuses"
+sed -n '/^Exit status, one for each outcome:/,/^$/p' "$scratch/orvixctl" | awk 'NR > 1 && /^  [0-9]/ {print $1}' \
     | sort -u >"$scratch/help-statuses"
-[ -s "$scratch/code-statuses" ] || fail "no exit status found in $exitstatus_h"
 for status in $(comm -23 "$scratch/code-statuses" "$scratch/help-statuses"); do
     fail "orvixctl --help does not tell exit status $status"
 done
-for status in $(comm -23 <(sort -u "$scratch/code-statuses" "$scratch/help-statuses") "$scratch/page-statuses"); do
+for status in $(comm -23 "$scratch/code-statuses" "$scratch/page-statuses"); do
     fail "orvixctl(1): EXIT STATUS lacks $status"
 done
+# "NAME: cells" for each command's row of a table; the README's cells between its pipes.
+table_rows() {
+    local command
+    for command in "${commands[@]}"; do
+        awk -v command="$command" '{
+            line = $0; gsub(/`/, "", line); gsub(/\|/, " ", line); sub(/^ +/, "", line)
+            if (index(line, command " ") == 1 && substr(line, length(command) + 1) ~ /^ +[0-9-]/) {
+                cells = substr(line, length(command) + 1); gsub(/ +/, " ", cells); sub(/ $/, "", cells)
+                print command ":" cells; exit
+            }}' "$1"
+    done
+}
+sed -n '/^The statuses each command ends with/,/^$/p' "$scratch/orvixctl" >"$scratch/help-exits"
+section "$man/orvixctl.1" "EXIT STATUS" | sed -n '/^\.nf/,/^\.fi/p' >"$scratch/page-exits"
+sed -n '/^| command | 0 |/,/^$/p' "$readme" >"$scratch/readme-exits"
+for table in help page readme; do
+    table_rows "$scratch/$table-exits" >"$scratch/$table-table"
+done
+[ "$(wc -l <"$scratch/help-table")" -eq ${#commands[@]} ] || fail "orvixctl --help's exit status table lacks commands"
+cmp -s "$scratch/help-table" "$scratch/page-table" \
+    || fail "orvixctl(1): the exit status table differs from --help's: $(diff "$scratch/help-table" "$scratch/page-table" | tr '\n' ' ')"
+cmp -s "$scratch/help-table" "$scratch/readme-table" \
+    || fail "README: the exit status table differs from --help's: $(diff "$scratch/help-table" "$scratch/readme-table" | tr '\n' ' ')"
+
+# The environment: the same variables in --help, in the page's ENVIRONMENT and in the README.
+sed -n '/^Environment:/,/^$/p' "$scratch/orvixctl" | awk '/^  [A-Z]/ {print $1}' | sort >"$scratch/help-environment"
+section "$man/orvixctl.1" ENVIRONMENT | awk '/^\.TP/{getline; if ($1 == ".B") print $2}' | sort >"$scratch/page-environment"
+sed -n '/^| variable |/,/^$/p' "$readme" | awk -F'`' 'NF > 2 && $2 ~ /^[A-Z_]+$/ {print $2}' | sort >"$scratch/readme-environment"
+[ -s "$scratch/help-environment" ] || fail "orvixctl --help names no environment"
+cmp -s "$scratch/help-environment" "$scratch/page-environment" \
+    || fail "orvixctl(1): ENVIRONMENT differs from --help's: $(diff "$scratch/help-environment" "$scratch/page-environment" | tr '\n' ' ')"
+cmp -s "$scratch/help-environment" "$scratch/readme-environment" \
+    || fail "README: the environment differs from --help's: $(diff "$scratch/help-environment" "$scratch/readme-environment" | tr '\n' ' ')"
 
 # orvix-scanner-sim.
 "$bin/orvix-scanner-sim" --help >"$scratch/sim"
@@ -109,4 +226,4 @@ check_options orvix800-setting "$scratch/setting"
 check_usage orvix800-setting "$scratch/setting"
 
 [ $failures -eq 0 ] || exit 1
-echo "the manual pages name every option, usage and exit status of --help"
+echo "the manual pages and the README name every option, usage, exit status and variable of --help"
