@@ -75,7 +75,10 @@ const QString kExportHelp =
                    "all.\n"
                    "\n"
                    "  -o FILE               the file to write\n")
-    + kDbHelp + kFormHelp + kFilterHelp;
+    + kDbHelp
+    + QStringLiteral("  --json                JSON rather than CSV (also without it, for a FILE ending in .json)\n"
+                     "  --csv                 CSV, as the upload CSV writes it: the default\n")
+    + kFilterHelp;
 
 // The archive's names: the PC's local date and time first.
 const QRegularExpression kArchiveName(QStringLiteral("^(\\d{8}-\\d{6})(-[A-Za-z0-9_-]+)?\\.raw$"));
