@@ -3,10 +3,12 @@
 #include "devicenode.h"
 #include "jsonschemacheck.h"
 #include "orvixctlprocess.h"
+#include "postgresserver.h"
 #include "rawdatafile.h"
 #include "simframes.h"
 #include "simprocess.h"
 #include "terminalprocess.h"
+#include "teststreams.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -475,6 +477,37 @@ private slots:
                                         "transmit (the scanner's records are erased first)\nTry 'orvixctl transmit "
                                         "--help'.\n"));
         QCOMPARE(loggedFrames(dir.filePath("frames.log")).size(), answer == "y" ? 3 : 0);
+    }
+
+    // A server's socket with its port, in the authority and in the query, reaches the same
+    // database; another port is honoured too, and fails.
+    void postgresSocketUrlForms()
+    {
+        PostgresServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QVERIFY2(server.createDatabase(QStringLiteral("forms"), &error), qPrintable(error));
+        QTemporaryDir dir;
+        const QByteArray stream = "\x02"
+                                  "FORMS001"
+                                  "00001"
+                                  + stamp(24, 5, 17, 8, 0, 0) + "A4006381333931" + kEnd;
+        QVERIFY(putFile(dir.filePath("one.raw"), rawDataFile(stream)));
+        const Orvixctl orvixctl;
+        const QString socket = server.folder();
+        const OrvixctlRun kept = orvixctl.run(
+            {"records", "import", "--db", "postgresql://postgres@:5432/forms?host=" + socket, dir.filePath("one.raw")});
+        QVERIFY2(kept.exitCode == 0, kept.err.constData());
+        for (const QString &url : {"postgresql://postgres@/forms?host=" + socket + "&port=5432",
+                                   "postgresql://postgres@:5432/forms?host=" + socket + "&application_name=forms"}) {
+            const OrvixctlRun count = orvixctl.run({"records", "count", "--by", "scanner", "--db", url});
+            QVERIFY2(count.exitCode == 0, count.err.constData());
+            QCOMPARE(count.out, QByteArray("scanner\tquantity\nFORMS001\t1\n"));
+        }
+        const OrvixctlRun elsewhere =
+            orvixctl.run({"records", "count", "--db", "postgresql://postgres@/forms?host=" + socket + "&port=5433"});
+        QCOMPARE(elsewhere.exitCode, 2);
+        QVERIFY2(elsewhere.err.contains(".s.PGSQL.5433"), elsewhere.err.constData());
     }
 
     // A scanner an hour ahead: its time, the PC's and the drift, then the setting.
