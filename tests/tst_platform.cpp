@@ -51,6 +51,28 @@ private slots:
         QCOMPARE(portDeviceName(13, store), QStringLiteral("/dev/ttyS12"));
     }
 
+    // A store that is there but cannot be read maps no COM number, never a guessed /dev/ttyS<n-1>,
+    // and the port that is given no device fails to open at once.
+    void unreadableStoreMapsNoPort()
+    {
+        struct UnreadableStore : FakeUserStore
+        {
+            QString unreadable() const override { return QStringLiteral("~/.config/x.conf: cannot be read"); }
+        };
+        FakeUserStore readable;
+        readable.setValue("Ports", "COM3", "/dev/ttyUSB0");
+        QCOMPARE(mappedPortDevice(3, readable).value(), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(mappedPortDevice(1, readable).value(), QStringLiteral("/dev/ttyS0"));
+        const UnreadableStore unreadable;
+        const Result<QString> device = mappedPortDevice(1, unreadable);
+        QVERIFY(!device.ok());
+        QCOMPARE(device.failure().message(), QStringLiteral("~/.config/x.conf: cannot be read"));
+
+        QtSerialPort port([](int) { return QString(); });
+        QVERIFY(!port.open());
+        QCOMPARE(port.errorString(), QStringLiteral("no device is known for the port"));
+    }
+
     void userStoreKeepsValuesInItsOwnFile()
     {
         {
