@@ -61,11 +61,11 @@ const CommandLine::Added *CommandLine::find(const QString &name) const
     return nullptr;
 }
 
-QString CommandLine::read(const QStringList &arguments)
+std::optional<QString> CommandLine::read(const QStringList &arguments)
 {
-    QString problem;
+    std::optional<QString> problem;
     const auto found = [&problem](const QString &text) {
-        if (problem.isEmpty())
+        if (!problem)
             problem = text;
     };
     for (qsizetype n = 0; n < arguments.size(); ++n) {
@@ -174,13 +174,13 @@ std::optional<ExitStatus> CommandLine::parse(const QStringList &arguments, int m
         listOptions(minPositional, maxPositional);
         return ExitStatus::Done;
     }
-    const QString problem = read(arguments);
+    const std::optional<QString> problem = read(arguments);
     if (m_helpAsked) {
         cliio::out(m_help.toLocal8Bit());
         return ExitStatus::Done;
     }
-    if (!problem.isEmpty())
-        return usageError(problem);
+    if (problem)
+        return usageError(*problem);
     const qsizetype count = m_positional.size();
     if (count < minPositional)
         return usageError(QStringLiteral("missing argument"));

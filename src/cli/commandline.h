@@ -65,9 +65,9 @@ private:
     };
 
     const Added *find(const QString &name) const;
-    // The first problem with the arguments, empty when they parse; reads on past a problem so
+    // The first problem with the arguments, nothing when they parse; reads on past a problem so
     // that a help flag later on is still seen.
-    QString read(const QStringList &arguments);
+    std::optional<QString> read(const QStringList &arguments);
     QString strayReason(qsizetype index) const;
     void listOptions(int minPositional, int maxPositional) const;
 

@@ -64,16 +64,20 @@ struct Outcome
     const char *meaning;
 };
 constexpr Outcome kOutcomes[] = {
-    {Done, 0, "done"},
-    {Refused, 1, "the scanner refused or answered otherwise than it should (settings diff: the files differ)"},
-    {Usage, 2, "bad usage, a file that cannot be read or is no settings file or upload, or a file or\n"
-               "standard output that cannot be written"},
-    {NoAnswer, 3, "no answer from the scanner"},
-    {PortError, 4, "the port could not be opened"},
-    {Incomplete, 5, "the upload, or the raw data file, holds fewer records than its header counts; what\n"
-                    "came is written, and the scanner must not be erased"},
-    {Stopped, stopsignal::kSecondSignalExit, "stopped by SIGINT or SIGTERM: upload by the first, watch by a second\n"
-                                             "(watch ends with 0 after a first)"},
+    {Done, int(ExitStatus::Done), "done"},
+    {Refused, int(ExitStatus::Refused),
+     "the scanner refused or answered otherwise than it should (settings diff: the files differ)"},
+    {Usage, int(ExitStatus::Usage),
+     "bad usage, a file that cannot be read or is no settings file or upload, or a file or\n"
+     "standard output that cannot be written"},
+    {NoAnswer, int(ExitStatus::NoAnswer), "no answer from the scanner"},
+    {PortError, int(ExitStatus::PortError), "the port could not be opened"},
+    {Incomplete, int(ExitStatus::Incomplete),
+     "the upload, or the raw data file, holds fewer records than its header counts; what\n"
+     "came is written, and the scanner must not be erased"},
+    {Stopped, stopsignal::kSecondSignalExit,
+     "stopped by SIGINT or SIGTERM: upload by the first, watch by a second\n"
+     "(watch ends with 0 after a first)"},
 };
 
 constexpr EnvironmentEntry kEnvironment[] = {
@@ -84,7 +88,7 @@ constexpr EnvironmentEntry kEnvironment[] = {
     {"PGPASSFILE", "the file of PostgreSQL passwords (default ~/.pgpass)"},
     {"PGPASSWORD", "the PostgreSQL password; ~/.pgpass is the safer place for it"},
     {"PGSSLMODE", "and libpq's other variables: what the database URL leaves open"},
-    {"TZ", "the time zone of the times shown, written into files and asked for"},
+    {"TZ", "the time zone of the times shown, written into files and names, and asked for"},
 };
 // clang-format on
 
