@@ -1043,25 +1043,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("storeFile");
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("message");
         const QByteArray unreadable = "orvixctl: @store: cannot be read: file to open is a directory; COM1 cannot "
                                       "be mapped: mend the file, or give the device path\n";
         const QByteArray garbled = "orvixctl: @store: not a settings file; COM2 cannot be mapped: mend the file, or "
                                    "give the device path\n";
         // A folder where the file should be cannot be read, for root too.
-        QTest::newRow("a COM number") << QByteArray() << QStringList{"clock", "--port", "1"} << unreadable;
-        QTest::newRow("several") << QByteArray() << QStringList{"upload", "--port", "/dev/x", "--port", "COM1"}
+        QTest::newRow("a COM number") << QByteArray() << QStringList{"clock", "--port", "1"} << 2 << unreadable;
+        QTest::newRow("several") << QByteArray() << QStringList{"upload", "--port", "/dev/x", "--port", "COM1"} << 2
                                  << unreadable;
-        QTest::newRow("ports --probe") << QByteArray() << QStringList{"ports", "--probe", "1"} << unreadable;
+        QTest::newRow("ports --probe") << QByteArray() << QStringList{"ports", "--probe", "1"} << 2 << unreadable;
         QTest::newRow("not a settings file") << QByteArray("[Ports\nCOM2=/nonexistent/mapped\n")
-                                             << QStringList{"erase", "--yes", "--port", "2"} << garbled;
-        QTest::newRow("a device path") << QByteArray() << QStringList{"clock", "--port", "/nonexistent/ttyX"}
+                                             << QStringList{"erase", "--yes", "--port", "2"} << 2 << garbled;
+        QTest::newRow("a device path") << QByteArray() << QStringList{"clock", "--port", "/nonexistent/ttyX"} << 4
                                        << QByteArray("orvixctl: cannot open /nonexistent/ttyX: no such device\n");
+        QTest::newRow("ports --probe of a device path, its mapping not shown")
+            << QByteArray() << QStringList{"ports", "--probe", "--quiet", "/nonexistent/ttyX"} << 4
+            << QByteArray("orvixctl: @store: cannot be read: file to open is a directory; no COM numbers shown\n");
     }
     void unreadableStoreIsAnError()
     {
         QFETCH(QByteArray, storeFile);
         QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
         QFETCH(QByteArray, message);
         Orvixctl orvixctl;
         const QString store = orvixctl.configHome() + "/Orvix850/Orvix850.conf";
@@ -1074,7 +1079,7 @@ private slots:
         message.replace("@store", QFile::encodeName(store));
         const OrvixctlRun run = orvixctl.run(arguments + QStringList{"--password-file", "-"}, "\n");
         QCOMPARE(run.err, message);
-        QCOMPARE(run.exitCode, message.contains("cannot open") ? 4 : 2);
+        QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, QByteArray());
     }
 

@@ -47,6 +47,14 @@ const QString kHelp =
                    "                        /dev/serial/by-id/ name when it has one; the store's other entries\n"
                    "                        stay as they are\n");
 
+// A store that maps nothing.
+class EmptyStore : public UserStore
+{
+public:
+    QString value(const QString &, const QString &) const override { return {}; }
+    void setValue(const QString &, const QString &, const QString &) override {}
+};
+
 ProbeVerdict verdictOf(const LinkCheckResult &result)
 {
     switch (result.outcome) {
@@ -152,16 +160,27 @@ ExitStatus runPorts(const QStringList &arguments, UserStore &store)
     }
 
     // Devices named are probed alone: the machine's other ports get nothing.
-    QList<PortInfo> ports = line.positional().isEmpty() ? systemPorts(store) : QList<PortInfo>();
-    QList<PortTarget> targets;
-    for (const PortInfo &port : ports)
-        targets.append({port.device, port.device});
+    QList<PortTarget> named;
     for (const QString &given : line.positional()) {
         const Result<PortTarget> target = resolvePort(given, store);
         if (!target.ok())
             return portRefused(line, target.failure());
-        ports.append(portByPath(target.value().device, store));
-        targets.append(target.value());
+        named.append(target.value());
+    }
+    // The mapping shown comes from the store alone: one that cannot be read is said, and maps nothing.
+    const EmptyStore noMappings;
+    const UserStore *mappings = &store;
+    if (const QString why = store.unreadable(); !why.isEmpty()) {
+        cliio::error(why + QStringLiteral("; no COM numbers shown"));
+        mappings = &noMappings;
+    }
+    QList<PortInfo> ports = named.isEmpty() ? systemPorts(*mappings) : QList<PortInfo>();
+    QList<PortTarget> targets;
+    for (const PortInfo &port : ports)
+        targets.append({port.device, port.device});
+    for (const PortTarget &target : named) {
+        ports.append(portByPath(target.device, *mappings));
+        targets.append(target);
     }
     if (!line.isSet(probeOption)) {
         if (ports.isEmpty() && !line.isSet(json))
