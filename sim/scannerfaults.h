@@ -15,4 +15,7 @@ struct ScannerFaults
     // After this many bytes of an upload the line goes away (the scanner is pulled off it);
     // an upload shorter than that is whole and the line stays.
     int hangUpAfterBytes = -1;
+    // The upload never ends: after the stream its records come again and again, without a pause,
+    // until the scanner leaves the cradle.
+    bool endless = false;
 };

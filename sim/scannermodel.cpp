@@ -37,7 +37,33 @@ void ScannerModel::setDocked(bool docked)
     if (!docked) {
         m_schedule.clear();
         m_frame.clear();
+        m_endlessUpload = false;
     }
+}
+
+QByteArray ScannerModel::takeDue(qint64 atMs)
+{
+    QByteArray due = m_schedule.takeDue(atMs);
+    continueEndlessUpload();
+    return due;
+}
+
+void ScannerModel::continueEndlessUpload()
+{
+    // Some tens of kilobytes at a time, so that what waits for the line stays small.
+    constexpr qsizetype kPiece = 32 * 1024;
+    if (!m_endlessUpload || !m_schedule.isEmpty())
+        return;
+    static const ScannerRecord kFiller{QDateTime(QDate(2024, 5, 17), QTime(12, 0)), 'A', "4006381333931"};
+    QByteArray more;
+    while (more.size() < kPiece) {
+        const ScannerRecord &record = m_records.isEmpty() ? kFiller : m_records.at(m_endlessNext++ % m_records.size());
+        more += simframes::timeChars(record.time);
+        more += record.lead;
+        more += record.data;
+        more += ",\r";
+    }
+    m_schedule.add(more, 0);
 }
 
 void ScannerModel::setFullSpeed(bool fullSpeed)
@@ -105,6 +131,10 @@ void ScannerModel::takeFrame(const QByteArray &frame, qint64 atMs, const QDateTi
     }
     const bool hangUp = answer.upload && applyUploadFaults(answer);
     schedule(answer, atMs);
+    if (answer.upload && m_faults.endless) {
+        m_endlessUpload = true;
+        m_endlessNext = 0;
+    }
     if (hangUp)
         m_hangUpAtMs = std::max(m_schedule.lineFreeMs(), atMs + answer.delayMs) + kHangUpDelayMs;
     if (onExchange)

@@ -58,7 +58,7 @@ public:
     // Bytes from the PC, written at atMs on the line's clock while the PC's clock showed pcNow.
     void receive(const QByteArray &bytes, qint64 atMs, const QDateTime &pcNow);
     // What has arrived at the PC by atMs; taken only once.
-    QByteArray takeDue(qint64 atMs) { return m_schedule.takeDue(atMs); }
+    QByteArray takeDue(qint64 atMs);
     std::optional<qint64> nextDueMs() const { return m_schedule.nextDueMs(); }
     bool hasPendingOutput() const { return !m_schedule.isEmpty(); }
     // Whether the line has gone away by atMs (the hang-up fault); nothing is heard after that.
@@ -91,6 +91,8 @@ private:
     // True when the line goes away after this answer.
     bool applyUploadFaults(Answer &answer);
     void schedule(const Answer &answer, qint64 atMs);
+    // The endless upload's next records, queued once the line has taken the ones before.
+    void continueEndlessUpload();
     QByteArray masked(const QByteArray &frame) const;
 
     QByteArray m_password;
@@ -103,6 +105,8 @@ private:
     int m_eraseDelayMs = kDefaultEraseDelayMs;
     bool m_docked = true;
     bool m_cutOnceSpent = false;
+    bool m_endlessUpload = false; // an endless upload is being sent
+    qsizetype m_endlessNext = 0;  // the record it sends next
     std::optional<qint64> m_hangUpAtMs;
 
     QByteArray m_frame;

@@ -1,12 +1,12 @@
-// Collection on the fake port and the fake clock: the rule for a safe erase, the tries and the best
-// of them, the files, the archive and their syncs, the records store's say, the stop.
+// The upload pipeline and collection on the fake port and the fake clock: the rule for a safe erase,
+// every front end's settings, the tries and the best of them, the files, the archive and their
+// syncs, the records store as the stream arrives, empty scanners, the byte limit, the stop.
 #include "collectionrun.h"
 #include "collectionstop.h"
 #include "fakeclock.h"
 #include "fakescannerport.h"
 #include "frames.h"
 #include "heldport.h"
-#include "portupload.h"
 #include "portwatch.h"
 #include "privatedatahome.h"
 #include "qtserialport.h"
@@ -17,9 +17,10 @@
 #include "scannermodel.h"
 #include "stoppableline.h"
 #include "systemclock.h"
+#include "testfiles.h"
 #include "testpty.h"
 #include "uploadrecorder.h"
-#include "verifiederase.h"
+#include "uploadsession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,19 +78,26 @@ struct RecordedTry
 {
     RecordingStart start;
     QByteArray arrived;
-    RecordingEnd end;
+    int blocks = 0; // the calls of arrived()
+    std::optional<RecordingEnd> end;
 };
 
+// A records store played by the test; safe from the ports' threads.
 class ScriptedRecorder : public UploadRecorder
 {
 public:
     QString answer; // empty: committed
-    QList<RecordedTry> recorded;
 
     std::unique_ptr<UploadRecording> begin(const RecordingStart &start) override
     {
-        recorded.append({start, {}, {}});
-        return std::make_unique<Recording>(*this, recorded.size() - 1);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_recorded.append({start, {}, 0, std::nullopt});
+        return std::make_unique<Recording>(*this, m_recorded.size() - 1);
+    }
+    QList<RecordedTry> recorded() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_recorded;
     }
 
 private:
@@ -101,10 +109,16 @@ private:
             , m_index(index)
         {
         }
-        void arrived(QByteArrayView bytes) override { m_recorder.recorded[m_index].arrived += bytes; }
+        void arrived(QByteArrayView bytes) override
+        {
+            const std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+            m_recorder.m_recorded[m_index].arrived += bytes;
+            ++m_recorder.m_recorded[m_index].blocks;
+        }
         Outcome settle(const RecordingEnd &end) override
         {
-            m_recorder.recorded[m_index].end = end;
+            const std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+            m_recorder.m_recorded[m_index].end = end;
             if (m_recorder.answer.isEmpty())
                 return Outcome::success();
             return Failure{Failure::Kind::Unavailable, QString(), m_recorder.answer};
@@ -114,6 +128,24 @@ private:
         ScriptedRecorder &m_recorder;
         qsizetype m_index;
     };
+
+    mutable std::mutex m_mutex;
+    QList<RecordedTry> m_recorded;
+};
+
+// Fails the sync of every file in one folder: the archive copy's name has the time in it.
+struct FolderSyncFails : RecordingDiskSync
+{
+    QString folder;
+    bool syncFile(const QString &path, QString *error) override
+    {
+        if (QFileInfo(path).absolutePath() == folder) {
+            calls << QStringLiteral("file ") + path;
+            *error = QStringLiteral("no");
+            return false;
+        }
+        return RecordingDiskSync::syncFile(path, error);
+    }
 };
 
 // The byte count of the stream up to and with its nth record terminator.
@@ -125,7 +157,8 @@ int bytesThroughRecord(const QByteArray &stream, int n)
     return int(at);
 }
 
-// One scanner on one port, and the job that collects it into a folder of the test's own.
+// One scanner on one port, and the job that collects it into a folder of the test's own, as the
+// front end would (orvixctl upload unless told otherwise), with an erase asked for.
 struct Cradle
 {
     PrivateDataHome home;
@@ -138,30 +171,31 @@ struct Cradle
     UploadJob job;
     PortTarget target{QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"), 1};
     HeldLine line = heldLine(port);
-    int exchanges = 0;
+    QStringList notes; // what the scanner made of each frame
 
-    explicit Cradle(int records)
+    explicit Cradle(int records, FrontEnd frontEnd = FrontEnd::UploadCommand, bool eraseAfter = true)
     {
         model.setFullSpeed(true);
         model.setRecords(recordgenerator::generate(records, clock.now()));
-        model.onExchange = [this](const QByteArray &, const QByteArray &, const QString &) { ++exchanges; };
+        model.onExchange = [this](const QByteArray &, const QByteArray &, const QString &note) { notes << note; };
+        job.setUpFor(frontEnd, eraseAfter);
         job.password = frames::filledPassword({});
-        job.folderOutputs = FolderOutputs::of(folder.path(), false, false);
+        // The upload page writes no files of its own.
+        if (frontEnd != FrontEnd::UploadPage)
+            job.folderOutputs = FolderOutputs::of(folder.path(), false, false);
         job.archiveFolder = QDir(home.dataHome()).filePath(QStringLiteral("archive"));
-        job.syncWrites = true;
         job.diskSync = &sync;
         job.listener = &events;
     }
 
-    PortUploadResult upload(const QList<UploadTarget> &targets = {})
+    SessionResult collect(const QList<UploadTarget> &targets = {})
     {
-        return uploadOn(line, clock, UploadRequest{target, targets}, job);
-    }
-    EraseAfterUpload erase(const PortUploadResult &result)
-    {
-        return eraseAfterUpload(line, clock, target, result.grounds, job);
+        return UploadSession(line, clock, UploadRequest{target, targets}, job).run();
     }
     bool erased() const { return model.records().isEmpty(); }
+    bool eraseSent() const { return notes.contains(QStringLiteral("erase")); }
+    QStringList archived() const { return QDir(job.archiveFolder).entryList(QDir::Files | QDir::System); }
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::System); }
 };
 
 // Standard output into a regular file while it lives, as a shell's "> FILE" makes it.
@@ -202,6 +236,8 @@ EraseGrounds safeGrounds()
 
 Q_DECLARE_METATYPE(EraseGrounds)
 Q_DECLARE_METATYPE(Serving)
+Q_DECLARE_METATYPE(FrontEnd)
+Q_DECLARE_METATYPE(ExitStatus)
 
 class TestCollect : public QObject
 {
@@ -264,6 +300,16 @@ private slots:
         g.verdict = {};
         QTest::newRow("no upload") << g << QStringLiteral("nothing was uploaded");
         g = safeGrounds();
+        g.verdict = {Completeness::Complete, 0, 0};
+        QTest::newRow("an empty scanner") << g << QStringLiteral("the scanner holds no records");
+        g = safeGrounds();
+        g.verdict = {Completeness::Complete, 0, 3};
+        QTest::newRow("records beyond a count of none") << g << QString();
+        g = safeGrounds();
+        g.beyondLimit = 4096;
+        QTest::newRow("beyond the byte limit, whole by its count")
+            << g << QStringLiteral("not an upload: more than 4096 bytes");
+        g = safeGrounds();
         g.targetsWritten = false;
         QTest::newRow("a file not written") << g << QStringLiteral("not every file could be written");
         g = safeGrounds();
@@ -288,20 +334,139 @@ private slots:
         QCOMPARE(decision.mayErase(), reason.isEmpty());
     }
 
+    // Every front end's settings of the one pipeline, through the same cases: an erase asked or
+    // not, a records store or none, one that refuses, a sync that fails, a stop before the erase,
+    // a cut line. The session alone decides the erase; the upload page never erases by itself,
+    // but the session's answer to "may it be erased now?" is the same rule.
+    void frontEnds_data()
+    {
+        QTest::addColumn<FrontEnd>("frontEnd");
+        QTest::addColumn<bool>("eraseAfter");
+        QTest::addColumn<QString>("store");   // "none", "takes", "refuses"
+        QTest::addColumn<QString>("trouble"); // "", "archive sync", "stop", "cut"
+        QTest::addColumn<QString>("rule");    // the erase rule's answer afterwards; empty: it may
+        QTest::addColumn<ExitStatus>("status");
+        QTest::addColumn<int>("stored"); // -1 null, else false or true
+        QTest::addColumn<bool>("synced");
+        const std::pair<FrontEnd, const char *> frontEnds[] = {{FrontEnd::UploadCommand, "upload"},
+                                                               {FrontEnd::Watch, "watch"},
+                                                               {FrontEnd::CollectionPage, "collection"},
+                                                               {FrontEnd::UploadPage, "upload page"}};
+        for (const auto &[frontEnd, name] : frontEnds) {
+            // The page syncs its archive copy always: its user may erase next.
+            const bool page = frontEnd == FrontEnd::UploadPage;
+            auto row = [&](const char *what) { return &(QTest::addRow("%s: %s", name, what) << frontEnd); };
+            *row("complete, erase asked") << true << "takes"
+                                          << "" << QString() << ExitStatus::Done << 1 << true;
+            // Nothing synced: the rule would not let it be erased now.
+            *row("complete, no erase asked")
+                << false << "takes"
+                << "" << (page ? QString() : QStringLiteral("the archive copy could not be synced to the disk"))
+                << ExitStatus::Done << 1 << page;
+            *row("no records store") << true << "none"
+                                     << "" << QString() << ExitStatus::Done << -1 << true;
+            *row("a store that refuses") << true << "refuses"
+                                         << ""
+                                         << "the records store did not take the upload: disk full" << ExitStatus::Done
+                                         << 0 << true;
+            *row("the archive copy not synced")
+                << true << "takes"
+                << "archive sync"
+                << "the archive copy could not be synced to the disk" << ExitStatus::Done << 1 << true;
+            *row("stopped before the erase") << true << "takes"
+                                             << "stop"
+                                             << "the collection was stopped" << ExitStatus::Stopped << 1 << true;
+            *row("a cut line") << true << "takes"
+                               << "cut"
+                               << "the upload is incomplete (40 of 60 records)" << ExitStatus::Incomplete << 1 << true;
+        }
+    }
+    void frontEnds()
+    {
+        QFETCH(FrontEnd, frontEnd);
+        QFETCH(bool, eraseAfter);
+        QFETCH(QString, store);
+        QFETCH(QString, trouble);
+        QFETCH(QString, rule);
+        QFETCH(ExitStatus, status);
+        QFETCH(int, stored);
+        QFETCH(bool, synced);
+        Cradle cradle(60, frontEnd, eraseAfter);
+        const bool page = frontEnd == FrontEnd::UploadPage;
+        ScriptedRecorder recorder;
+        if (store != QLatin1String("none"))
+            cradle.job.recorder = &recorder;
+        if (store == QLatin1String("refuses"))
+            recorder.answer = QStringLiteral("disk full");
+        FolderSyncFails archiveSyncFails;
+        if (trouble == QLatin1String("archive sync")) {
+            archiveSyncFails.folder = QFileInfo(cradle.job.archiveFolder).absoluteFilePath();
+            cradle.job.diskSync = &archiveSyncFails;
+        }
+        CollectionStop stop;
+        cradle.job.stop = &stop;
+        if (trouble == QLatin1String("stop")) {
+            cradle.events.onEvent = [&stop](const CollectEvent &event) {
+                if (event.kind == CollectEvent::Kind::Kept)
+                    stop.request();
+            };
+        }
+        if (trouble == QLatin1String("cut"))
+            cradle.model.faults().cutAfterBytes = bytesThroughRecord(cradle.model.uploadStream(), 40);
+
+        UploadSession session(cradle.line, cradle.clock, UploadRequest{cradle.target, {}}, cradle.job);
+        const SessionResult result = session.run();
+
+        QCOMPARE(session.mayErase().reason, rule);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.stored.has_value(), stored >= 0);
+        if (result.stored)
+            QCOMPARE(*result.stored, stored == 1);
+        const bool sessionErases = eraseAfter && !page;
+        QCOMPARE(result.erased.has_value(), sessionErases);
+        const bool erases = sessionErases && rule.isEmpty();
+        QCOMPARE(result.erased.value_or(false), erases);
+        QCOMPARE(result.notErased, sessionErases ? rule : QString());
+        QCOMPARE(cradle.eraseSent(), erases);
+        QCOMPARE(cradle.erased(), erases);
+        const RecordingDiskSync &syncs = trouble == QLatin1String("archive sync") ? archiveSyncFails : cradle.sync;
+        QCOMPARE(!syncs.calls.isEmpty(), synced);
+        // Every try is archived and recorded, incomplete ones among them.
+        const int tries = trouble == QLatin1String("cut") ? 1 + cradle.job.retries : 1;
+        QCOMPARE(cradle.archived().size(), tries);
+        QCOMPARE(recorder.recorded().size(), store == QLatin1String("none") ? 0 : tries);
+        for (const RecordedTry &recorded : recorder.recorded())
+            QCOMPARE(recorded.end->verdict.complete(), trouble != QLatin1String("cut"));
+        // The page keeps its files itself; the others get the folder's raw file.
+        QCOMPARE(cradle.files().size(), page ? 0 : 1);
+        // The event of the end says the same.
+        const QList<CollectEvent> finished = cradle.events.of(CollectEvent::Kind::Finished);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().status, status);
+        QCOMPARE(finished.first().erased, erases);
+        QCOMPARE(finished.first().stored, result.stored);
+        QCOMPARE(finished.first().eraseAsked, sessionErases);
+        QCOMPARE(finished.first().statusReason, result.reason);
+    }
+
     // The files, the archive copy and their folders are synced before the erase, and only then.
     void completeUploadSyncedThenErased()
     {
         Cradle cradle(19);
-        const PortUploadResult result = cradle.upload();
+        QStringList syncedBeforeTheErase;
+        cradle.events.onEvent = [&](const CollectEvent &event) {
+            if (event.kind == CollectEvent::Kind::Erasing)
+                syncedBeforeTheErase = cradle.sync.calls;
+        };
+        const SessionResult result = cradle.collect();
         QCOMPARE(result.status, ExitStatus::Done);
         QVERIFY(result.verdict.complete());
         QCOMPARE(result.written.size(), 1);
         const QString raw = result.written.first();
-        QCOMPARE(cradle.sync.calls,
+        QCOMPARE(syncedBeforeTheErase,
                  (QStringList{"file " + result.archive, "folder " + QFileInfo(result.archive).absolutePath(),
                               "file " + raw, "folder " + QFileInfo(raw).absolutePath()}));
-        const EraseAfterUpload erase = cradle.erase(result);
-        QVERIFY2(erase.erased, qPrintable(erase.whyNot));
+        QVERIFY2(result.erased.value_or(false), qPrintable(result.notErased));
         QVERIFY(cradle.erased());
         QCOMPARE(cradle.events.of(CollectEvent::Kind::Erased).size(), 1);
     }
@@ -309,13 +474,12 @@ private slots:
     // A header whose count holds a 9: the count is read whole, and the upload is complete.
     void headerCountWithANine()
     {
-        Cradle cradle(19);
+        Cradle cradle(19, FrontEnd::UploadCommand, false);
         const QByteArray stream = cradle.model.uploadStream();
         QCOMPARE(stream.mid(9, 5), QByteArray("00019"));
-        const PortUploadResult result = cradle.upload();
+        const SessionResult result = cradle.collect();
         QCOMPARE(result.verdict.headerCount, 19);
         QVERIFY(result.verdict.complete());
-        QVERIFY(result.grounds.archiveSynced);
     }
 
     void syncFailureKeepsTheRecords_data()
@@ -341,6 +505,7 @@ private slots:
         // The names are known only once made: fail by kind, as the recording sync sees them.
         const QString archiveFolder = cradle.job.archiveFolder;
         QList<UploadTarget> targets;
+        FolderSyncFails archiveFails;
         if (failing == QLatin1String("standard output")) {
             cradle.job.folderOutputs = {};
             cradle.sync.failing << failing;
@@ -355,41 +520,21 @@ private slots:
         } else if (failing == QLatin1String("archive folder")) {
             QDir().mkpath(archiveFolder);
             cradle.sync.failing << QFileInfo(archiveFolder).absoluteFilePath();
-        }
-        if (failing == QLatin1String("archive")) {
-            // The archive copy's name has the time in it: fail the one file in that folder.
-            struct ArchiveFails : RecordingDiskSync
-            {
-                QString folder;
-                bool syncFile(const QString &path, QString *error) override
-                {
-                    if (QFileInfo(path).absolutePath() == folder) {
-                        *error = QStringLiteral("no");
-                        return false;
-                    }
-                    return RecordingDiskSync::syncFile(path, error);
-                }
-            } archiveFails;
+        } else if (failing == QLatin1String("archive")) {
             archiveFails.folder = QFileInfo(archiveFolder).absoluteFilePath();
-            QDir().mkpath(archiveFolder);
             cradle.job.diskSync = &archiveFails;
-            const PortUploadResult result = cradle.upload(targets);
-            const EraseAfterUpload erase = cradle.erase(result);
-            QVERIFY(!erase.erased);
-            QCOMPARE(erase.whyNot, reason);
-            QVERIFY(!cradle.erased());
-            return;
         }
         std::optional<StandardOutputInto> output;
         if (failing == QLatin1String("standard output"))
             output.emplace(cradle.folder.filePath("out.txt"));
-        const PortUploadResult result = cradle.upload(targets);
+        const SessionResult result = cradle.collect(targets);
         output.reset();
-        if (!failing.startsWith(QLatin1String("archive")))
-            QCOMPARE(result.status, ExitStatus::Usage);
-        const EraseAfterUpload erase = cradle.erase(result);
-        QVERIFY(!erase.erased);
-        QCOMPARE(erase.whyNot, reason);
+        // A file that is not on the disk is an output error; the archive copy's leaves the status.
+        QCOMPARE(result.status,
+                 failing.startsWith(QLatin1String("archive")) ? ExitStatus::Done : ExitStatus::OutputError);
+        QCOMPARE(result.erased, std::optional<bool>(false));
+        QCOMPARE(result.notErased, reason);
+        QVERIFY(!cradle.eraseSent());
         QVERIFY(!cradle.erased());
         QVERIFY2(cradle.events.problems().join('\n').contains("could not be synced to the disk"),
                  qPrintable(cradle.events.problems().join('\n')));
@@ -406,7 +551,7 @@ private slots:
             if (event.kind == CollectEvent::Kind::Retrying)
                 cradle.model.faults().cutAfterBytes = bytesThroughRecord(stream, 100);
         };
-        const PortUploadResult result = cradle.upload();
+        const SessionResult result = cradle.collect();
         QCOMPARE(cradle.events.of(CollectEvent::Kind::TryEnded).size(), 2);
         QCOMPARE(cradle.events.of(CollectEvent::Kind::TryEnded).at(1).records, 100);
         QCOMPARE(result.tryNumber, 1);
@@ -414,7 +559,8 @@ private slots:
         QCOMPARE(result.verdict.headerCount, 500);
         QCOMPARE(result.status, ExitStatus::Incomplete);
         QVERIFY(result.written.first().endsWith("-partial.raw"));
-        QVERIFY(!cradle.erase(result).erased);
+        QVERIFY(!result.erased.value_or(true));
+        QVERIFY(!cradle.eraseSent());
         QVERIFY(!cradle.erased());
     }
 
@@ -434,16 +580,90 @@ private slots:
                 cradle.port.fail();
             }
         };
-        const PortUploadResult result = cradle.upload();
+        const SessionResult result = cradle.collect();
         QVERIFY(lost);
         QCOMPARE(result.bytes, size);
         QVERIFY(result.verdict.isUpload());
         QVERIFY(!result.verdict.complete());
-        const EraseAfterUpload erase = cradle.erase(result);
-        QVERIFY(!erase.erased);
-        QVERIFY2(erase.whyNot.startsWith("the upload is incomplete"), qPrintable(erase.whyNot));
+        QVERIFY(!result.erased.value_or(true));
+        QVERIFY2(result.notErased.startsWith("the upload is incomplete"), qPrintable(result.notErased));
         QVERIFY(!cradle.erased());
         QVERIFY2(cradle.events.problems().join('\n').contains(": the line was lost during the upload ("),
+                 qPrintable(cradle.events.problems().join('\n')));
+    }
+
+    // Each try is recorded as it comes: begun at its first bytes, every block handed over before the
+    // next one comes, settled at its end with the tries so far; one session for all of them.
+    void recordsEveryTryAsItComes()
+    {
+        Cradle cradle(400);
+        cradle.model.setFullSpeed(false);
+        const QByteArray stream = cradle.model.uploadStream();
+        cradle.model.faults().cutOnceAfterBytes = bytesThroughRecord(stream, 150);
+        cradle.job.retries = 1;
+        ScriptedRecorder recorder;
+        cradle.job.recorder = &recorder;
+        int behind = 0;
+        cradle.events.onEvent = [&](const CollectEvent &event) {
+            if (event.kind == CollectEvent::Kind::UploadProgress
+                && (recorder.recorded().isEmpty() || recorder.recorded().last().arrived.size() != event.bytes))
+                ++behind;
+        };
+        const SessionResult result = cradle.collect();
+        QCOMPARE(behind, 0);
+        const QList<RecordedTry> recorded = recorder.recorded();
+        QCOMPARE(recorded.size(), 2);
+        QCOMPARE(recorded.at(0).start.session, recorded.at(1).start.session);
+        QVERIFY(!recorded.at(0).start.session.isEmpty());
+        const QStringList archived = cradle.archived();
+        for (int n = 0; n < 2; ++n) {
+            const RecordedTry &one = recorded.at(n);
+            QCOMPARE(one.start.port, QStringLiteral("COM1"));
+            QCOMPARE(one.start.tryNumber, n + 1);
+            QVERIFY(one.start.pcTime.isValid());
+            QVERIFY2(one.blocks > 1, qPrintable(QString::number(one.blocks)));
+            QCOMPARE(one.arrived, one.end->stream);
+            QCOMPARE(one.end->triesMade, n + 1);
+            QVERIFY(QFileInfo::exists(one.end->archive));
+            QVERIFY(archived.contains(QFileInfo(one.end->archive).fileName()));
+        }
+        QVERIFY(!recorded.at(0).end->verdict.complete());
+        QCOMPARE(recorded.at(0).end->stream, stream.left(bytesThroughRecord(stream, 150)));
+        QVERIFY(recorded.at(1).end->verdict.complete());
+        QCOMPARE(recorded.at(1).end->stream, stream);
+        QCOMPARE(result.tryNumber, 2);
+        QCOMPARE(result.stored, std::optional<bool>(true));
+        QVERIFY(result.erased.value_or(false));
+    }
+
+    // A line that sends without end: the upload stops at the byte limit, keeps what came up to it
+    // as partial, is not tried again, and is never erased, also when its count is met.
+    void anUploadBeyondTheLimit()
+    {
+        Cradle cradle(20);
+        cradle.model.faults().endless = true;
+        cradle.job.byteLimit = 5000;
+        cradle.job.retries = 2;
+        ScriptedRecorder recorder;
+        cradle.job.recorder = &recorder;
+        const SessionResult result = cradle.collect();
+        QCOMPARE(result.outcome, UploadOutcome::TooLong);
+        QCOMPARE(result.bytes, 5000);
+        QVERIFY(result.verdict.terminators > 20);
+        QVERIFY(!result.verdict.complete());
+        QCOMPARE(result.status, ExitStatus::Incomplete);
+        QCOMPARE(result.notErased, QStringLiteral("not an upload: more than 5000 bytes"));
+        QVERIFY(!cradle.eraseSent());
+        QCOMPARE(cradle.events.of(CollectEvent::Kind::TryEnded).size(), 1);
+        const QStringList archived = cradle.archived();
+        QCOMPARE(archived.size(), 1);
+        QVERIFY2(archived.first().endsWith("-partial.raw"), qPrintable(archived.first()));
+        QCOMPARE(QFileInfo(QDir(cradle.job.archiveFolder).filePath(archived.first())).size(), 5000 + 2);
+        QVERIFY(result.written.first().endsWith("-partial.raw"));
+        QCOMPARE(recorder.recorded().size(), 1);
+        QVERIFY(!recorder.recorded().first().end->verdict.complete());
+        QVERIFY2(cradle.events.problems().join('\n').contains(
+                     "COM1: not an upload: more than 5000 bytes; what came is in " + result.written.first()),
                  qPrintable(cradle.events.problems().join('\n')));
     }
 
@@ -453,49 +673,200 @@ private slots:
         Cradle cradle(30);
         CollectionStop stop;
         cradle.job.stop = &stop;
-        const PortUploadResult result = cradle.upload();
+        cradle.events.onEvent = [&stop](const CollectEvent &event) {
+            if (event.kind == CollectEvent::Kind::Kept)
+                stop.request();
+        };
+        const SessionResult result = cradle.collect();
         QVERIFY(result.verdict.complete());
-        stop.request();
-        const int before = cradle.exchanges;
-        const EraseAfterUpload erase = cradle.erase(result);
-        QVERIFY(!erase.erased);
-        QCOMPARE(erase.whyNot, QStringLiteral("the collection was stopped"));
-        QCOMPARE(cradle.exchanges, before);
+        QCOMPARE(result.erased, std::optional<bool>(false));
+        QCOMPARE(result.notErased, QStringLiteral("the collection was stopped"));
+        QCOMPARE(result.status, ExitStatus::Stopped);
+        QVERIFY(!cradle.eraseSent());
         QVERIFY(!cradle.erased());
     }
 
-    void recordsStore_data()
+    // What the upload came to is the status the front ends report: the watch's event has the
+    // same status as orvixctl upload's exit (a refused password and a strange answer are refused).
+    void statusFromTheOutcome_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<ExitStatus>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("complete") << "" << ExitStatus::Done << QString();
+        QTest::newRow("wrong password") << "password" << ExitStatus::Refused
+                                        << "COM1 (/dev/ttyS0): the scanner refused the password";
+        QTest::newRow("garbage") << "garbage" << ExitStatus::Refused
+                                 << "COM1 (/dev/ttyS0): the scanner answered the login with neither ACK nor NAK";
+        QTest::newRow("silent") << "silent" << ExitStatus::NoAnswer
+                                << "COM1 (/dev/ttyS0): no answer from the scanner (is it connected and switched on?)";
+        QTest::newRow("cut") << "cut" << ExitStatus::Incomplete << "";
+    }
+    void statusFromTheOutcome()
+    {
+        QFETCH(QString, fault);
+        QFETCH(ExitStatus, status);
+        QFETCH(QString, reason);
+        Cradle cradle(10, FrontEnd::Watch);
+        cradle.job.retries = 0;
+        if (fault == QLatin1String("password"))
+            cradle.model.setPassword("other");
+        cradle.model.faults().garbage = fault == QLatin1String("garbage");
+        cradle.model.faults().silent = fault == QLatin1String("silent");
+        if (fault == QLatin1String("cut"))
+            cradle.model.faults().cutAfterBytes = 100;
+        const SessionResult result = cradle.collect();
+        QCOMPARE(result.status, status);
+        if (fault == QLatin1String("cut"))
+            QVERIFY2(result.reason.startsWith("COM1: incomplete: "), qPrintable(result.reason));
+        else
+            QCOMPARE(result.reason, reason);
+        const CollectEvent finished = cradle.events.of(CollectEvent::Kind::Finished).value(0);
+        QCOMPARE(finished.status, status);
+        QCOMPARE(finished.statusReason, result.reason);
+        QCOMPARE(finished.uploaded, fault.isEmpty() || fault == QLatin1String("cut"));
+        if (!reason.isEmpty())
+            QVERIFY(cradle.events.problems().contains(reason));
+    }
+
+    // At the cradle an empty scanner is left alone each time it is docked: no files, no archive
+    // copy, no record, no erase; the event says it was empty. orvixctl upload still writes it.
+    void anEmptyScannerIsLeftAlone_data()
+    {
+        QTest::addColumn<FrontEnd>("frontEnd");
+        QTest::addColumn<bool>("leftAlone");
+        QTest::newRow("watch") << FrontEnd::Watch << true;
+        QTest::newRow("collection") << FrontEnd::CollectionPage << true;
+        QTest::newRow("upload") << FrontEnd::UploadCommand << false;
+    }
+    void anEmptyScannerIsLeftAlone()
+    {
+        QFETCH(FrontEnd, frontEnd);
+        QFETCH(bool, leftAlone);
+        Cradle cradle(0, frontEnd);
+        ScriptedRecorder recorder;
+        cradle.job.recorder = &recorder;
+        const QByteArray stream = cradle.model.uploadStream();
+        QCOMPARE(stream.size(), 14);
+        for (int docked = 1; docked <= 2; ++docked) {
+            const SessionResult result = cradle.collect();
+            QCOMPARE(result.status, ExitStatus::Done);
+            QCOMPARE(result.empty, leftAlone);
+            QCOMPARE(result.erased, std::optional<bool>(false));
+            QCOMPARE(result.notErased, QStringLiteral("the scanner holds no records"));
+            QCOMPARE(cradle.events.of(CollectEvent::Kind::Finished).last().empty, leftAlone);
+        }
+        QVERIFY(!cradle.eraseSent());
+        QCOMPARE(cradle.archived().size(), leftAlone ? 0 : 2);
+        QCOMPARE(cradle.files().size(), leftAlone ? 0 : 2);
+        QCOMPARE(recorder.recorded().size(), leftAlone ? 0 : 2);
+    }
+
+    // The watch and its store: one that refuses keeps the scanner's records, and says why; an
+    // incomplete upload reaches the store as such; the port goes on being watched.
+    void watchWithTheStore_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("erased");
-        QTest::newRow("committed") << QString() << true;
-        QTest::newRow("refused") << QStringLiteral("disk full") << false;
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("takes it") << "" << false;
+        QTest::newRow("refuses") << "disk full" << false;
+        QTest::newRow("takes an incomplete one") << "" << true;
     }
-    // The store hears the chosen try with its archive copy before any erase; its refusal keeps the records.
-    void recordsStore()
+    void watchWithTheStore()
     {
         QFETCH(QString, answer);
-        QFETCH(bool, erased);
-        Cradle cradle(25);
+        QFETCH(bool, cut);
+        Cradle cradle(25, FrontEnd::Watch);
+        cradle.job.retries = 0;
         ScriptedRecorder recorder;
         recorder.answer = answer;
         cradle.job.recorder = &recorder;
-        const PortUploadResult result = cradle.upload();
-        QCOMPARE(recorder.recorded.size(), 1);
-        const RecordedTry &told = recorder.recorded.first();
-        QCOMPARE(told.start.port, QStringLiteral("COM1"));
-        QCOMPARE(told.start.tryNumber, 1);
-        QCOMPARE(told.arrived, cradle.model.uploadStream());
-        QCOMPARE(told.end.stream, cradle.model.uploadStream());
-        QVERIFY(told.end.verdict.complete());
-        QCOMPARE(told.end.archive, result.archive);
-        QVERIFY(QFileInfo::exists(told.end.archive));
-        QCOMPARE(told.end.pcTime.isValid(), true);
-        const EraseAfterUpload erase = cradle.erase(result);
-        QCOMPARE(erase.erased, erased);
-        QCOMPARE(cradle.erased(), erased);
-        if (!erased)
-            QCOMPARE(erase.whyNot, QStringLiteral("the records store did not take the upload: disk full"));
+        if (cut)
+            cradle.model.faults().cutAfterBytes = bytesThroughRecord(cradle.model.uploadStream(), 10);
+        CollectionStop stop;
+        cradle.job.stop = &stop;
+        cradle.events.onEvent = [&stop](const CollectEvent &event) {
+            if (event.kind == CollectEvent::Kind::Finished)
+                stop.request();
+        };
+        const ExitStatus status = PortWatch(cradle.line, cradle.clock, cradle.target, cradle.job, {}).run();
+        QCOMPARE(status, ExitStatus::Done);
+        const CollectEvent finished = cradle.events.of(CollectEvent::Kind::Finished).value(0);
+        const bool erases = answer.isEmpty() && !cut;
+        QCOMPARE(cradle.eraseSent(), erases);
+        QCOMPARE(finished.erased, erases);
+        QCOMPARE(finished.stored, std::optional<bool>(answer.isEmpty()));
+        QCOMPARE(recorder.recorded().size(), 1);
+        QCOMPARE(recorder.recorded().first().end->verdict.complete(), !cut);
+        if (!answer.isEmpty()) {
+            QCOMPARE(finished.reason, QStringLiteral("the records store did not take the upload: disk full"));
+            QVERIFY(cradle.events.problems().contains(
+                QStringLiteral("the upload could not be kept in the records database: disk full")));
+        }
+    }
+
+    // A folder the files cannot be written into fails the port for good: the watch ends with the
+    // output error, and says why; nothing is erased.
+    void aFolderThatCannotBeWrittenFailsThePort()
+    {
+        Cradle cradle(12, FrontEnd::Watch);
+        // A file where the folder should be: not even root writes into it.
+        const QString notAFolder = cradle.folder.filePath("plain");
+        QFile plain(notAFolder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        cradle.job.folderOutputs = FolderOutputs::of(notAFolder, false, false);
+        const ExitStatus status = PortWatch(cradle.line, cradle.clock, cradle.target, cradle.job, {}).run();
+        QCOMPARE(status, ExitStatus::OutputError);
+        QCOMPARE(exitCode(status), 2);
+        const QList<CollectEvent> failed = cradle.events.of(CollectEvent::Kind::Failed);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().status, ExitStatus::OutputError);
+        QVERIFY2(failed.first().reason.startsWith(notAFolder + ": cannot be written: "),
+                 qPrintable(failed.first().reason));
+        const CollectEvent finished = cradle.events.of(CollectEvent::Kind::Finished).value(0);
+        QCOMPARE(finished.status, ExitStatus::OutputError);
+        QVERIFY(finished.files.isEmpty());
+        QVERIFY(!cradle.eraseSent());
+        QVERIFY(!cradle.port.isOpen());
+    }
+
+    // Names the program makes up in a folder are never followed: links planted at the next names
+    // (one dangling) are passed over for the next free name, and what they point at stays as it was.
+    void plantedLinksAreNeverFollowed()
+    {
+        Cradle cradle(8, FrontEnd::Watch);
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim");
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+        file.close();
+        // The fake clock's time at the upload: the login, the link check and the silence come first.
+        QDateTime when = cradle.clock.now();
+        QStringList planted;
+        for (int second = 0; second < 20; ++second, when = when.addSecs(1)) {
+            const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            const QString base = cradle.folder.filePath("COM1-ORVIX001-" + stamp);
+            QVERIFY(QFile::link(victim, base + ".raw"));
+            QVERIFY(QFile::link(outside.filePath("absent-" + stamp), base + "-2.raw"));
+            QDir().mkpath(cradle.job.archiveFolder);
+            QVERIFY(QFile::link(outside.filePath("archived-" + stamp),
+                                QDir(cradle.job.archiveFolder).filePath(stamp + "-ORVIX001.raw")));
+            planted << base;
+        }
+        const QByteArray stream = cradle.model.uploadStream();
+        const SessionResult result = cradle.collect();
+        QCOMPARE(result.status, ExitStatus::Done);
+        QVERIFY2(result.written.first().endsWith("-3.raw"), qPrintable(result.written.first()));
+        QVERIFY(!QFileInfo(result.written.first()).isSymLink());
+        QVERIFY2(result.archive.endsWith("-ORVIX001-2.raw"), qPrintable(result.archive));
+        QVERIFY(!QFileInfo(result.archive).isSymLink());
+        QCOMPARE(fileBytes(result.archive), stream + "\r\n");
+        QCOMPARE(fileBytes(result.written.first()), stream + "\r\n");
+        QCOMPARE(fileBytes(victim), QByteArray("mine"));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"victim"});
+        QVERIFY(result.erased.value_or(false));
     }
 
     // Several ports at once; a stop in the middle of one upload ends every port, and that upload
@@ -519,14 +890,14 @@ private slots:
         EventLog events;
         UploadJob job;
         job.password = frames::filledPassword({});
+        job.setUpFor(FrontEnd::Watch, true);
         job.folderOutputs = FolderOutputs::of(folder.path(), false, false);
         job.archiveFolder = QDir(home.dataHome()).filePath(QStringLiteral("archive"));
-        job.syncWrites = true;
         job.listener = &events;
         QList<PortTarget> ports;
         for (int i = 0; i < kPorts; ++i)
             ports.append({QStringLiteral("COM%1").arg(i + 1), QStringLiteral("/dev/ttyS%1").arg(i), i + 1});
-        CollectionRun run(ports, job, WatchSettings{2000, true}, [&](const PortTarget &target) {
+        CollectionRun run(ports, job, WatchSettings{2000}, [&](const PortTarget &target) {
             auto clock = std::make_unique<FakeClock>();
             if (target.comNumber == 3) {
                 clock->onWait = [&] {

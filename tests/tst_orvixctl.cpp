@@ -789,9 +789,15 @@ private slots:
                                << QJsonObject{{"command", "erase"}, {"erased", false}};
         QTest::newRow("transmit") << QStringList{"transmit", kDefaults, "--yes", "--json", "--port", port} << 4
                                   << QJsonObject{{"command", "transmit"}, {"status", "port-error"}};
-        QTest::newRow("upload")
-            << QStringList{"upload", "--json", "--port", port, "--raw", "@a.raw", "--erase-after"} << 4
-            << QJsonObject{{"command", "upload"}, {"records", 0}, {"files", QJsonArray{}}, {"erased", false}};
+        QTest::newRow("upload") << QStringList{"upload", "--json", "--port", port, "--raw", "@a.raw", "--erase-after"}
+                                << 4
+                                << QJsonObject{{"command", "upload"},
+                                               {"records", QJsonValue::Null},
+                                               {"headerCount", QJsonValue::Null},
+                                               {"files", QJsonValue::Null},
+                                               {"archive", QJsonValue::Null},
+                                               {"try", QJsonValue::Null},
+                                               {"erased", false}};
         QTest::newRow("quiet leaves the JSON")
             << QStringList{"clock", "--quiet", "--json", "--port", port} << 4 << QJsonObject{{"command", "clock"}};
     }
@@ -810,6 +816,9 @@ private slots:
         QCOMPARE(summary.value("port").toString(), dir.filePath("ttyMissing"));
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QVERIFY2(summary.value(it.key()) == it.value(), qPrintable(it.key()));
+        // Why, in the words of standard error.
+        const QString reason = summary.value("reason").toString();
+        QVERIFY2(reason.contains("no such device") && run.err.contains(reason.toLocal8Bit()), qPrintable(reason));
     }
 
     // Every command says an unknown option alike, before it reads a file or opens a port.

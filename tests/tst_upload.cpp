@@ -6,6 +6,7 @@
 #include "menuitems.h"
 #include "recordstore.h"
 #include "storelocation.h"
+#include "storerecorder.h"
 #include "testfiles.h"
 #include "uploadpage.h"
 #include "uploadverdict.h"
@@ -21,6 +22,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 Q_DECLARE_METATYPE(MsgIcon)
 
@@ -68,6 +74,62 @@ int pixels(int twips)
 {
     return qRound(twips / 15.0);
 }
+
+// A records store that commits only when it is let go, 20 s at most, as one held locked by
+// another program does; it keeps what it was told.
+class SlowRecorder : public UploadRecorder
+{
+public:
+    static constexpr std::chrono::seconds kLongest{20};
+
+    RecordingStart start;
+    QByteArray arrived;
+    RecordingEnd end;
+    QThread *settledOn = nullptr;
+    bool timedOut = false;
+
+    std::unique_ptr<UploadRecording> begin(const RecordingStart &started) override
+    {
+        start = started;
+        return std::make_unique<Recording>(*this);
+    }
+    bool settling() const { return m_settling.load(); }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+
+private:
+    class Recording : public UploadRecording
+    {
+    public:
+        explicit Recording(SlowRecorder &recorder)
+            : m_recorder(recorder)
+        {
+        }
+        void arrived(QByteArrayView bytes) override { m_recorder.arrived += bytes; }
+        Outcome settle(const RecordingEnd &end) override
+        {
+            m_recorder.end = end;
+            m_recorder.settledOn = QThread::currentThread();
+            m_recorder.m_settling = true;
+            std::unique_lock<std::mutex> lock(m_recorder.m_mutex);
+            m_recorder.timedOut = !m_recorder.m_wake.wait_for(lock, kLongest, [this] { return m_recorder.m_released; });
+            m_recorder.m_settling = false;
+            return Outcome::success();
+        }
+
+    private:
+        SlowRecorder &m_recorder;
+    };
+
+    std::atomic<bool> m_settling{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+};
 
 } // namespace
 
@@ -383,39 +445,36 @@ private slots:
         QVERIFY(env.idle());
     }
 
-    // No upload in answer to the data request: converted as it is, but not kept as an upload.
-    void noUploadIsNotArchived()
+    // A NAK or noise in answer to the data request is no upload, and no empty scanner either: in
+    // both modes only the no-upload box, no save question, no viewer, nothing kept.
+    void noUploadShowsOnlyItsBox_data()
     {
-        ScriptEnv env;
-        env.stream = QByteArray("\x02\x15\x15\x03");
-        env.open();
-        env.press("optDDtH");
-        QVERIFY(archived().isEmpty());
-        QCOMPARE(env.state.heldStream, env.stream);
-        QVERIFY(env.idle());
-    }
-
-    // A raw upload answered with no upload at all is not called OK, and nothing is kept.
-    void noUploadInRawMode_data()
-    {
+        QTest::addColumn<QString>("option");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("NAK") << QByteArray("\x02\x15\x15\x03");
-        QTest::newRow("garbage") << QByteArray("?x!\r\n");
+        for (const char *option : {"optUDR", "optDDtH"}) {
+            QTest::addRow("%s, NAK", option) << option << QByteArray("\x02\x15\x15\x03");
+            QTest::addRow("%s, garbage", option) << option << QByteArray("?x!\r\n");
+        }
     }
-    void noUploadInRawMode()
+    void noUploadShowsOnlyItsBox()
     {
+        QFETCH(QString, option);
         QFETCH(QByteArray, answer);
         ScriptEnv env;
         env.stream = answer;
-        env.boxes.answers = {MsgAnswer::No};
+        env.state.heldStream = "old";
         env.open();
-        env.press("optUDR");
+        env.press(option);
         const ShownMessage noUpload{QStringLiteral("The scanner answered the data request with no upload; nothing "
                                                    "was received.\r\nDo not erase the scanner; upload again."),
                                     MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
-        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, noUpload}));
+        QCOMPARE(env.boxes.shown, QList<ShownMessage>{noUpload});
+        QVERIFY(env.page->viewed.isEmpty());
+        QVERIFY(env.files.saveRequests.isEmpty());
         QVERIFY(archived().isEmpty());
-        QCOMPARE(env.state.heldStream, answer);
+        QCOMPARE(env.state.heldStream, QByteArray("old"));
+        QVERIFY(!env.control("optCRD")->isEnabled());
+        QCOMPARE(env.bar(), 0);
         QVERIFY(env.idle());
     }
 
@@ -720,7 +779,7 @@ private slots:
         blocker.close();
         qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
         SimEnv env;
-        env.open();
+        env.open(storeRecorderFor(env.store));
         env.press("optUDR");
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
         // The records database of the same data folder cannot be made either, and says so next.
@@ -745,7 +804,7 @@ private slots:
         const QString url = "sqlite:" + dir.filePath("records.sqlite");
         SimEnv env;
         env.store.setValue(kDatabaseSection, kDatabaseKey, url);
-        env.open();
+        env.open(storeRecorderFor(env.store));
         env.press("optUDR");
         env.press("optUDR");
         QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk, kQuestion, kUploadOk}));
@@ -771,6 +830,38 @@ private slots:
         QCOMPARE(barcodes, (QStringList{"ABC-10", "ABC-11", "ABC-12"}));
     }
 
+    // A records store that is slow (held locked elsewhere) never freezes the window: its settle runs
+    // off the window's thread, and the window's timers fire meanwhile; the last of them lets it go.
+    // The store hears the try as it comes: its port, its bytes, its archive copy.
+    void slowStoreNeverFreezesTheWindow()
+    {
+        SimEnv env;
+        auto owned = std::make_unique<SlowRecorder>();
+        SlowRecorder &slow = *owned;
+        env.open(std::move(owned));
+        int ticksWhileSettling = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (slow.settling() && ++ticksWhileSettling == 3)
+                slow.release();
+        });
+        tick.start(1);
+        env.press("optUDR");
+        tick.stop();
+        QVERIFY(!slow.timedOut);
+        QCOMPARE(ticksWhileSettling, 3);
+        QVERIFY(slow.settledOn && slow.settledOn != QThread::currentThread());
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+        QCOMPARE(slow.start.port, QStringLiteral("COM2"));
+        QCOMPARE(slow.start.tryNumber, 1);
+        QVERIFY(!slow.start.session.isEmpty());
+        QCOMPARE(slow.arrived, env.model.uploadStream());
+        QCOMPARE(slow.end.stream, env.model.uploadStream());
+        QCOMPARE(slow.end.triesMade, 1);
+        QCOMPARE(QFileInfo(slow.end.archive).fileName(), archived().value(0));
+        QVERIFY(env.idle());
+    }
+
     // A records database that cannot be written is told as the archive's failure is; the upload goes on.
     void recordsFailureDoesNotStopTheUpload()
     {
@@ -778,7 +869,7 @@ private slots:
         QVERIFY(putFile(dir.filePath("file"), "x"));
         SimEnv env;
         env.store.setValue(kDatabaseSection, kDatabaseKey, "sqlite:" + dir.filePath("file/records.sqlite"));
-        env.open();
+        env.open(storeRecorderFor(env.store));
         env.press("optUDR");
         QCOMPARE(env.boxes.shown.size(), 3);
         const ShownMessage failure = env.boxes.shown.first();

@@ -10,6 +10,7 @@
 #include "scannermodel.h"
 #include "testframes.h"
 #include "testseams.h"
+#include "uploadrecorder.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -74,10 +75,10 @@ struct Env : TestSeams
         store.setValue("Data", "RTC", "True");
         store.setValue("Data", "MID", "True");
     }
-    // Loaded and brought to the front, as the main window does.
-    Page &open()
+    // Loaded and brought to the front, as the main window does; every upload goes to recorder.
+    Page &open(std::unique_ptr<UploadRecorder> recorder = nullptr)
     {
-        page = std::make_unique<Page>(state, seams);
+        page = std::make_unique<Page>(state, seams, std::move(recorder));
         page->show();
         page->activate();
         return *page;

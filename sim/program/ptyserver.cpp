@@ -25,6 +25,8 @@ namespace {
 constexpr int kMaxSleepMs = 50;
 // At the line rate a byte is due every half millisecond; wake less often and send a handful.
 constexpr int kLineRateTickMs = 5;
+// More waiting to be written than a terminal holds: take no more from the scanner until it drains.
+constexpr qsizetype kMostOutgoing = 64 * 1024;
 
 QString systemError(const QString &what)
 {
@@ -165,7 +167,9 @@ bool PtyServer::serve(SignalPipe &signalPipe, QString *error)
 {
     SystemClock &clock = m_clock;
     for (;;) {
-        m_outgoing += m_model.takeDue(clock.msecs());
+        // Only what the terminal can take soon: an endless upload never piles up here.
+        if (m_outgoing.size() < kMostOutgoing)
+            m_outgoing += m_model.takeDue(clock.msecs());
         if (!writeToPc(error))
             return false;
         if (m_outgoing.isEmpty() && m_model.hasHungUp(clock.msecs())) {

@@ -32,6 +32,8 @@ const QString kHelp = QStringLiteral(
     "                           nak                      refuse every frame\n"
     "                           garbage                  answer every frame with bytes that are no frame\n"
     "                           extra-byte               the right answer, then one byte too many\n"
+    "                           endless                  the upload never ends: its records again and again\n"
+    "                                                    until the scanner leaves the cradle\n"
     "                           slow-first-byte=SECONDS  the upload's first byte only after SECONDS\n"
     "                           stall=SECONDS            a pause of SECONDS halfway through the upload\n"
     "                           cut=BYTES                every upload stops for good after BYTES bytes\n"
@@ -89,6 +91,8 @@ bool addFault(const QString &given, ScannerFaults &faults)
             faults.garbage = true;
         else if (name == QLatin1String("extra-byte"))
             faults.extraByte = true;
+        else if (name == QLatin1String("endless"))
+            faults.endless = true;
         else
             return false;
         return true;

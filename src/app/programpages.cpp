@@ -20,7 +20,10 @@ PageFactory programPages()
     pages.add<frmParameter>(MenuItem::GeneralParameter);
     pages.add<frmJob>(MenuItem::JobMode);
     pages.add<frmTransmit>(MenuItem::Transmit);
-    pages.add<frmDownLoad>(MenuItem::UploadData);
+    pages.add(MenuItem::UploadData, [](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
+        // Every upload into the records database the per-user store names; the page sees only the recorder.
+        return new frmDownLoad(state, seams, storeRecorderFor(seams.store), parent);
+    });
     pages.add(MenuItem::Collection, [](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
         // Each port on the system's serial layer and clock; the text as the upload page makes it
         // when the run starts; the archive in the per-user data folder, as orvixctl watch keeps it.

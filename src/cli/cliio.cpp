@@ -16,7 +16,29 @@ namespace cliio {
 
 namespace {
 bool beQuiet = false;
+thread_local ErrorCapture *innermostCapture = nullptr;
 } // namespace
+
+ErrorCapture::ErrorCapture()
+    : m_outer(innermostCapture)
+{
+    innermostCapture = this;
+}
+
+ErrorCapture::~ErrorCapture()
+{
+    innermostCapture = m_outer;
+}
+
+QString ErrorCapture::text() const
+{
+    return m_said;
+}
+
+const ErrorCapture *ErrorCapture::current()
+{
+    return innermostCapture;
+}
 
 void setQuiet(bool quiet)
 {
@@ -44,6 +66,8 @@ void error(const QString &text)
 {
     std::fprintf(stderr, "orvixctl: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+    if (innermostCapture)
+        innermostCapture->m_said += (innermostCapture->m_said.isEmpty() ? QString() : QStringLiteral("; ")) + text;
 }
 
 void note(const QString &text)

@@ -10,6 +10,27 @@ namespace cliio {
 
 // "orvixctl: " + text + a line end, on standard error.
 void error(const QString &text);
+
+// Gathers what error() says on this thread while it lives (the innermost one, when they nest), so
+// that a JSON summary's "reason" has the same words as standard error.
+class ErrorCapture
+{
+public:
+    ErrorCapture();
+    ~ErrorCapture();
+    ErrorCapture(const ErrorCapture &) = delete;
+    ErrorCapture &operator=(const ErrorCapture &) = delete;
+
+    // Every error said so far, joined by "; "; empty when none was.
+    QString text() const;
+    // The innermost capture of this thread; null when there is none.
+    static const ErrorCapture *current();
+
+private:
+    friend void error(const QString &text);
+    ErrorCapture *m_outer = nullptr;
+    QString m_said;
+};
 // A line on standard error without the program's name (progress, confirmations).
 void note(const QString &text);
 // Bytes as they are on standard output. A failed write is remembered, and nothing more is written.

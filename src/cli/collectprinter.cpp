@@ -2,6 +2,7 @@
 
 #include "cliio.h"
 #include "jsonsummary.h"
+#include "terminaltext.h"
 
 CollectPrinter::CollectPrinter(Lines lines, Bar bar, Form form)
     : m_lines(lines)
@@ -64,23 +65,35 @@ void CollectPrinter::json(const CollectEvent &event, const QString &what) const
     summary.port = event.port;
     summary.device = event.device;
     summary.time = event.time;
-    if (event.kind == CollectEvent::Kind::PortUnavailable || event.kind == CollectEvent::Kind::Failed) {
-        summary.status = event.kind == CollectEvent::Kind::Failed ? ExitStatus::Usage : ExitStatus::PortError;
+    switch (event.kind) {
+    case CollectEvent::Kind::PortUnavailable:
+        summary.status = ExitStatus::PortError;
         summary.reason = event.reason;
-    }
-    if (event.kind == CollectEvent::Kind::Finished) {
-        summary.machineId = event.machineId;
-        summary.records = event.records;
-        summary.headerCount = event.headerCount;
-        summary.files = event.files;
-        if (!event.uploaded)
-            summary.status = ExitStatus::NoAnswer;
-        else if (!event.complete)
-            summary.status = ExitStatus::Incomplete;
+        break;
+    case CollectEvent::Kind::Failed:
+        summary.status = event.status;
+        summary.reason = event.reason;
+        break;
+    case CollectEvent::Kind::Finished:
+        // The same outcome, and so the same status, as orvixctl upload's.
+        summary.status = event.status;
+        summary.reason = event.statusReason;
+        summary.stored = event.stored;
+        if (event.uploaded) {
+            summary.machineId = event.machineId;
+            summary.records = event.records;
+            summary.headerCount = event.headerCount;
+            summary.files = event.files;
+            summary.archive = event.archive;
+            summary.tryNumber = event.tryNumber;
+        }
         if (event.eraseAsked) {
             summary.erased = event.erased;
             summary.notErased = event.reason;
         }
+        break;
+    default:
+        break;
     }
     cliio::out(jsonLine(summary));
 }
@@ -96,7 +109,10 @@ QString watchLine(const CollectEvent &finished)
     if (!finished.uploaded)
         return line + QStringLiteral(" not uploaded")
                + (finished.eraseAsked ? QStringLiteral("; not erased: ") + finished.reason : QString());
-    line += QLatin1Char(' ') + (finished.machineId.isEmpty() ? QStringLiteral("-") : finished.machineId);
+    // The ID is the scanner's: nothing of it reaches the terminal or the journal as a control sequence.
+    line += QLatin1Char(' ') + (finished.machineId.isEmpty() ? QStringLiteral("-") : terminalText(finished.machineId));
+    if (finished.empty)
+        return line + QStringLiteral(" empty: nothing to upload");
     line += QStringLiteral(" %1 records").arg(finished.recordsShown);
     if (!finished.complete)
         line += QStringLiteral(" (incomplete: %1 of %2)").arg(finished.records).arg(finished.headerCount);

@@ -40,6 +40,10 @@ QString statusWord(ExitStatus status)
         return QStringLiteral("port-error");
     case ExitStatus::Incomplete:
         return QStringLiteral("incomplete");
+    case ExitStatus::OutputError:
+        return QStringLiteral("output-error");
+    case ExitStatus::Stopped:
+        return QStringLiteral("stopped");
     }
     return {};
 }
@@ -65,6 +69,9 @@ QJsonObject toJson(const JsonSummary &summary)
         {QStringLiteral("headerCount"), orNull(summary.headerCount)},
         {QStringLiteral("files"),
          summary.files ? QJsonValue(QJsonArray::fromStringList(*summary.files)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("archive"), orNull(summary.archive)},
+        {QStringLiteral("stored"), orNull(summary.stored)},
+        {QStringLiteral("try"), orNull(summary.tryNumber)},
         {QStringLiteral("erased"), orNull(summary.erased)},
         {QStringLiteral("notErased"), orNull(summary.notErased)},
         {QStringLiteral("driftSeconds"), orNull(summary.driftSeconds)},
@@ -92,5 +99,7 @@ void printFinalSummary(JsonSummary summary, ExitStatus status)
 {
     summary.status = status;
     summary.time = QDateTime::currentDateTime();
+    if (summary.reason.isEmpty() && cliio::ErrorCapture::current())
+        summary.reason = cliio::ErrorCapture::current()->text();
     cliio::out(jsonLine(summary));
 }

@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM for orvixctl watch: the first asks the collection to stop (it wakes every
-// wait), a second ends the program at once, even inside a blocking write.
+// SIGINT and SIGTERM for orvixctl upload and watch: the first asks the collection to stop (it wakes
+// every wait), a second ends the program at once, even inside a blocking write.
 #pragma once
 
 class CollectionStop;

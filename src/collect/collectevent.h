@@ -2,9 +2,13 @@
 // and a window shows them, without either knowing how collection works.
 #pragma once
 
+#include "exitstatus.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct CollectEvent
 {
@@ -18,7 +22,8 @@ struct CollectEvent
         Retrying,        // another try follows after the pause (tryNumber is the next one)
         Kept,            // the best try is written: files, archive
         Erasing,         // the erase command is sent
-        Finished,        // the upload's outcome: complete, records, headerCount, machineId, files, erased, reason
+        Finished,        // the upload's outcome: complete, records, headerCount, machineId, files, erased, reason,
+                         // status, statusReason, empty, stored
         ScannerRemoved,  // the scanner no longer answers; the port is watched for the next one
         Failed,          // the port failed for good; reason
         Stopped,         // collection on the port ended at a stop; reason tells what was cut short, if anything
@@ -47,6 +52,12 @@ struct CollectEvent
     int recordsShown = 0;  // the records the upload text shows (marker records left out)
     bool uploaded = false; // an upload stream came (its header is valid)
     bool eraseAsked = false;
+
+    // What the upload came to (Finished), in the terms of orvixctl upload's exit status.
+    ExitStatus status = ExitStatus::Done;
+    QString statusReason;       // why status is not Done, else what went wrong on the way; as the problem was told
+    bool empty = false;         // the scanner held no records: nothing was kept, recorded or erased
+    std::optional<bool> stored; // whether the records store took the upload; nothing without one or an upload
 };
 
 // Where collection's events go. Called on the collecting thread: a window passes them on to its own.

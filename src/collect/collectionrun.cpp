@@ -3,9 +3,9 @@
 #include "clock.h"
 #include "heldline.h"
 #include "linelease.h"
-#include "portupload.h"
 #include "serialport.h"
 #include "stoppableline.h"
+#include "uploadsession.h"
 
 #include <QThread>
 
@@ -57,6 +57,7 @@ void CollectionRun::watchOne(int index)
     if (!held) {
         CollectEvent busy;
         busy.kind = CollectEvent::Kind::Failed;
+        busy.status = ExitStatus::PortError;
         busy.reason = kLineBusy;
         m_job.tell(busy, target);
         m_statuses[size_t(index)] = ExitStatus::PortError;
@@ -64,4 +65,7 @@ void CollectionRun::watchOne(int index)
     }
     m_statuses[size_t(index)] = PortWatch(*held, stoppableClock, target, m_job, m_settings).run();
     port.close();
+    // The folder is every port's: the others could not write into it either.
+    if (m_statuses[size_t(index)] == ExitStatus::OutputError)
+        m_stop.request();
 }

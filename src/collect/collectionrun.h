@@ -46,7 +46,8 @@ public:
     CollectionStop &stopper() { return m_stop; }
 
     // Until every port has ended: Done after a stop, else the worst status a port failed with
-    // for good. Every port failing for good ends the run without a stop.
+    // for good. Every port failing for good ends the run without a stop; a folder that cannot be
+    // written ends it on every port.
     ExitStatus wait();
 
 private:

@@ -4,11 +4,8 @@
 #include "collectevent.h"
 #include "heldline.h"
 #include "linkcheck.h"
-#include "portupload.h"
 #include "serialport.h"
-#include "verifiederase.h"
-
-#include <QFileInfo>
+#include "uploadsession.h"
 
 namespace {
 
@@ -18,12 +15,6 @@ CollectEvent event(CollectEvent::Kind kind, const Clock &clock)
     made.kind = kind;
     made.time = clock.now();
     return made;
-}
-
-bool folderWritable(const QString &folder)
-{
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
 }
 
 } // namespace
@@ -41,12 +32,13 @@ ExitStatus PortWatch::run()
 {
     while (awaitScanner(true)) {
         m_job.tell(event(CollectEvent::Kind::ScannerDocked, m_clock), m_target);
-        const ExitStatus failed = collect();
-        if (failed != ExitStatus::Done) {
+        if (const std::optional<QString> failed = collect()) {
             CollectEvent told = event(CollectEvent::Kind::Failed, m_clock);
-            told.reason = QStringLiteral("%1 cannot be written").arg(m_job.folderOutputs.folder);
+            told.status = ExitStatus::OutputError;
+            told.reason = *failed;
             m_job.tell(told, m_target);
-            return failed;
+            m_line->close();
+            return ExitStatus::OutputError;
         }
         // One scanner is uploaded once for each time it is put in the cradle.
         if (!awaitScanner(false))
@@ -93,22 +85,11 @@ bool PortWatch::answers()
     return link.outcome == LinkCheckOutcome::Passed;
 }
 
-ExitStatus PortWatch::collect()
+std::optional<QString> PortWatch::collect()
 {
-    const PortUploadResult result = uploadOn(m_line, m_clock, UploadRequest{m_target, {}}, m_job);
-    CollectEvent finished = event(CollectEvent::Kind::Finished, m_clock);
-    describeUpload(finished, result);
-    finished.uploaded = result.verdict.isUpload();
-    finished.eraseAsked = m_settings.eraseAfter;
-    if (m_settings.eraseAfter) {
-        // An upload cut short by a stop is never complete, so it is never erased after.
-        const EraseAfterUpload erase = eraseAfterUpload(m_line, m_clock, m_target, result.grounds, m_job);
-        finished.erased = erase.erased;
-        finished.reason = erase.whyNot;
-    }
-    m_job.tell(finished, m_target);
-    if (finished.uploaded && !result.grounds.targetsWritten && !m_job.folderOutputs.folder.isEmpty()
-        && !folderWritable(m_job.folderOutputs.folder))
-        return ExitStatus::Usage;
-    return ExitStatus::Done;
+    const SessionResult result = UploadSession(m_line, m_clock, UploadRequest{m_target, {}}, m_job).run();
+    // Every later upload would fail the same way: the port is given up, and the watch ends with it.
+    if (result.folderFailure.isEmpty())
+        return std::nullopt;
+    return result.folderFailure;
 }

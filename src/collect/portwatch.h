@@ -5,6 +5,10 @@
 #include "exitstatus.h"
 #include "porttarget.h"
 
+#include <QString>
+
+#include <optional>
+
 class Clock;
 class HeldLine;
 struct UploadJob;
@@ -12,7 +16,6 @@ struct UploadJob;
 struct WatchSettings
 {
     int intervalMs = 2000; // between two link checks
-    bool eraseAfter = false;
 };
 
 class PortWatch
@@ -21,15 +24,15 @@ public:
     PortWatch(HeldLine &line, Clock &clock, const PortTarget &target, UploadJob &job, WatchSettings settings);
 
     // Until the job's stop: Done then. Earlier only when the port failed for good, with the
-    // status that says why (Usage: the folder for the files cannot be written).
+    // status that says why (OutputError: the folder for the files cannot be written).
     ExitStatus run();
 
 private:
     // Link checks, one an interval, until one is answered as wanted; false when stopped first.
     bool awaitScanner(bool present);
     bool answers();
-    // The upload and what follows it; Done, or the status the port fails with for good.
-    ExitStatus collect();
+    // The upload and what follows it; nothing, or why the port fails for good.
+    std::optional<QString> collect();
 
     HeldLine &m_line;
     Clock &m_clock;

@@ -55,8 +55,7 @@ void RunCollector::start(const QList<CollectPortSpec> &ports, const CollectSetti
     m_job->password = settings.password;
     m_job->options = m_options ? m_options() : UploadTextOptions{};
     m_job->folderOutputs = FolderOutputs::of(settings.outDir, settings.alsoText, settings.alsoCsv);
-    m_job->retries = kRetries;
-    m_job->syncWrites = settings.eraseAfter;
+    m_job->setUpFor(FrontEnd::CollectionPage, settings.eraseAfter);
     m_portsLeft = int(ports.size());
     m_counter = std::make_unique<EndCounter>(m_portsLeft, listener);
     m_job->listener = m_counter.get();
@@ -64,8 +63,7 @@ void RunCollector::start(const QList<CollectPortSpec> &ports, const CollectSetti
     QList<PortTarget> targets;
     for (const CollectPortSpec &port : ports)
         targets.append(targetOf(port));
-    m_run = std::make_unique<CollectionRun>(targets, *m_job, WatchSettings{settings.intervalMs, settings.eraseAfter},
-                                            m_makeLine);
+    m_run = std::make_unique<CollectionRun>(targets, *m_job, WatchSettings{settings.intervalMs}, m_makeLine);
     m_run->start();
 }
 

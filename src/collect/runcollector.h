@@ -3,8 +3,8 @@
 
 #include "collectionrun.h"
 #include "collector.h"
-#include "portupload.h"
 #include "uploadrecorder.h"
+#include "uploadsession.h"
 
 #include <atomic>
 #include <functional>
@@ -29,8 +29,6 @@ public:
     // The records store every upload goes into before any erase; null: none. It is called on the
     // ports' threads and outlives every run.
     void setRecorder(std::unique_ptr<UploadRecorder> recorder) { m_recorder = std::move(recorder); }
-
-    static constexpr int kRetries = 2;
 
 private:
     // Counts the ports down as each tells its end, before the listener hears of it.

@@ -5,8 +5,13 @@ EraseDecision decideErase(const EraseGrounds &grounds)
     // A stop first: what was cut short is not looked at any further.
     if (grounds.stopped)
         return {QStringLiteral("the collection was stopped")};
+    if (grounds.beyondLimit > 0)
+        return {QStringLiteral("not an upload: more than %1 bytes").arg(grounds.beyondLimit)};
     if (!grounds.verdict.isUpload())
         return {QStringLiteral("nothing was uploaded")};
+    // Nothing to lose, and nothing to gain: the erase would only cost the scanner its ten seconds.
+    if (grounds.verdict.empty())
+        return {QStringLiteral("the scanner holds no records")};
     if (!grounds.verdict.complete())
         return {QStringLiteral("the upload is incomplete (%1 of %2 records)")
                     .arg(grounds.verdict.terminators)

@@ -16,6 +16,7 @@ struct EraseGrounds
     bool archiveWritten = false; // the archive copy
     bool archiveSynced = false;  // its file and its folder
     bool stopped = false;        // the collection was stopped
+    qsizetype beyondLimit = 0;   // more than this many bytes came: no upload of a scanner; 0: within
     // Nothing when no records store takes the upload; else why it did not commit (empty: committed).
     std::optional<QString> recordsNotCommitted;
 };

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // One try of an upload as its first bytes come.
@@ -50,3 +51,8 @@ public:
     virtual ~UploadRecorder() = default;
     virtual std::unique_ptr<UploadRecording> begin(const RecordingStart &start) = 0;
 };
+
+// How the one who records waits for a settle(): given the call, it makes it and returns its
+// outcome. A window makes it on another thread and serves its events meanwhile, so that a store
+// that is slow or locked never freezes it.
+using SettleWait = std::function<Outcome(const std::function<Outcome()> &settle)>;

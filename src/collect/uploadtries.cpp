@@ -12,6 +12,8 @@ bool worthRetrying(const UploadResult &result)
         return true;
     case UploadOutcome::NoLink:
     case UploadOutcome::PortError:
+    // A line that sends without end would do so again.
+    case UploadOutcome::TooLong:
         break;
     }
     return false;

@@ -3,15 +3,13 @@
 #include "erasereport.h"
 #include "heldline.h"
 #include "portlogin.h"
-#include "portupload.h"
+#include "uploadsession.h"
 
-EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortTarget &target, EraseGrounds grounds,
+EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortTarget &target, const EraseDecision &decision,
                                   const UploadJob &job)
 {
-    grounds.stopped = grounds.stopped || job.stopped();
-    const EraseDecision decision = decideErase(grounds);
     if (!decision.mayErase())
-        return {false, decision.reason, ExitStatus::Done};
+        return {false, decision.reason, ExitStatus::Done, {}};
     EraseExchange exchange(line, clock);
     bool frameSent = false;
     exchange.progress.onStep = [&](qint64 done, qint64) {
@@ -30,7 +28,7 @@ EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortTarget
         told.kind = CollectEvent::Kind::Problem;
         told.reason = portLabel(target) + QStringLiteral(": ") + why;
         job.tell(told, target);
-        return {false, why, frameSent ? ExitStatus::NoAnswer : ExitStatus::Done};
+        return {false, why, frameSent ? ExitStatus::NoAnswer : ExitStatus::Done, told.reason};
     }
     const EraseReport report = eraseReport(result.outcome, target, line.port());
     if (result.outcome == EraseOutcome::Erased) {
@@ -38,10 +36,10 @@ EraseAfterUpload eraseAfterUpload(HeldLine &line, Clock &clock, const PortTarget
         told.erased = true;
         told.reason = report.message;
         job.tell(told, target);
-        return {true, {}, report.status};
+        return {true, {}, report.status, {}};
     }
     told.kind = CollectEvent::Kind::Problem;
     told.reason = report.message;
     job.tell(told, target);
-    return {false, QStringLiteral("the erase failed"), report.status};
+    return {false, QStringLiteral("the erase failed"), report.status, report.message};
 }

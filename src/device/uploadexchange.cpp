@@ -43,9 +43,10 @@ UploadResult UploadExchange::exchange(const QByteArray &password)
         onReceiving();
     QByteArray stream;
     UploadTally tally;
-    if (!receive(stream, tally))
-        return {UploadOutcome::LineLost, stream, atBestIncomplete(tally.verdict())};
-    return {UploadOutcome::Received, stream, tally.verdict()};
+    const UploadOutcome outcome = receive(stream, tally);
+    if (outcome != UploadOutcome::Received)
+        return {outcome, stream, atBestIncomplete(tally.verdict())};
+    return {outcome, stream, tally.verdict()};
 }
 
 bool UploadExchange::awaitFirstByte()
@@ -64,18 +65,24 @@ bool UploadExchange::awaitFirstByte()
     }
 }
 
-bool UploadExchange::receive(QByteArray &stream, UploadTally &tally)
+UploadOutcome UploadExchange::receive(QByteArray &stream, UploadTally &tally)
 {
     BarCycle bar(progress);
     bar.set(0);
     QByteArray block;
     block.reserve(kBlockBufferSize + 2 * kBlockThreshold);
+    // false once more than the limit came: the stream keeps the bytes up to it.
     auto take = [&] {
-        const QByteArray taken = m_port.readAll();
+        QByteArray taken = m_port.readAll();
+        const qsizetype room = byteLimit - tally.size();
+        const bool beyond = taken.size() > room;
+        if (beyond)
+            taken.truncate(room);
         block += taken;
         tally.add(taken);
         if (onBlock && !taken.isEmpty())
             onBlock(taken);
+        return !beyond;
     };
     // The silence is counted from the last byte that came, the first one to begin with: a scanner
     // slow to start, or pausing between two blocks, is not cut off while it is still sending.
@@ -87,10 +94,13 @@ bool UploadExchange::receive(QByteArray &stream, UploadTally &tally)
         const qint64 waiting = m_port.bytesWaiting();
         if (!m_port.isOpen()) {
             stream += block;
-            return false;
+            return UploadOutcome::LineLost;
         }
         if (waiting > kBlockThreshold) {
-            take();
+            if (!take()) {
+                stream += block;
+                return UploadOutcome::TooLong;
+            }
             if (block.size() > kBlockBufferSize) {
                 stream += block;
                 block.clear();
@@ -111,7 +121,10 @@ bool UploadExchange::receive(QByteArray &stream, UploadTally &tally)
             break;
         } else if (quietAfterCompleteMs > 0 && quietMs >= quietAfterCompleteMs && !lookedWhileQuiet) {
             // Taken without counting as a byte that came: the silence runs on from the last one.
-            take();
+            if (!take()) {
+                stream += block;
+                return UploadOutcome::TooLong;
+            }
             waitingBefore = 0;
             lookedWhileQuiet = true;
             if (tally.verdict().complete())
@@ -122,7 +135,7 @@ bool UploadExchange::receive(QByteArray &stream, UploadTally &tally)
             untilMs = std::min(untilMs, lastByteMs + quietAfterCompleteMs);
         m_clock.waitForBytes(m_port, int(untilMs - m_clock.msecs()));
     }
-    take();
+    const bool within = take();
     stream += block;
-    return true;
+    return within ? UploadOutcome::Received : UploadOutcome::TooLong;
 }

@@ -16,13 +16,14 @@ enum class UploadOutcome {
     NoLink,      // the link check got fewer than two characters back
     NoFirstByte, // nothing came within 5 s of the data request
     LineLost,    // the port failed during the receive; the stream holds what came before
+    TooLong,     // more than the byte limit came; the stream holds the bytes up to it, never complete
     PortError,   // the port could not be opened; the port's errorString() says why
 };
 
 struct UploadResult
 {
     UploadOutcome outcome = UploadOutcome::PortError;
-    // Every byte received, in order; empty unless the outcome is Received or LineLost.
+    // Every byte received, in order; empty unless the outcome is Received, LineLost or TooLong.
     QByteArray stream;
     // Whether the stream is all there by its header's count; never complete after a lost line.
     UploadVerdict verdict;
@@ -52,14 +53,15 @@ public:
     // When above 0, the receive also ends once the line has been quiet this long and the stream
     // is complete by its count, instead of waiting out the whole silence.
     int quietAfterCompleteMs = 0;
+    // The receive ends as soon as this much has come: a line that sends without end is no scanner.
+    qsizetype byteLimit = kUploadByteLimit;
 
     UploadResult run(const QByteArray &password);
 
 private:
     UploadResult exchange(const QByteArray &password);
     bool awaitFirstByte();
-    // false when the port failed on the way.
-    bool receive(QByteArray &stream, UploadTally &tally);
+    UploadOutcome receive(QByteArray &stream, UploadTally &tally);
 
     HeldLine &m_line;
     SerialPort &m_port;

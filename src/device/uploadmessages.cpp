@@ -32,6 +32,8 @@ DeviceMessage uploadNotice(UploadOutcome outcome, const UploadVerdict &verdict, 
     QString first;
     if (outcome == UploadOutcome::LineLost)
         first = lineLost(bytesReceived);
+    else if (outcome == UploadOutcome::TooLong)
+        first = QStringLiteral("Not an upload: more than %1 bytes came.").arg(bytesReceived);
     else if (verdict.completeness == Completeness::Incomplete)
         first = QStringLiteral("The upload is incomplete: %1 of %2 records arrived.")
                     .arg(verdict.terminators)
@@ -79,6 +81,7 @@ DeviceMessage uploadMessage(UploadOutcome outcome, int portNumber, const QString
     switch (outcome) {
     case UploadOutcome::Received:
     case UploadOutcome::LineLost:
+    case UploadOutcome::TooLong:
         break;
     case UploadOutcome::NoLink:
         return linkCheckFailure(LinkCheckFor::Upload);

@@ -28,13 +28,14 @@ inline const QString kNoUploadReceived =
     QStringLiteral("The scanner answered the data request with no upload; nothing was received.\r\n"
                    "Do not erase the scanner; upload again.");
 
-// After an upload that brought nothing; Received and LineLost go on without a message here (see
-// uploadNotice). A port that cannot be opened is named with the reason its errorString() gives.
+// After an upload that brought nothing; Received, LineLost and TooLong go on without a message here
+// (see uploadNotice). A port that cannot be opened is named with the reason its errorString() gives.
 DeviceMessage uploadMessage(UploadOutcome outcome, int portNumber, const QString &portError);
 
 // After an upload that brought bytes: nothing when it is complete by its count or no upload at
 // all; otherwise how much came, where it is kept (archivedName, the archive file's name; empty
-// when it is not there) and not to erase the scanner. A lost line says so first.
+// when it is not there) and not to erase the scanner. A lost line, or a stream beyond the byte
+// limit, says so first.
 DeviceMessage uploadNotice(UploadOutcome outcome, const UploadVerdict &verdict, qsizetype bytesReceived,
                            const QString &archivedName);
 

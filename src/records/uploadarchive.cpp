@@ -1,13 +1,14 @@
 #include "uploadarchive.h"
 
 #include "controlchars.h"
+#include "freshfiles.h"
 #include "rawdatafile.h"
-#include "safewrite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace {
 
@@ -29,6 +30,18 @@ QString machineIdForFileName(const QByteArray &stream)
             id += QLatin1Char(c);
     }
     return id;
+}
+
+QString machineIdOf(const QByteArray &stream)
+{
+    if (stream.size() <= kMachineIdLength || stream.front() != ascii::STX)
+        return {};
+    QByteArray id = stream.mid(1, kMachineIdLength);
+    while (id.endsWith(' '))
+        id.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(id);
+    return utf8.hasError() ? QString::fromLatin1(id) : text;
 }
 
 QString UploadArchive::defaultFolder()
@@ -54,27 +67,21 @@ bool UploadArchive::keep(const QByteArray &stream, const UploadVerdict &verdict,
             *error = QStringLiteral("the folder %1 could not be made").arg(m_folder);
         return false;
     }
-    const QString path = QDir(m_folder).filePath(freeName(stream, !verdict.complete(), now));
-    if (!safeWrite(path, rawDataFile(stream), error))
-        return false;
-    m_lastKept = path;
-    removeOldest();
-    return true;
-}
-
-QString UploadArchive::freeName(const QByteArray &stream, bool partial, const QDateTime &now) const
-{
     QString base = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString id = machineIdForFileName(stream);
     if (!id.isEmpty())
         base += QLatin1Char('-') + id;
-    const QString ending = partial ? kPartial + kExtension : kExtension;
-    const QDir dir(m_folder);
-    QString name = base + ending;
-    // Two uploads within one second both stay.
-    for (int n = 2; dir.exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n) + ending;
-    return name;
+    const QString ending = verdict.complete() ? kExtension : kPartial + kExtension;
+    // Two uploads within one second both stay; so does whatever else holds the name.
+    const Result<QStringList> written = writeFreshFiles(m_folder, base, {{ending, rawDataFile(stream)}});
+    if (!written.ok()) {
+        if (error)
+            *error = written.failure().text;
+        return false;
+    }
+    m_lastKept = written.value().first();
+    removeOldest();
+    return true;
 }
 
 void UploadArchive::removeOldest() const

@@ -12,6 +12,10 @@ class QDateTime;
 // The stream's machine ID as a safe part of a file name: letters, digits, "-" and "_" only,
 // since it comes from the scanner; empty when the stream has no header.
 QString machineIdForFileName(const QByteArray &stream);
+// The stream's machine ID as its header gives it, trailing blanks trimmed: the bytes as UTF-8 when
+// they are that, else one byte a character. Scanner text: escape it before a terminal shows it.
+// Empty when the stream has no header.
+QString machineIdOf(const QByteArray &stream);
 
 class UploadArchive
 {
@@ -25,7 +29,8 @@ public:
 
     // Writes the stream as "yyyyMMdd-HHmmss[-ID].raw", the ID being the stream's machine ID when
     // it has one, or "yyyyMMdd-HHmmss[-ID]-partial.raw" when the verdict is not complete, then
-    // removes the oldest archived files beyond kKept. Keeps nothing that is not an upload. On
+    // removes the oldest archived files beyond kKept. The file is made new: a name that is taken,
+    // also by a link, gets "-2", "-3" before its ending. Keeps nothing that is not an upload. On
     // failure error says why, in the system's words.
     bool keep(const QByteArray &stream, const UploadVerdict &verdict, const QDateTime &now, QString *error = nullptr);
 
@@ -34,7 +39,6 @@ public:
     QString lastKept() const { return m_lastKept; }
 
 private:
-    QString freeName(const QByteArray &stream, bool partial, const QDateTime &now) const;
     void removeOldest() const;
 
     QString m_folder;

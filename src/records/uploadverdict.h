@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// The most an upload may hold: the scanner's whole memory is 224 KB, so anything near this is no
-// upload but a line that does not stop sending.
+// The most an upload may hold: about 70 times the scanner's whole memory of 224 KB. A stream that
+// goes on beyond it is no upload of a scanner; what came up to it is kept as an incomplete one.
 constexpr qsizetype kUploadByteLimit = 16 * 1024 * 1024;
 
 enum class Completeness {
@@ -23,6 +23,8 @@ struct UploadVerdict
 
     bool complete() const { return completeness == Completeness::Complete; }
     bool isUpload() const { return completeness != Completeness::NotAnUpload; }
+    // The scanner holds nothing: a header that counts no record, and none came.
+    bool empty() const { return complete() && headerCount == 0 && terminators == 0; }
 };
 
 // Keeps count as a stream comes in, so that a receiver can judge it at any moment without going

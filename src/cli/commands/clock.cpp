@@ -110,6 +110,8 @@ ExitStatus setClock(const PortTarget &target, PasswordInput &passwords, JsonSumm
 
 ExitStatus runClock(const QStringList &arguments, UserStore &store)
 {
+    // The errors said become the JSON summary's reason.
+    const cliio::ErrorCapture said;
     CommandLine line(QStringLiteral("clock"), kHelp);
     const ScannerOptions options;
     options.addTo(line);

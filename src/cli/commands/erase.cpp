@@ -57,6 +57,8 @@ ExitStatus erase(const PortTarget &target, const QByteArray &password, bool yes,
 
 ExitStatus runErase(const QStringList &arguments, UserStore &store)
 {
+    // The errors said become the JSON summary's reason.
+    const cliio::ErrorCapture said;
     CommandLine line(QStringLiteral("erase"), kHelp);
     const ScannerOptions options;
     options.addTo(line);

@@ -89,6 +89,8 @@ ExitStatus changePassword(const PortTarget &target, PasswordInput &passwords)
 
 ExitStatus runPasswd(const QStringList &arguments, UserStore &store)
 {
+    // The errors said become the JSON summary's reason.
+    const cliio::ErrorCapture said;
     CommandLine line(QStringLiteral("passwd"), kHelp);
     const ScannerOptions options;
     options.addTo(line);

@@ -15,6 +15,8 @@
 #include "transmitmessage.h"
 #include "userstore.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 #include <vector>
 
@@ -66,11 +68,15 @@ struct PortRun
     PortTarget target;
     ExitStatus status = ExitStatus::Done;
     QDateTime ended;
+    QString reason; // the errors said for it
 };
 
 // The image by value: the exchange fills its trailer for the line.
 void transmitTo(PortRun &run, const QByteArray &password, SettingsImage image, bool alone)
 {
+    // On the port's own thread: its errors only.
+    const cliio::ErrorCapture said;
+    const auto noteReason = qScopeGuard([&] { run.reason = said.text(); });
     ScannerLine scanner;
     run.status = openScannerLine(run.target, password, scanner);
     if (run.status != ExitStatus::Done)
@@ -90,6 +96,7 @@ JsonSummary jsonSummary(const PortRun &run)
     JsonSummary summary = summaryOn(QStringLiteral("transmit"), run.target);
     summary.status = run.status;
     summary.time = run.ended.isValid() ? run.ended : QDateTime::currentDateTime();
+    summary.reason = run.reason;
     return summary;
 }
 

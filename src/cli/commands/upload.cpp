@@ -1,22 +1,29 @@
 // orvixctl upload: the scanned records from one scanner, or from several at the same time.
 #include "cliio.h"
+#include "collectionstop.h"
 #include "collectprinter.h"
 #include "commandtable.h"
 #include "frames.h"
 #include "heldline.h"
 #include "jsonsummary.h"
+#include "linelease.h"
 #include "passwordinput.h"
 #include "portholding.h"
-#include "portupload.h"
 #include "scannerline.h"
 #include "sidebyside.h"
+#include "stoppableline.h"
+#include "stopsignal.h"
 #include "storerecorder.h"
 #include "uploadoptions.h"
-#include "verifiederase.h"
+#include "uploadsession.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,34 +54,34 @@ const QString kRawSwitch = QStringLiteral("raw-in-dir");
 const QString kTextSwitch = QStringLiteral("text-in-dir");
 const QString kCsvSwitch = QStringLiteral("csv-in-dir");
 
-// What becomes of the scanner after its upload.
-enum class Afterwards {
-    Keep,
-    EraseWhenSafe,
-};
-
 // One port of the command: what it asks for, what came of it, and its line of summary.
 struct PortRun
 {
     UploadRequest request;
-    PortUploadResult result;
+    SessionResult result;
     QString summary;
-    std::optional<bool> erased; // nothing when no erase was asked for
-    QString notErased;
     QDateTime ended;
 };
 
 JsonSummary jsonSummary(const PortRun &run)
 {
+    const SessionResult &result = run.result;
     JsonSummary summary = summaryOn(QStringLiteral("upload"), run.request.port);
-    summary.machineId = run.result.machineId;
-    summary.status = run.result.status;
+    summary.status = result.status;
+    summary.reason = result.reason;
     summary.time = run.ended.isValid() ? run.ended : QDateTime::currentDateTime();
-    summary.records = int(run.result.verdict.terminators);
-    summary.headerCount = run.result.verdict.headerCount;
-    summary.files = run.result.written;
-    summary.erased = run.erased;
-    summary.notErased = run.notErased;
+    // What only an upload stream tells is null without one.
+    if (result.verdict.isUpload()) {
+        summary.machineId = result.machineId;
+        summary.records = int(result.verdict.terminators);
+        summary.headerCount = result.verdict.headerCount;
+        summary.files = result.written;
+        summary.archive = result.archive;
+        summary.tryNumber = result.tryNumber;
+    }
+    summary.stored = result.stored;
+    summary.erased = result.erased;
+    summary.notErased = result.notErased;
     return summary;
 }
 
@@ -93,35 +100,83 @@ QString summaryOf(const PortRun &run, const UploadJob &job)
     return summary;
 }
 
-// Uploads one port, then erases it when asked and nothing can be lost by it.
-void uploadFrom(PortRun &run, UploadJob &job, Afterwards afterwards)
+// Uploads one port, and erases it after when the job asks and nothing can be lost by it. A stop
+// ends its waits at once.
+void uploadFrom(PortRun &run, UploadJob &job, const CollectionStop &stop)
 {
-    std::unique_ptr<SerialPort> port = portFor(run.request.port);
-    std::optional<HeldLine> line = holdPort(run.request.port, *port);
+    const std::unique_ptr<SerialPort> system = portFor(run.request.port);
+    StoppablePort port(*system, stop);
+    std::optional<HeldLine> line = holdPort(run.request.port, port);
     if (!line) {
         run.result.status = ExitStatus::PortError;
+        run.result.reason = QStringLiteral("%1: %2").arg(describe(run.request.port), kLineBusy);
         run.summary = portLabel(run.request.port) + QStringLiteral(": not uploaded");
-        if (afterwards == Afterwards::EraseWhenSafe) {
-            run.erased = false;
-            run.notErased = QStringLiteral("the port is held by another exchange");
+        if (job.after == AfterUpload::EraseWhenSafe) {
+            run.result.erased = false;
+            run.result.notErased = QStringLiteral("the port is held by another exchange");
         }
         return;
     }
-    SystemClock clock;
-    run.result = uploadOn(*line, clock, run.request, job);
+    SystemClock systemClock;
+    StoppableClock clock(systemClock, stop);
+    run.result = UploadSession(*line, clock, run.request, job).run();
     run.summary = summaryOf(run, job);
     run.ended = clock.now();
-    if (afterwards != Afterwards::EraseWhenSafe)
+    if (!run.result.erased)
         return;
-    const EraseAfterUpload erase = eraseAfterUpload(*line, clock, run.request.port, run.result.grounds, job);
-    run.result.status = worse(run.result.status, erase.status);
-    run.erased = erase.erased;
-    run.notErased = erase.whyNot;
-    run.ended = clock.now();
-    if (erase.erased)
+    if (*run.result.erased)
         run.summary += QStringLiteral("; erased");
     else
-        cliio::error(portLabel(run.request.port) + QStringLiteral(": nothing was erased: ") + erase.whyNot);
+        cliio::error(portLabel(run.request.port) + QStringLiteral(": nothing was erased: ") + run.result.notErased);
+}
+
+// The option that names a file of the upload, for the words of a usage error.
+QString optionOf(UploadForm form)
+{
+    switch (form) {
+    case UploadForm::Raw:
+        return QStringLiteral("--raw");
+    case UploadForm::Text:
+        return QStringLiteral("--text");
+    case UploadForm::Csv:
+        break;
+    }
+    return QStringLiteral("--csv");
+}
+
+// What a path names, so that two names of one file are one: the file's device and inode when it is
+// there (through any link), else its folder's real path and its name; standard output's file when
+// it is one.
+QString fileIdentity(const QString &path)
+{
+    struct stat status = {};
+    if (path == QLatin1String("-")) {
+        if (::fstat(STDOUT_FILENO, &status) != 0 || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)
+            || S_ISSOCK(status.st_mode))
+            return QStringLiteral("-");
+    } else if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    }
+    return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
+}
+
+// The usage error when two of the files are one, for they would overwrite each other; empty when
+// each is a file of its own.
+QString sameFileTwice(const QList<UploadTarget> &targets)
+{
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        for (qsizetype j = i + 1; j < targets.size(); ++j) {
+            if (fileIdentity(targets.at(i).path) != fileIdentity(targets.at(j).path))
+                continue;
+            const QString one = targets.at(i).path == QLatin1String("-") ? targets.at(j).path : targets.at(i).path;
+            return QStringLiteral("%1 and %2 name the same file (%3); give each a file of its own")
+                .arg(optionOf(targets.at(i).form), optionOf(targets.at(j).form),
+                     one == QLatin1String("-") ? QStringLiteral("standard output") : one);
+        }
+    }
+    return {};
 }
 
 // "--text" and the others become switches when --out-dir is given.
@@ -185,9 +240,8 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     shared.options = *options;
     shared.recorder = recorder.get();
     const QString folder = line.value(outDir);
+    shared.setUpFor(FrontEnd::UploadCommand, line.isSet(eraseAfter));
     shared.retries = *tries;
-    const Afterwards afterwards = line.isSet(eraseAfter) ? Afterwards::EraseWhenSafe : Afterwards::Keep;
-    shared.syncWrites = afterwards == Afterwards::EraseWhenSafe;
     if (targets->size() > 1 && folder.isEmpty())
         return line.usageError(QStringLiteral("several ports need --out-dir"));
     if (!folder.isEmpty()) {
@@ -215,6 +269,10 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
         if (line.isSet(scanner.json) && toStandardOutput)
             return line.usageError(
                 QStringLiteral("--json puts the summary on standard output; write the upload to files"));
+        // Before the scanner is asked: one file would hold only the last of two.
+        const QString twice = sameFileTwice(files);
+        if (!twice.isEmpty())
+            return line.usageError(twice);
     }
 
     PasswordInput passwords(line.value(scanner.passwordFile));
@@ -223,22 +281,29 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
         return ExitStatus::Usage;
     shared.password = frames::filledPassword(*password);
 
+    // A first SIGINT or SIGTERM stops the upload as it stops the watch: what came is kept, the
+    // summary said, nothing erased.
+    CollectionStop stop;
+    shared.stop = &stop;
+    stopsignal::install(stop);
     if (runs.size() == 1) {
         CollectPrinter printer(CollectPrinter::Lines::None, CollectPrinter::Bar::Shown);
         shared.listener = &printer;
         PortRun &run = runs.first();
-        uploadFrom(run, shared, afterwards);
+        uploadFrom(run, shared, stop);
+        stopsignal::release();
         if (line.isSet(scanner.json))
             cliio::out(jsonLine(jsonSummary(run)));
         else if (!folder.isEmpty())
             cliio::summaryLine(run.summary);
-        else if (run.result.status == ExitStatus::Done)
+        else if (run.result.status == ExitStatus::Done || run.result.status == ExitStatus::Stopped)
             cliio::summaryNote(run.summary);
         return run.result.status;
     }
     CollectPrinter printer(CollectPrinter::Lines::None, CollectPrinter::Bar::Hidden);
     shared.listener = &printer;
-    sideBySide(runs, [&shared, afterwards](PortRun &run) { uploadFrom(run, shared, afterwards); });
+    sideBySide(runs, [&shared, &stop](PortRun &run) { uploadFrom(run, shared, stop); });
+    stopsignal::release();
     for (const PortRun &run : runs) {
         if (line.isSet(scanner.json))
             cliio::out(jsonLine(jsonSummary(run)));

@@ -6,17 +6,16 @@
 #include "commandtable.h"
 #include "frames.h"
 #include "passwordinput.h"
-#include "portupload.h"
 #include "scannerline.h"
 #include "stopsignal.h"
 #include "storerecorder.h"
 #include "uploadoptions.h"
+#include "uploadsession.h"
 
 #include <QFileInfo>
 
 namespace {
 
-constexpr int kDefaultRetries = 2;
 constexpr double kDefaultIntervalSeconds = 2.0;
 
 const QString kHelp =
@@ -32,9 +31,9 @@ const QString kHelp =
                    "them: it changes no exit status, but the scanner is not erased). A second SIGINT or\n"
                    "SIGTERM ends it at once.\n"
                    "Exit status: 0 after a stop; 2 for bad usage, or when the folder cannot be written (at\n"
-                   "the start, or later: a port whose files cannot be written there fails for good and is\n"
-                   "no longer watched, and the watch ends once no port is left); 4 when a port could not be\n"
-                   "held (one device named twice: the second is not watched); 130 after a second signal.\n"
+                   "the start, or later: the files of an upload cannot be written there, and the watch ends on\n"
+                   "every port); 4 when a port could not be held (one device named twice: the second is not\n"
+                   "watched); 130 after a second signal.\n"
                    "\n")
     + kScannerOptionsHelp + kTextOptionsHelp + kStoreOptionHelp
     + QStringLiteral("  --out-dir DIR         the folder for the files: PORT-MACHINEID-DATE-TIME.raw, and .txt\n"
@@ -72,7 +71,7 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     std::optional<QList<PortTarget>> targets = resolvePorts(line, scanner, store, &status);
     if (!targets)
         return status;
-    const std::optional<int> tries = retries.value(line, kDefaultRetries, &status);
+    const std::optional<int> tries = retries.value(line, kCradleRetries, &status);
     if (!tries)
         return status;
     const std::unique_ptr<StoreRecorder> recorder = database.recorder(line, store, &status);
@@ -87,10 +86,9 @@ ExitStatus runWatch(const QStringList &arguments, UserStore &store)
     if (!QFileInfo(folder).isWritable())
         return line.usageError(folder + QStringLiteral(" cannot be written"));
     job.folderOutputs = FolderOutputs::of(folder, line.isSet(text), line.isSet(csv));
+    job.setUpFor(FrontEnd::Watch, line.isSet(eraseAfter));
     job.retries = *tries;
     WatchSettings settings;
-    settings.eraseAfter = line.isSet(eraseAfter);
-    job.syncWrites = settings.eraseAfter;
     double seconds = kDefaultIntervalSeconds;
     if (line.isSet(interval)) {
         bool number = false;

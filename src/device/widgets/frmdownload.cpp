@@ -16,16 +16,16 @@
 #include "messageboxes.h"
 #include "pacedbar.h"
 #include "rawdatafile.h"
-#include "recordstore.h"
 #include "safewrite.h"
 #include "seams.h"
 #include "serialport.h"
-#include "storelocation.h"
-#include "uploadarchive.h"
+#include "servingsettle.h"
 #include "uploadconversion.h"
 #include "uploadexchange.h"
 #include "uploadflags.h"
 #include "uploadmessages.h"
+#include "uploadrecorder.h"
+#include "uploadsession.h"
 #include "windowlayout.h"
 
 #include <QCheckBox>
@@ -40,7 +40,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSysInfo>
 
 namespace {
 
@@ -77,10 +76,17 @@ int px(int twips)
 using formcontrols::placed;
 
 frmDownLoad::frmDownLoad(AppState &state, const Seams &seams, QWidget *parent)
+    : frmDownLoad(state, seams, nullptr, parent)
+{
+}
+
+frmDownLoad::frmDownLoad(AppState &state, const Seams &seams, std::unique_ptr<UploadRecorder> recorder, QWidget *parent)
     : SettingPage(state, seams, parent)
     , m_port(seams.newPort())
     , m_clock(seams.clock)
     , m_boxes(seams.boxes)
+    , m_recorder(std::move(recorder))
+    , m_settle(m_recorder ? std::make_unique<ServingSettle>() : nullptr)
 {
     setObjectName(QStringLiteral("frmDownLoad"));
     resize(px(kPageWidthTwips), px(kPageHeightTwips));
@@ -244,25 +250,45 @@ bool frmDownLoad::upload()
     std::optional<HeldLine> line = holdLine(*m_port, m_boxes);
     if (!line)
         return false;
-    UploadExchange exchange(*line, m_clock);
-    exchange.onReceiving = [this] {
+    UploadJob job;
+    job.setUpFor(FrontEnd::UploadPage, false);
+    job.password = m_state.loginPassword;
+    job.recorder = m_recorder.get();
+    if (m_settle)
+        job.settleWait = [this](const std::function<Outcome()> &settle) { return m_settle->wait(settle); };
+    const PortTarget target{QString::number(m_state.portNumber), m_port->boundDevice(), m_state.portNumber};
+    UploadSession session(*line, m_clock, UploadRequest{target, {}}, job);
+    session.onReceiving = [this] {
         showStatus(kUploadingRawData, kUploadingColour);
         m_progressBarM->setRange(0, BarCycle::kMaximum);
         m_progressBarM->setValue(0);
     };
-    exchange.progress = barProgress();
-    UploadResult result = exchange.run(m_state.loginPassword);
+    session.progress = barProgress();
+    SessionResult result = session.run();
 
-    // The held stream keeps its last content until something has come.
-    if (result.outcome != UploadOutcome::Received && result.outcome != UploadOutcome::LineLost) {
+    // The held stream keeps its last content until an upload has come.
+    switch (result.outcome) {
+    case UploadOutcome::Received:
+        if (result.verdict.isUpload())
+            break;
+        // A NAK or noise is no empty scanner: said as nothing received, and nothing else.
+        tell({kNoUploadReceived, MsgIcon::Information, kUploadTitle});
+        return false;
+    case UploadOutcome::LineLost:
+    case UploadOutcome::TooLong:
+        break;
+    default:
         tell(uploadMessage(result.outcome, m_state.portNumber, m_port->errorString()));
         return false;
     }
     m_state.heldStream = std::move(result.stream);
-    const QString archived = keepInArchive(result.verdict);
-    keepInRecords(result.verdict, archived);
+    // Kept before any question is asked; what was not kept is told, and the upload goes on.
+    if (!result.archiveFailure.isEmpty())
+        tell(archiveFailure(result.archiveFailure));
+    if (result.stored == false && result.grounds.recordsNotCommitted)
+        tell(recordsFailure(*result.grounds.recordsNotCommitted));
     m_uploadNotice =
-        uploadNotice(result.outcome, result.verdict, m_state.heldStream.size(), QFileInfo(archived).fileName());
+        uploadNotice(result.outcome, result.verdict, m_state.heldStream.size(), QFileInfo(result.archive).fileName());
     m_uploadVerdict = result.verdict;
     return true;
 }
@@ -278,47 +304,8 @@ void frmDownLoad::saveRawData()
     }
     m_optCRD->setEnabled(true);
     m_lbd->hide();
-    // An upload that is not all there, or no upload at all, is never called OK.
+    // An upload that is not all there is never called OK.
     tell(rawUploadEnd(m_uploadNotice, m_uploadVerdict));
-}
-
-QString frmDownLoad::keepInArchive(const UploadVerdict &verdict)
-{
-    // Kept before any question is asked; a failure must not stop the upload, but is told.
-    if (!verdict.isUpload())
-        return {};
-    UploadArchive archive;
-    QString why;
-    if (!archive.keep(m_state.heldStream, verdict, m_clock.now(), &why)) {
-        tell(archiveFailure(why));
-        return {};
-    }
-    return archive.lastKept();
-}
-
-void frmDownLoad::keepInRecords(const UploadVerdict &verdict, const QString &archived)
-{
-    // After the archive copy, in one transaction; without an archive copy the records are kept all the same.
-    if (!verdict.isUpload())
-        return;
-    QString error;
-    const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
-    if (location) {
-        IncomingUpload upload;
-        upload.port = QStringLiteral("COM%1").arg(m_state.portNumber);
-        upload.stream = m_state.heldStream;
-        upload.verdict = verdict;
-        upload.archivePath = archived;
-        upload.pcTime = m_clock.now();
-        upload.host = QSysInfo::machineHostName();
-        Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*location);
-        const Result<IngestResult> kept =
-            store.ok() ? store.value()->ingest(upload) : Result<IngestResult>(store.failure());
-        if (!kept.ok())
-            error = kept.failure().message();
-    }
-    if (!error.isEmpty())
-        tell(recordsFailure(error));
 }
 
 frmDownLoad::Bar frmDownLoad::convertHeldStream()

@@ -11,6 +11,8 @@
 class Clock;
 class MessageBoxes;
 class PacedBar;
+class ServingSettle;
+class UploadRecorder;
 class QCheckBox;
 class QDialog;
 class QColor;
@@ -29,6 +31,10 @@ class frmDownLoad : public SettingPage
 
 public:
     frmDownLoad(AppState &state, const Seams &seams, QWidget *parent = nullptr);
+    // Every upload also goes into the records store through recorder; its settle is waited for on
+    // a thread of the page's own while the window serves its events.
+    frmDownLoad(AppState &state, const Seams &seams, std::unique_ptr<UploadRecorder> recorder,
+                QWidget *parent = nullptr);
     ~frmDownLoad() override;
 
     void activate() override;
@@ -57,13 +63,9 @@ private:
     Bar uploadRawData();
     Bar uploadText();
     Bar convertHeldStream();
-    // false when nothing came, and the press ends.
+    // false when no upload came, and the press ends.
     bool upload();
     void saveRawData();
-    // The archive file's path; empty when nothing was kept.
-    QString keepInArchive(const UploadVerdict &verdict);
-    // The upload into the records database the utility writes to; a failure is told.
-    void keepInRecords(const UploadVerdict &verdict, const QString &archived);
 
     // The maintenance actions.
     Bar eraseData();
@@ -82,6 +84,9 @@ private:
     std::unique_ptr<SerialPort> m_port;
     Clock &m_clock;
     MessageBoxes &m_boxes;
+    // The settle's thread ends before the recorder that it used goes.
+    std::unique_ptr<UploadRecorder> m_recorder;
+    std::unique_ptr<ServingSettle> m_settle;
 
     QLabel *m_label1 = nullptr;
     QGroupBox *m_frame1 = nullptr;
