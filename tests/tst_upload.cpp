@@ -445,6 +445,29 @@ private slots:
         QVERIFY(env.idle());
     }
 
+    // A scanner that sends without end: the upload stops at the limit, what came is kept as
+    // partial, and the box says it is no upload where "Upload OK " would stand.
+    void endlessUploadStopsAtTheLimit()
+    {
+        SimEnv env;
+        env.model.setFullSpeed(true);
+        env.model.faults().endless = true;
+        env.open();
+        env.press("optUDR");
+        QCOMPARE(env.state.heldStream.size(), kUploadByteLimit);
+        QCOMPARE(archived().size(), 1);
+        QVERIFY2(archived().first().endsWith("-ORVIX001-partial.raw"), qPrintable(archived().first()));
+        QCOMPARE(QFileInfo(archiveFolder() + "/" + archived().first()).size(), kUploadByteLimit + 2);
+        const ShownMessage notUpload{QStringLiteral("Not an upload: more than %1 bytes came.\r\n"
+                                                    "What came is kept in the archive as %2.\r\n"
+                                                    "Do not erase the scanner; upload again.")
+                                         .arg(kUploadByteLimit)
+                                         .arg(archived().first()),
+                                     MsgButtons::Ok, MsgIcon::Information, kUploadTitle};
+        QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, notUpload}));
+        QVERIFY(env.idle());
+    }
+
     // A NAK or noise in answer to the data request is no upload, and no empty scanner either: in
     // both modes only the no-upload box, no save question, no viewer, nothing kept.
     void noUploadShowsOnlyItsBox_data()

@@ -1,4 +1,6 @@
-// The raw data file and the archive of finished uploads in the per-user data folder.
+// The raw data file, the archive of finished uploads in the per-user data folder, the files under
+// names of the program's own making, and the machine ID as the header gives it.
+#include "freshfiles.h"
 #include "rawdatafile.h"
 #include "testfiles.h"
 #include "uploadarchive.h"
@@ -149,6 +151,123 @@ private slots:
         QVERIFY(!locked.keep(kStream, kComplete, kNoon, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(locked.lastKept().isEmpty());
+    }
+
+    // A name of the program's making that is taken (a file, a link to a file elsewhere, a dangling
+    // link, a folder) gets the next free suffix, the same for every file of the set; nothing is
+    // written through a link, and nothing that was there changes.
+    void freshFilesTakeTheNextFreeName_data()
+    {
+        QTest::addColumn<QStringList>("taken"); // "NAME=file", "NAME->TARGET", "NAME/" (a folder)
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("all free") << QStringList() << "";
+        QTest::newRow("a file there") << QStringList{"up.raw=old"} << "-2";
+        QTest::newRow("a link to a file elsewhere") << QStringList{"up.raw->victim"} << "-2";
+        QTest::newRow("a dangling link") << QStringList{"up.raw->absent"} << "-2";
+        QTest::newRow("a folder") << QStringList{"up.raw/"} << "-2";
+        QTest::newRow("only the second of the set") << QStringList{"up.csv->victim"} << "-2";
+        QTest::newRow("links at the next names too")
+            << QStringList{"up.raw->victim", "up-2.csv->absent", "up-3.raw=old"} << "-4";
+    }
+    void freshFilesTakeTheNextFreeName()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim");
+        QVERIFY(putFile(victim, "mine"));
+        for (const QString &what : taken) {
+            if (what.endsWith('/')) {
+                QVERIFY(QDir(dir.path()).mkdir(what.chopped(1)));
+            } else if (what.contains("->")) {
+                QVERIFY(QFile::link(outside.filePath(what.section("->", 1)), dir.filePath(what.section("->", 0, 0))));
+            } else {
+                QVERIFY(putFile(dir.filePath(what.section('=', 0, 0)), what.section('=', 1).toLatin1()));
+            }
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        const Result<QStringList> written = writeFreshFiles(dir.path(), "up", {{".raw", "raw"}, {".csv", "csv"}});
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.failure().message()));
+        QCOMPARE(written.value(), (QStringList{dir.filePath("up" + suffix + ".raw"), dir.filePath("up" + suffix + ".csv")}));
+        for (const QString &path : written.value())
+            QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(fileBytes(written.value().at(0)), QByteArray("raw"));
+        QCOMPARE(fileBytes(written.value().at(1)), QByteArray("csv"));
+        QCOMPARE(fileBytes(victim), QByteArray("mine"));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files | QDir::System), QStringList{"victim"});
+        // What was there stays, and only the two new files (no temporary one) came beside it.
+        QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString &path : written.value())
+            after.removeOne(QFileInfo(path).fileName());
+        QCOMPARE(after, before);
+        for (const QString &what : taken)
+            if (what.contains('='))
+                QCOMPARE(fileBytes(dir.filePath(what.section('=', 0, 0))), what.section('=', 1).toLatin1());
+    }
+
+    // A folder that cannot take the files: nothing of them stays, and the failure names the folder.
+    void freshFilesIntoWhatIsNoFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("plain"), "x"));
+        const Result<QStringList> written = writeFreshFiles(dir.filePath("plain"), "up", {{".raw", "raw"}});
+        QVERIFY(!written.ok());
+        QCOMPARE(written.failure().where, dir.filePath("plain"));
+        QVERIFY(!written.failure().text.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
+    }
+
+    // The archive passes over a link planted at its next name, dangling or not, as over a file.
+    void archiveNeverFollowsALink()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QVERIFY(QFile::link(outside.filePath("absent"), dir.filePath("20240517-123456-ORVIX001.raw")));
+        QVERIFY(putFile(outside.filePath("victim"), "mine"));
+        QVERIFY(QFile::link(outside.filePath("victim"), dir.filePath("20240517-123456-ORVIX001-2.raw")));
+        UploadArchive archive(dir.path());
+        QVERIFY(archive.keep(kStream, kComplete, kNoon));
+        QCOMPARE(archive.lastKept(), dir.filePath("20240517-123456-ORVIX001-3.raw"));
+        QCOMPARE(fileBytes(archive.lastKept()), kStream + "\r\n");
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"victim"});
+        QCOMPARE(fileBytes(outside.filePath("victim")), QByteArray("mine"));
+    }
+
+    // The machine ID as the header gives it, for scripts and the records database: only trailing
+    // blanks go; the scanner's bytes stay, UTF-8 read as such and any other byte as itself.
+    void machineIdAsTheHeaderGivesIt_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << QByteArray("ORVIX001") << "ORVIX001"
+                               << "ORVIX001";
+        QTest::newRow("trailing blanks") << QByteArray("AB1     ") << "AB1"
+                                         << "AB1";
+        QTest::newRow("a blank inside, one in front") << QByteArray(" A B   x") << " A B   x"
+                                                      << "ABx";
+        QTest::newRow("comma") << QByteArray("NASTY,1 ") << "NASTY,1"
+                               << "NASTY1";
+        QTest::newRow("path characters") << QByteArray("A/B =x  ") << "A/B =x"
+                                         << "ABx";
+        QTest::newRow("all blanks") << QByteArray("        ") << ""
+                                    << "";
+        QTest::newRow("an escape") << QByteArray("\x1b[31mX  ") << "\x1b[31mX"
+                                   << "31mX";
+        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f 1") << QString::fromUtf8("Grüß 1") << "Gr1";
+        QTest::newRow("an 8-bit byte") << QByteArray("Gr\xfc\xdf 1  ") << QString::fromLatin1("Gr\xfc\xdf 1") << "Gr1";
+    }
+    void machineIdAsTheHeaderGivesIt()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QString, expected);
+        QFETCH(QString, fileName);
+        QCOMPARE(id.size(), 8);
+        const QByteArray stream = "\x02" + id + "00001" + QByteArray("\x1C\x15\x17\x19\x13\x10") + "AX,\r";
+        QCOMPARE(machineIdOf(stream), expected);
+        QCOMPARE(machineIdForFileName(stream), fileName);
+        QVERIFY(machineIdOf(id).isEmpty());
     }
 
     void defaultFolderIsTheUsersDataFolder()

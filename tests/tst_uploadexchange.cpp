@@ -485,6 +485,53 @@ private slots:
         QCOMPARE(line.clock.msecs(), failedAt);
     }
 
+    // An upload takes no byte beyond the limit: a stream of just the limit is whole, one byte more
+    // ends it there, and a line that sends without end ends it at once, not at a silence that
+    // never comes. Under the limit the silence still ends it.
+    void byteLimit_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<int>("overLimit"); // bytes of the stream beyond the limit
+        QTest::addColumn<UploadOutcome>("outcome");
+        QTest::newRow("under the limit") << 200 << false << -1 << UploadOutcome::Received;
+        QTest::newRow("just the limit") << 200 << false << 0 << UploadOutcome::Received;
+        QTest::newRow("one byte more") << 200 << false << 1 << UploadOutcome::TooLong;
+        QTest::newRow("without end") << 200 << true << 0 << UploadOutcome::TooLong;
+    }
+    void byteLimit()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, endless);
+        QFETCH(int, overLimit);
+        QFETCH(UploadOutcome, outcome);
+        SimLine line(records);
+        line.model.setFullSpeed(false);
+        line.model.faults().endless = endless;
+        const QByteArray stream = line.model.uploadStream();
+        UploadExchange exchange(line.held, line.clock);
+        exchange.byteLimit = endless ? 3 * stream.size() : stream.size() - overLimit;
+        QByteArray blocks;
+        exchange.onBlock = [&](QByteArrayView bytes) { blocks += bytes; };
+        const UploadResult result = exchange.run({});
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.stream.size(), outcome == UploadOutcome::TooLong ? exchange.byteLimit : stream.size());
+        QVERIFY(result.stream.startsWith(stream.left(exchange.byteLimit)));
+        // The blocks handed on are the stream's, nothing beyond.
+        QCOMPARE(blocks, result.stream);
+        // Never complete past the limit, however many records came.
+        QCOMPARE(result.verdict.complete(), outcome == UploadOutcome::Received);
+        QVERIFY(!line.port.isOpen());
+        if (endless) {
+            // Ended as the limit was passed: the line never falls silent.
+            const qint64 limitMs = 250 + (exchange.byteLimit * 1000 + 1919) / 1920;
+            QVERIFY2(line.clock.msecs() < limitMs + 1000, qPrintable(QString::number(line.clock.msecs())));
+        } else {
+            const qint64 lastByteMs = 250 + (stream.size() * 1000 + 1919) / 1920;
+            QCOMPARE(line.clock.msecs(), lastByteMs + 3501);
+        }
+    }
+
     // The bar goes round: 0 when the stream starts, one step a block, from 100 back to 0.
     void progressGoesRound()
     {
@@ -527,6 +574,7 @@ private slots:
                                           "try again."
                                        << upload;
         QTest::newRow("line lost") << UploadOutcome::LineLost << QString() << QString();
+        QTest::newRow("beyond the limit") << UploadOutcome::TooLong << QString() << QString();
         QTest::newRow("port error") << UploadOutcome::PortError << "COM7 could not be opened: no such device."
                                     << "Orvix850";
     }
