@@ -56,6 +56,8 @@ public:
     TerminalProcess &operator=(const TerminalProcess &) = delete;
 
     bool started() const { return m_pid > 0; }
+    // For a signal, as the terminal's Ctrl+C sends one.
+    pid_t processId() const { return m_pid; }
     // Everything the terminal showed so far.
     QByteArray shown() const { return m_shown; }
 

@@ -16,10 +16,12 @@
 #include "runcollector.h"
 #include "scannermodel.h"
 #include "testseams.h"
+#include "uploadrecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,6 +37,61 @@ namespace {
 constexpr int kSettleMs = 30000;
 
 const ShownMessage kBusy{kLineBusy, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Orvix850")};
+
+// A records store that takes every try, or refuses every one with its words; it keeps what it was
+// told of each, from the ports' threads.
+class ScriptedStore : public UploadRecorder
+{
+public:
+    struct Told
+    {
+        QString port;
+        UploadVerdict verdict;
+        int triesMade = 0;
+    };
+
+    explicit ScriptedStore(QString refusal = {})
+        : m_refusal(std::move(refusal))
+    {
+    }
+    std::unique_ptr<UploadRecording> begin(const RecordingStart &start) override
+    {
+        return std::make_unique<Recording>(*this, start.port);
+    }
+    QList<Told> told() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_told;
+    }
+
+private:
+    class Recording : public UploadRecording
+    {
+    public:
+        Recording(ScriptedStore &store, QString port)
+            : m_store(store)
+            , m_port(std::move(port))
+        {
+        }
+        void arrived(QByteArrayView) override {}
+        Outcome settle(const RecordingEnd &end) override
+        {
+            const std::lock_guard lock(m_store.m_mutex);
+            m_store.m_told.append({m_port, end.verdict, end.triesMade});
+            if (m_store.m_refusal.isEmpty())
+                return Outcome::success();
+            return Failure{Failure::Kind::Unavailable, QString(), m_store.m_refusal};
+        }
+
+    private:
+        ScriptedStore &m_store;
+        QString m_port;
+    };
+
+    const QString m_refusal;
+    mutable std::mutex m_mutex;
+    QList<Told> m_told;
+};
 
 // COM1 to COM3 mapped, each with a simulated scanner of its own on a fake clock of its own.
 struct Rig : TestSeams
@@ -62,7 +119,7 @@ struct Rig : TestSeams
 
     std::unique_ptr<RunCollector> collector()
     {
-        return std::make_unique<RunCollector>(RunCollector::OptionsSource{}, [this](const PortTarget &target) {
+        auto made = std::make_unique<RunCollector>(RunCollector::OptionsSource{}, [this](const PortTarget &target) {
             auto clock = std::make_unique<FakeClock>();
             ScannerModel &model = models[target.comNumber - 1];
             if (paced == target.comNumber) {
@@ -76,6 +133,9 @@ struct Rig : TestSeams
             port->bindTo(target.comNumber);
             return CollectionRun::PortLine{std::move(port), std::move(clock)};
         });
+        if (recorder)
+            made->setRecorder(std::move(recorder));
+        return made;
     }
 
     frmCollect &page()
@@ -104,12 +164,21 @@ struct Rig : TestSeams
         return m_notes;
     }
     QString outDir() const { return folder.filePath(QStringLiteral("scans")); }
+    QStringList eventLines()
+    {
+        const QListWidget *list = child<QListWidget>(&page(), QStringLiteral("lstEvents"));
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
 
     PrivateDataHome home;
     QTemporaryDir folder;
     AppState state;
     ScannerModel models[kPorts];
     int paced = 0; // the COM number whose clock keeps about real time while its scanner sends
+    std::unique_ptr<UploadRecorder> recorder; // the next collector's records store, if any
 
 private:
     std::mutex m_notesMutex;
@@ -163,6 +232,63 @@ private slots:
         QCOMPARE(files.size(), 2);
         QVERIFY2(files.at(0).startsWith(QStringLiteral("COM1-ORVIX001-")), qPrintable(files.join(' ')));
         QVERIFY2(files.at(1).startsWith(QStringLiteral("COM2-ORVIX001-")), qPrintable(files.join(' ')));
+    }
+
+    // The records store decides the erase in the Collection page too: one that refuses keeps the
+    // scanner's records (no erase frame) and the event list says why; an incomplete upload reaches
+    // the store, every try of it, as incomplete.
+    void theStoreHasItsSay()
+    {
+        Rig rig(2);
+        auto owned = std::make_unique<ScriptedStore>(QStringLiteral("disk full"));
+        ScriptedStore &store = *owned;
+        rig.recorder = std::move(owned);
+        rig.models[1].faults().cutAfterBytes = 200;
+        rig.start(true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.sentence(QStringLiteral("COM1")).startsWith(QStringLiteral("Done: 40 records at ")), kSettleMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sentence(QStringLiteral("COM2")).startsWith(QStringLiteral("Incomplete: ")),
+                                 kSettleMs);
+        QVERIFY2(rig.sentence(QStringLiteral("COM1"))
+                     .endsWith(QStringLiteral("(not erased: the records store did not take the upload: disk full)")),
+                 qPrintable(rig.sentence(QStringLiteral("COM1"))));
+        rig.button(QStringLiteral("cmdStop"))->click();
+        QVERIFY(!rig.notes().contains(QStringLiteral("erase")));
+        QCOMPARE(rig.models[0].records().size(), 40);
+        QVERIFY2(rig.eventLines().join('\n').contains(
+                     QStringLiteral("the upload could not be kept in the records database: disk full")),
+                 qPrintable(rig.eventLines().join('\n')));
+        QList<ScriptedStore::Told> cut;
+        for (const ScriptedStore::Told &told : store.told())
+            if (told.port == QLatin1String("COM2"))
+                cut.append(told);
+        // The page tries three times; each try is recorded, as incomplete, with the tries so far.
+        QCOMPARE(cut.size(), 3);
+        for (int n = 0; n < cut.size(); ++n) {
+            QCOMPARE(cut.at(n).verdict.completeness, Completeness::Incomplete);
+            QCOMPARE(cut.at(n).triesMade, n + 1);
+        }
+    }
+
+    // An empty scanner is left alone at every Start: no erase, no file, no record.
+    void anEmptyScannerIsLeftAlone()
+    {
+        Rig rig(1);
+        auto owned = std::make_unique<ScriptedStore>();
+        ScriptedStore &store = *owned;
+        rig.recorder = std::move(owned);
+        rig.models[0].setRecords({});
+        // Each upload's end says why it was not erased; the event list keeps them all.
+        for (int start = 1; start <= 2; ++start) {
+            rig.start(true);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                rig.eventLines().join('\n').count(QStringLiteral("the scanner holds no records")) == start, kSettleMs);
+            rig.button(QStringLiteral("cmdStop"))->click();
+        }
+        QVERIFY(!rig.notes().contains(QStringLiteral("erase")));
+        QCOMPARE(rig.notes().count(QStringLiteral("upload of 0 records")), 2);
+        QVERIFY(filesIn(rig.outDir()).isEmpty());
+        QVERIFY(store.told().isEmpty());
     }
 
     // Stop while a scanner sends ends the upload there; nothing is erased, the records stay in the

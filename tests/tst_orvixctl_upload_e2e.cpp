@@ -1,9 +1,13 @@
 // orvixctl upload and convert against orvix-scanner-sim when the upload is not all there: exit
-// status 5, partial names, the early end of a complete upload, and the wait for a line still busy.
+// status 5, partial names, the early end of a complete upload, and the wait for a line still busy;
+// what a script is told (the JSON's fields and statuses), a stop by SIGINT, a scanner that sends
+// without end, links planted at the names the program makes, two outputs on one file.
 #include "devicenode.h"
 #include "jsonschemacheck.h"
 #include "orvixctlprocess.h"
+#include "plantedlinks.h"
 #include "simprocess.h"
+#include "terminalprocess.h"
 #include "testfiles.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +19,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -43,6 +48,32 @@ bool awaitLogged(const QString &frameLog, const QByteArray &text)
     return fileBytes(frameLog).contains(text);
 }
 
+const QString kSchema = QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json");
+
+// The one summary line of an upload's --json, held to the schema; empty when it is not that.
+QJsonObject summaryOf(const QByteArray &out)
+{
+    const QJsonObject summary = QJsonDocument::fromJson(out).object();
+    const QStringList problems = jsonschema::problems(summary, jsonschema::load(kSchema));
+    if (out.count('\n') != 1 || !problems.isEmpty()) {
+        qWarning("%s: %s", out.constData(), qPrintable(problems.join("; ")));
+        return {};
+    }
+    return summary;
+}
+
+// The largest resident size the process has had so far, in kB, from /proc; 0 once it has gone.
+qint64 peakResidentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 } // namespace
 
 class TestOrvixctlUploadE2e : public QObject
@@ -58,7 +89,8 @@ private slots:
                         "--machine-id", "JSONUP01"});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         const QString raw = dir.filePath("a.raw");
-        const OrvixctlRun run = Orvixctl().run(
+        const Orvixctl orvixctl;
+        const OrvixctlRun run = orvixctl.run(
             {"upload", "--json", "--port", sim.devicePath(), "--raw", raw, "--erase-after"}, kPassword + "\n");
         QCOMPARE(run.exitCode, 5);
         QCOMPARE(run.out.count('\n'), 1);
@@ -76,6 +108,269 @@ private slots:
         QCOMPARE(summary.value("files").toArray(), QJsonArray{raw});
         QCOMPARE(summary.value("erased").toBool(true), false);
         QVERIFY(!summary.value("notErased").toString().isEmpty());
+        QCOMPARE(summary.value("try").toInt(), 1);
+        QVERIFY2(summary.value("archive").toString().endsWith("-JSONUP01-partial.raw"),
+                 qPrintable(summary.value("archive").toString()));
+        QVERIFY(QFile::exists(summary.value("archive").toString()));
+        QCOMPARE(summary.value("stored").toBool(false), true);
+        // The reason in the words of standard error.
+        const QString reason = summary.value("reason").toString();
+        QVERIFY2(reason.contains(": incomplete: ") && run.err.contains(reason.toLocal8Bit()), qPrintable(reason));
+    }
+
+    // What --json tells of each outcome: the status from the outcome, null for what did not come,
+    // the machine ID as the header gives it, whether the records database took it.
+    void jsonFields_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("database"); // "own", "down"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("reason"); // a part of it; empty: null
+        QTest::addColumn<QJsonValue>("machineId");
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::newRow("complete") << QStringList{"--machine-id", "FIELDS01"} << "own" << 0 << "done"
+                                  << "" << QJsonValue("FIELDS01") << QJsonValue(true);
+        QTest::newRow("a database that is down")
+            << QStringList{"--machine-id", "FIELDS01"} << "down" << 0 << "done"
+            << "the upload could not be kept in the records database: " << QJsonValue("FIELDS01") << QJsonValue(false);
+        QTest::newRow("a comma in the ID") << QStringList{"--machine-id", "NASTY,1"} << "own" << 0 << "done"
+                                           << "" << QJsonValue("NASTY,1") << QJsonValue(true);
+        QTest::newRow("path characters in the ID") << QStringList{"--machine-id", "A/B =x"} << "own" << 0 << "done"
+                                                   << "" << QJsonValue("A/B =x") << QJsonValue(true);
+        QTest::newRow("trailing blanks in the ID") << QStringList{"--machine-id", " AB"} << "own" << 0 << "done"
+                                                   << "" << QJsonValue(" AB") << QJsonValue(true);
+        QTest::newRow("a refused password") << QStringList{"--fault", "nak"} << "own" << 1 << "refused"
+                                            << ": the scanner refused the password" << QJsonValue() << QJsonValue();
+        QTest::newRow("an answer neither ACK nor NAK")
+            << QStringList{"--fault", "garbage"} << "own" << 1 << "refused"
+            << ": the scanner answered the login with neither ACK nor NAK" << QJsonValue() << QJsonValue();
+        QTest::newRow("no answer") << QStringList{"--fault", "silent"} << "own" << 3 << "no-answer"
+                                   << ": no answer from the scanner" << QJsonValue() << QJsonValue();
+    }
+    void jsonFields()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QString, database);
+        QFETCH(int, exitCode);
+        QFETCH(QString, status);
+        QFETCH(QString, reason);
+        QFETCH(QJsonValue, machineId);
+        QFETCH(QJsonValue, stored);
+        QTemporaryDir dir;
+        SimProcess scanner(QStringList{"--password", kPassword, "--full-speed", "--generate", "30"} + sim);
+        QVERIFY2(!scanner.devicePath().isEmpty(), qPrintable(scanner.errorOutput()));
+        QVERIFY(putFile(dir.filePath("plain"), "no folder"));
+        const QString url = database == QLatin1String("down") ? "sqlite:" + dir.filePath("plain/records.sqlite")
+                                                              : "sqlite:" + dir.filePath("records.sqlite");
+        const QString raw = dir.filePath("a.raw");
+        const Orvixctl orvixctl;
+        const OrvixctlRun run = orvixctl.run(
+            {"upload", "--json", "--port", scanner.devicePath(), "--raw", raw, "--db", url}, kPassword + "\n");
+        QCOMPARE(run.exitCode, exitCode);
+        const QJsonObject summary = summaryOf(run.out);
+        QVERIFY(!summary.isEmpty());
+        QCOMPARE(summary.value("status").toString(), status);
+        QCOMPARE(summary.value("exitStatus").toInt(), exitCode);
+        QCOMPARE(summary.value("machineId"), machineId);
+        QCOMPARE(summary.value("stored"), stored);
+        if (reason.isEmpty()) {
+            QCOMPARE(summary.value("reason"), QJsonValue(QJsonValue::Null));
+        } else {
+            QVERIFY2(summary.value("reason").toString().contains(reason),
+                     qPrintable(summary.value("reason").toString()));
+            QVERIFY(run.err.contains(summary.value("reason").toString().toLocal8Bit()));
+        }
+        const bool uploaded = !machineId.isNull();
+        for (const char *field : {"records", "headerCount", "files", "archive", "try"})
+            QVERIFY2(summary.value(field).isNull() != uploaded, field);
+        if (uploaded) {
+            QCOMPARE(summary.value("records").toInt(), 30);
+            QCOMPARE(summary.value("headerCount").toInt(), 30);
+            QCOMPARE(summary.value("files").toArray(), QJsonArray{raw});
+            QCOMPARE(summary.value("try").toInt(), 1);
+            QVERIFY(QFile::exists(summary.value("archive").toString()));
+        } else {
+            QVERIFY(!QFile::exists(raw));
+        }
+    }
+
+    // The first SIGINT stops a one-shot upload as it stops the watch: what came is kept as partial,
+    // the JSON object comes after the progress line's end, nothing is erased, exit 130.
+    void aSignalStopsTheUpload_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("JSON") << true;
+        QTest::newRow("text") << false;
+    }
+    void aSignalStopsTheUpload()
+    {
+        QFETCH(bool, json);
+        QTemporaryDir dir;
+        const QString frameLog = dir.filePath("frames");
+        // Half the stream at once, then a pause longer than the silence: the stop comes in it.
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "400", "--fault", "stall=30",
+                        "--machine-id", "STOPPED1", "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QVERIFY(putFile(dir.filePath("password"), kPassword + "\n"));
+        const Orvixctl orvixctl;
+        const QString raw = dir.filePath("a.raw");
+        QStringList arguments{"upload", "--port",        sim.devicePath(),  "--raw",
+                              raw,      "--erase-after", "--password-file", dir.filePath("password")};
+        if (json)
+            arguments << "--json";
+        TerminalProcess upload(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments, orvixctl.environment());
+        QVERIFY(upload.started());
+        if (json) {
+            // No bar with --json: the data request in the scanner's log says the half is there.
+            QDeadlineTimer deadline(10000);
+            while (!fileBytes(frameLog).contains("upload of") && !deadline.hasExpired())
+                QTest::qWait(20);
+            QVERIFY(!deadline.hasExpired());
+        } else {
+            // The bar shows the bytes that came.
+            QVERIFY2(upload.waitFor(" bytes "), upload.shown().constData());
+        }
+        QCOMPARE(::kill(upload.processId(), SIGINT), 0);
+        QCOMPARE(upload.finish(), 130);
+        const QByteArray shown = upload.shown();
+        if (!json) {
+            // The bar's line is ended before anything else is said.
+            QVERIFY2(QRegularExpression("%\r?\n").match(QString::fromLocal8Bit(shown)).hasMatch(), shown.constData());
+        }
+        QVERIFY(!fileBytes(frameLog).contains("erase"));
+        const QStringList kept = filesIn(orvixctl.archive());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept.first().endsWith("-STOPPED1-partial.raw"), qPrintable(kept.first()));
+        const int came = int(QByteArray(fileBytes(raw)).count(",\r"));
+        QCOMPARE(came, 200);
+        if (!json) {
+            QVERIFY2(shown.contains(" records -> " + raw.toLocal8Bit()), shown.constData());
+            return;
+        }
+        const qsizetype start = shown.indexOf("{\"");
+        QVERIFY2(start >= 0, shown.constData());
+        const QByteArray line = shown.mid(start, shown.indexOf('\n', start) - start).trimmed() + '\n';
+        const QJsonObject summary = summaryOf(line);
+        QVERIFY(!summary.isEmpty());
+        QCOMPARE(summary.value("status").toString(), QStringLiteral("stopped"));
+        QCOMPARE(summary.value("exitStatus").toInt(), 130);
+        QCOMPARE(summary.value("erased").toBool(true), false);
+        QCOMPARE(summary.value("notErased").toString(), QStringLiteral("the collection was stopped"));
+        QCOMPARE(summary.value("records").toInt(), came);
+        QCOMPARE(summary.value("headerCount").toInt(), 400);
+        QVERIFY(summary.value("archive").toString().endsWith(kept.first()));
+    }
+
+    // A scanner that sends without end: the upload stops at the limit, keeps what came up to it,
+    // holds memory of a few times the limit, and erases nothing. (The records database is one
+    // that cannot be opened: what it would cost to record the stream is not the upload's own.)
+    void aScannerThatSendsWithoutEnd()
+    {
+        QTemporaryDir dir;
+        const QString frameLog = dir.filePath("frames");
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "50", "--fault", "endless",
+                        "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        QVERIFY(putFile(dir.filePath("plain"), "no folder"));
+        const Orvixctl orvixctl;
+        const QString raw = dir.filePath("a.raw");
+        QProcess upload;
+        upload.setProcessEnvironment(orvixctl.environment());
+        upload.start(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"),
+                     {"upload", "--json", "--port", sim.devicePath(), "--raw", raw, "--erase-after", "--db",
+                      "sqlite:" + dir.filePath("plain/records.sqlite")});
+        upload.write(kPassword + "\n");
+        upload.closeWriteChannel();
+        QVERIFY(upload.waitForStarted());
+        qint64 peakKb = 0;
+        QDeadlineTimer deadline(60000);
+        while (!upload.waitForFinished(50) && !deadline.hasExpired())
+            peakKb = std::max(peakKb, peakResidentKb(upload.processId()));
+        QCOMPARE(upload.exitCode(), 5);
+        constexpr qint64 kLimit = 16 * 1024 * 1024;
+        QVERIFY2(peakKb > 0 && peakKb * 1024 < 4 * kLimit, qPrintable(QString::number(peakKb)));
+        const QJsonObject summary = summaryOf(upload.readAllStandardOutput());
+        QVERIFY(!summary.isEmpty());
+        QCOMPARE(summary.value("status").toString(), QStringLiteral("incomplete"));
+        const QString beyond = QStringLiteral("not an upload: more than %1 bytes").arg(kLimit);
+        QCOMPARE(summary.value("notErased").toString(), beyond);
+        QVERIFY2(summary.value("reason").toString().contains(beyond), qPrintable(summary.value("reason").toString()));
+        QCOMPARE(QFileInfo(raw).size(), kLimit + 2);
+        const QStringList kept = filesIn(orvixctl.archive());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().endsWith("-partial.raw"));
+        QCOMPARE(QFileInfo(orvixctl.archive() + "/" + kept.first()).size(), kLimit + 2);
+        QVERIFY(!fileBytes(frameLog).contains("erase"));
+    }
+
+    // Links planted in --out-dir at the next names, and dangling ones in the archive, are passed
+    // over: the files get free names, and nothing outside the folders changes.
+    void plantedLinksAreNeverFollowed()
+    {
+        QTemporaryDir out;
+        QTemporaryDir outside;
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "20", "--machine-id", "LINKS001"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QString victim = outside.filePath("victim");
+        QVERIFY(putFile(victim, "mine"));
+        const Orvixctl orvixctl;
+        plantLinks(out.path(), orvixctl.archive(), sim.devicePath(), "LINKS001", victim, outside.path());
+        const OrvixctlRun run = orvixctl.run(
+            {"upload", "--json", "--port", sim.devicePath(), "--out-dir", out.path(), "--csv"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject summary = summaryOf(run.out);
+        QVERIFY(!summary.isEmpty());
+        const QJsonArray files = summary.value("files").toArray();
+        QCOMPARE(files.size(), 2);
+        for (const QJsonValue &file : files) {
+            QVERIFY2(file.toString().contains("-LINKS001-") && !QFileInfo(file.toString()).isSymLink(),
+                     qPrintable(file.toString()));
+            QVERIFY2(file.toString().contains(QRegularExpression("-3\\.(raw|csv)$")), qPrintable(file.toString()));
+        }
+        QVERIFY(!QFileInfo(summary.value("archive").toString()).isSymLink());
+        QCOMPARE(QByteArray(fileBytes(files.at(0).toString())).count(",\r"), 20);
+        QCOMPARE(fileBytes(victim), QByteArray("mine"));
+        QCOMPARE(filesIn(outside.path()), QStringList{"victim"});
+    }
+
+    // Two outputs that name one file would leave only the last: refused before the scanner is asked.
+    void twoOutputsOnOneFile_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the same path") << QStringList{"--raw", "@a", "--csv", "@a"}
+                                       << "--raw and --csv name the same file (@a)";
+        QTest::newRow("the same file by another path")
+            << QStringList{"--raw", "@a", "--text", "@sub/../a"} << "--raw and --text name the same file (@a)";
+        QTest::newRow("through a link") << QStringList{"--text", "@link", "--csv", "@a"}
+                                        << "--text and --csv name the same file (@link)";
+        QTest::newRow("standard output twice")
+            << QStringList{"--raw", "-", "--csv", "-"} << "--raw and --csv name the same file (standard output)";
+        QTest::newRow("standard output that is the file")
+            << QStringList{"--raw", "@out", "--text", "-"} << "--raw and --text name the same file (@out)";
+    }
+    void twoOutputsOnOneFile()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("a"), "old"));
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QVERIFY(QFile::link(dir.filePath("a"), dir.filePath("link")));
+        files.replaceInStrings("@", dir.path() + "/");
+        said.replace("@", dir.path() + "/");
+        Orvixctl orvixctl;
+        orvixctl.setOutputFile(dir.filePath("out"));
+        // No scanner there: a port that was asked would say so.
+        const OrvixctlRun run =
+            orvixctl.run(QStringList{"upload", "--port", "/nonexistent/ttyTwice"} + files, kPassword + "\n");
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("orvixctl: upload: " + said.toLocal8Bit() + "; give each a file of its own\n"),
+                 run.err.constData());
+        QVERIFY(!run.err.contains("no such device"));
+        QCOMPARE(fileBytes(dir.filePath("a")), QByteArray("old"));
+        QVERIFY(filesIn(orvixctl.archive()).isEmpty());
     }
 
     // A cut line and a stall longer than the silence both end with exit 5; what came is written,

@@ -1,8 +1,11 @@
 // orvixctl watch against orvix-scanner-sim: a docked scanner uploaded and erased once, not again
 // until it has been taken away and docked again; a cut stream kept as partial and never erased;
-// a stop that ends the watch at once. Real waits, among them the erase's ten seconds.
+// a stop that ends the watch at once; an empty scanner left alone; statuses from the outcome; a
+// folder that can no longer be written; links planted at the names it makes. Real waits, among
+// them the erase's ten seconds.
 #include "jsonschemacheck.h"
 #include "orvixctlprocess.h"
+#include "plantedlinks.h"
 #include "simprocess.h"
 #include "testfiles.h"
 #include "watchprocess.h"
@@ -16,6 +19,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -34,6 +38,32 @@ bool awaitFiles(const QString &folder, int count, int timeoutMs)
     while (filesIn(folder).size() < count && !deadline.hasExpired())
         QTest::qWait(50);
     return filesIn(folder).size() >= count;
+}
+
+// The watch's JSON lines of one event, each held to the schema (an empty object for one that is not).
+QList<QJsonObject> eventsOf(const QList<QByteArray> &lines, const QString &event)
+{
+    const QJsonObject schema = jsonschema::load(QStringLiteral(ORVIX_SOURCE_DIR "/tests/data/summary.schema.json"));
+    QList<QJsonObject> found;
+    for (const QByteArray &line : lines) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        const QStringList problems = jsonschema::problems(object, schema);
+        if (!problems.isEmpty())
+            qWarning("%s: %s", line.constData(), qPrintable(problems.join("; ")));
+        if (object.value("event").toString() == event)
+            found.append(problems.isEmpty() ? object : QJsonObject());
+    }
+    return found;
+}
+
+// Waits until the watch has printed count JSON lines of the event.
+QList<QJsonObject> awaitEvents(WatchProcess &watch, const QString &event, int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QList<QByteArray> lines = watch.lines();
+    while (eventsOf(lines, event).size() < count && !deadline.hasExpired())
+        lines = watch.awaitLines(lines.size() + 1, int(std::max<qint64>(1, deadline.remainingTime())));
+    return eventsOf(lines, event);
 }
 
 } // namespace
@@ -329,6 +359,142 @@ private slots:
         QCOMPARE(upload.value("status").toString(), QStringLiteral("done"));
         QCOMPARE(upload.value("erased").toBool(), true);
         QCOMPARE(upload.value("files").toArray().size(), 1);
+    }
+
+    // A refused login is the upload's outcome "refused", exit status 1, as orvixctl upload says it,
+    // with the reason of standard error; nothing is erased, and the port is still watched.
+    void aRefusedLoginIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a wrong password")
+            << QStringList{"--password", kPassword} << QByteArray("wrong") << ": the scanner refused the password";
+        QTest::newRow("an answer neither ACK nor NAK")
+            << QStringList{"--password", kPassword, "--fault", "garbage"} << kPassword
+            << ": the scanner answered the login with neither ACK nor NAK";
+    }
+    void aRefusedLoginIsRefused()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, reason);
+        QTemporaryDir out;
+        QTemporaryDir logs;
+        const QString frameLog = logs.filePath("frames");
+        SimProcess scanner(sim + QStringList{"--full-speed", "--generate", "5", "--frame-log", frameLog});
+        QVERIFY2(!scanner.devicePath().isEmpty(), qPrintable(scanner.errorOutput()));
+        WatchProcess watch(QStringList{scanner.devicePath()}, out.path(), password, {"--json", "--erase-after"});
+        const QList<QJsonObject> uploads = awaitEvents(watch, "upload", 1, 30000);
+        QVERIFY2(uploads.size() == 1, (watch.errors() + watch.lines().join('\n')).constData());
+        const QJsonObject upload = uploads.first();
+        QCOMPARE(upload.value("status").toString(), QStringLiteral("refused"));
+        QCOMPARE(upload.value("exitStatus").toInt(), 1);
+        QVERIFY2(upload.value("reason").toString().endsWith(reason), qPrintable(upload.value("reason").toString()));
+        QVERIFY(watch.errors().contains(upload.value("reason").toString().toLocal8Bit()));
+        for (const char *field : {"machineId", "records", "headerCount", "files", "archive", "try", "stored"})
+            QVERIFY2(upload.value(field).isNull(), field);
+        QCOMPARE(upload.value("erased").toBool(true), false);
+        QVERIFY(!fileBytes(frameLog).contains("erase"));
+        QCOMPARE(watch.stop(), 0);
+    }
+
+    // A folder that can no longer be written (here: a file now stands in its place, which even root
+    // cannot write into) fails the port for good: the upload and the port say output-error, and the
+    // watch ends with 2 by itself, having erased nothing.
+    void aFolderThatCannotBeWrittenEndsTheWatch()
+    {
+        QTemporaryDir parent;
+        const QString out = parent.filePath("scans");
+        QVERIFY(QDir(parent.path()).mkdir("scans"));
+        QTemporaryDir logs;
+        const QString frameLog = logs.filePath("frames");
+        SimProcess sim(
+            {"--password", kPassword, "--full-speed", "--generate", "5", "--undocked", "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        WatchProcess watch(QStringList{sim.devicePath()}, out, kPassword, {"--json", "--erase-after"});
+        QCOMPARE(awaitEvents(watch, "watching", 1, 10000).size(), 1);
+        QVERIFY(QDir(parent.path()).rename("scans", "moved"));
+        QVERIFY(putFile(out, "no folder"));
+        QVERIFY(sim.dock());
+        QVERIFY(watch.awaitEnd(30000));
+        QCOMPARE(watch.exitCode(), 2);
+        const QList<QByteArray> lines = watch.lines();
+        const QList<QJsonObject> uploads = eventsOf(lines, "upload");
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().value("status").toString(), QStringLiteral("output-error"));
+        QCOMPARE(uploads.first().value("exitStatus").toInt(), 2);
+        QCOMPARE(uploads.first().value("erased").toBool(true), false);
+        const QList<QJsonObject> failed = eventsOf(lines, "failed");
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().value("status").toString(), QStringLiteral("output-error"));
+        QVERIFY2(failed.first().value("reason").toString().startsWith(out + ": cannot be written: "),
+                 qPrintable(failed.first().value("reason").toString()));
+        QVERIFY2(watch.errors().contains("; the port is no longer watched"), watch.errors().constData());
+        QVERIFY(!fileBytes(frameLog).contains("erase"));
+        // What came is in the archive all the same.
+        QCOMPARE(filesIn(watch.archive()).size(), 1);
+    }
+
+    // An empty scanner docked twice is left alone both times: no erase frame, no file, no archive
+    // copy, no upload in the records database; each time the line says it was empty.
+    void anEmptyScannerIsLeftAlone()
+    {
+        QTemporaryDir out;
+        QTemporaryDir logs;
+        const QString frameLog = logs.filePath("frames");
+        const QString database = logs.filePath("records.sqlite");
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "0", "--machine-id", "EMPTY001",
+                        "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword,
+                           {"--erase-after", "--db", "sqlite:" + database});
+        QCOMPARE(watch.awaitLines(1, 30000).size(), 1);
+        QVERIFY(sim.undock());
+        // At least one of the watch's link checks goes unanswered meanwhile.
+        QVERIFY(sim.awaitUnheard());
+        QVERIFY(sim.dock());
+        const QList<QByteArray> lines = watch.awaitLines(2, 30000);
+        QCOMPARE(lines.size(), 2);
+        for (const QByteArray &line : lines)
+            QVERIFY2(line.endsWith(" EMPTY001 empty: nothing to upload"), line.constData());
+        QCOMPARE(QByteArray(fileBytes(frameLog)).count("upload of 0 records"), 2);
+        QVERIFY(!fileBytes(frameLog).contains("erase"));
+        QCOMPARE(watch.stop(), 0);
+        QCOMPARE(filesIn(out.path()), QStringList());
+        QCOMPARE(filesIn(watch.archive()), QStringList());
+        // Nothing went into the records database: there may not even be one.
+        const OrvixctlRun uploads =
+            Orvixctl().run({"records", "uploads", "--json", "--with-incomplete", "--db", "sqlite:" + database});
+        QVERIFY2(!QFile::exists(database) || (uploads.exitCode == 0 && uploads.out.isEmpty()), uploads.out.constData());
+    }
+
+    // Links planted in --out-dir at the next names, and dangling ones in the archive, are passed
+    // over: nothing outside the folders changes.
+    void plantedLinksAreNeverFollowed()
+    {
+        QTemporaryDir out;
+        QTemporaryDir outside;
+        SimProcess sim(
+            {"--password", kPassword, "--full-speed", "--generate", "9", "--machine-id", "LINKS002", "--undocked"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const QString victim = outside.filePath("victim");
+        QVERIFY(putFile(victim, "mine"));
+        WatchProcess watch(QStringList{sim.devicePath()}, out.path(), kPassword, {"--text"});
+        plantLinks(out.path(), watch.archive(), sim.devicePath(), "LINKS002", victim, outside.path());
+        QVERIFY(sim.dock());
+        const QList<QByteArray> lines = watch.awaitLines(1, 30000);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QRegularExpression(" LINKS002 9 records -> \\S+-3\\.raw, \\S+-3\\.txt$")
+                     .match(QString::fromLocal8Bit(lines.first()))
+                     .hasMatch(),
+                 lines.first().constData());
+        QCOMPARE(watch.stop(), 0);
+        QCOMPARE(fileBytes(victim), QByteArray("mine"));
+        QCOMPARE(filesIn(outside.path()), QStringList{"victim"});
+        const QStringList archived = filesIn(watch.archive());
+        QCOMPARE(archived.size(), 1);
+        QVERIFY(!QFileInfo(watch.archive() + "/" + archived.first()).isSymLink());
     }
 
     // --quiet: no start lines and no upload lines; a port that cannot be opened is still said.

@@ -129,6 +129,11 @@ private:
     bool m_counted = false;
 };
 
+QString storeProblem(const Outcome &stored)
+{
+    return QStringLiteral("the upload could not be kept in the records database: ") + stored.failure().message();
+}
+
 // The worse status with its reason; a reason for what went wrong on the way while all is well.
 void worsen(SessionResult &out, ExitStatus status, const QString &why)
 {
@@ -366,6 +371,11 @@ SessionResult UploadSession::run()
     }
     if (kept.stored)
         out.stored = kept.stored->ok();
+    // Not kept in the archive or the store: said as what went wrong on the way.
+    if (!kept.archiveProblem.isEmpty())
+        worsen(out, ExitStatus::Done, kept.archiveProblem);
+    if (kept.stored && !kept.stored->ok())
+        worsen(out, ExitStatus::Done, storeProblem(*kept.stored));
     if (m_job.leaveEmptyAlone && chosen.result.verdict.empty()) {
         out.empty = true;
         m_grounds.verdict = chosen.result.verdict;
@@ -404,13 +414,14 @@ void UploadSession::endTry(const UploadTry &done, TryRecording &recording)
             }
         } else {
             kept.archiveFailure = why;
-            problem(QStringLiteral("the upload could not be kept in the archive %1: %2").arg(archive.folder(), why));
+            kept.archiveProblem =
+                QStringLiteral("the upload could not be kept in the archive %1: %2").arg(archive.folder(), why);
+            problem(kept.archiveProblem);
         }
     }
     kept.stored = recording.settle({result.stream, result.verdict, kept.archive, done.number, now}, m_job.settleWait);
     if (kept.stored && !kept.stored->ok())
-        problem(QStringLiteral("the upload could not be kept in the records database: ")
-                + kept.stored->failure().message());
+        problem(storeProblem(*kept.stored));
     m_tries.append(kept);
 
     CollectEvent ended;

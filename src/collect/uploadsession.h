@@ -155,7 +155,8 @@ private:
     {
         QString archive;
         bool archiveSynced = false;
-        QString archiveFailure;
+        QString archiveFailure;        // in the system's words
+        QString archiveProblem;        // as it was told
         std::optional<Outcome> stored; // nothing when it was not recorded
     };
     class TryRecording;
