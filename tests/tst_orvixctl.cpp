@@ -1,5 +1,6 @@
 // orvixctl run as a process, on files: convert, settings show and diff, usage and exit statuses,
 // and every write checked.
+#include "collectprinter.h"
 #include "commandtable.h"
 #include "devicenode.h"
 #include "filesizelimit.h"
@@ -737,6 +738,54 @@ private slots:
         QVERIFY2(!summary.isEmpty(), line.constData());
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QVERIFY2(summary.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // The watch's line of an upload, for the journal: what came of it, and the scanner's ID with
+    // its control characters escaped, so that nothing of it reaches a terminal as a sequence.
+    void watchLines_data()
+    {
+        QTest::addColumn<QString>("machineId");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("headerCount");
+        QTest::addColumn<bool>("erased");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("erased") << "ORVIX001" << 3 << 3 << true << false
+                                << "2026-12-31T08:41:07 COM3 ORVIX001 3 records -> /s/a.raw; erased";
+        QTest::newRow("incomplete")
+            << "ORVIX001" << 2 << 3 << false << false
+            << "2026-12-31T08:41:07 COM3 ORVIX001 2 records (incomplete: 2 of 3) -> /s/a.raw; not erased: why";
+        QTest::newRow("empty") << "ORVIX001" << 0 << 0 << false << true
+                               << "2026-12-31T08:41:07 COM3 ORVIX001 empty: nothing to upload";
+        QTest::newRow("control characters in the ID")
+            << "\x1b]0;x\a\t" << 3 << 3 << true << false
+            << "2026-12-31T08:41:07 COM3 \\x1b]0;x\\x07\\t 3 records -> /s/a.raw; erased";
+    }
+    void watchLines()
+    {
+        QFETCH(QString, machineId);
+        QFETCH(int, records);
+        QFETCH(int, headerCount);
+        QFETCH(bool, erased);
+        QFETCH(bool, empty);
+        QFETCH(QString, line);
+        CollectEvent finished;
+        finished.kind = CollectEvent::Kind::Finished;
+        finished.time = QDateTime(QDate(2026, 12, 31), QTime(8, 41, 7));
+        finished.port = "COM3";
+        finished.machineId = machineId;
+        finished.records = records;
+        finished.recordsShown = records;
+        finished.headerCount = headerCount;
+        finished.complete = records == headerCount;
+        finished.uploaded = true;
+        finished.empty = empty;
+        if (!empty)
+            finished.files = QStringList{"/s/a.raw"};
+        finished.eraseAsked = true;
+        finished.erased = erased;
+        finished.reason = erased || empty ? QString() : QStringLiteral("why");
+        QCOMPARE(watchLine(finished), line);
     }
 
     // The schema's checker itself finds what a summary must not be.

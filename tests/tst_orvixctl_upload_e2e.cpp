@@ -195,6 +195,32 @@ private slots:
         }
     }
 
+    // A file that cannot be written keeps exit status 2, and says so as output-error, not usage:
+    // the upload came, and is kept in the archive, but the scanner is not erased.
+    void aFileThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(putFile(dir.filePath("plain"), "no folder"));
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "10"});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        const Orvixctl orvixctl;
+        const QString raw = dir.filePath("plain/a.raw");
+        const OrvixctlRun run = orvixctl.run(
+            {"upload", "--json", "--port", sim.devicePath(), "--raw", raw, "--erase-after"}, kPassword + "\n");
+        QCOMPARE(run.exitCode, 2);
+        const QJsonObject summary = summaryOf(run.out);
+        QVERIFY(!summary.isEmpty());
+        QCOMPARE(summary.value("status").toString(), QStringLiteral("output-error"));
+        QCOMPARE(summary.value("exitStatus").toInt(), 2);
+        QCOMPARE(summary.value("files").toArray(), QJsonArray());
+        QCOMPARE(summary.value("erased").toBool(true), false);
+        QCOMPARE(summary.value("notErased").toString(), QStringLiteral("not every file could be written"));
+        const QString reason = summary.value("reason").toString();
+        QVERIFY2(reason.startsWith(raw + ": cannot be written: ") && run.err.contains(reason.toLocal8Bit()),
+                 qPrintable(reason));
+        QVERIFY(QFile::exists(summary.value("archive").toString()));
+    }
+
     // The first SIGINT stops a one-shot upload as it stops the watch: what came is kept as partial,
     // the JSON object comes after the progress line's end, nothing is erased, exit 130.
     void aSignalStopsTheUpload_data()
@@ -289,7 +315,13 @@ private slots:
             peakKb = std::max(peakKb, peakResidentKb(upload.processId()));
         QCOMPARE(upload.exitCode(), 5);
         constexpr qint64 kLimit = 16 * 1024 * 1024;
-        QVERIFY2(peakKb > 0 && peakKb * 1024 < 4 * kLimit, qPrintable(QString::number(peakKb)));
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer keeps what is freed for a while, up to 256 MB, before it gives it back.
+        constexpr qint64 kSlack = 256 * 1024 * 1024;
+#else
+        constexpr qint64 kSlack = 0;
+#endif
+        QVERIFY2(peakKb > 0 && peakKb * 1024 < 4 * kLimit + kSlack, qPrintable(QString::number(peakKb)));
         const QJsonObject summary = summaryOf(upload.readAllStandardOutput());
         QVERIFY(!summary.isEmpty());
         QCOMPARE(summary.value("status").toString(), QStringLiteral("incomplete"));

@@ -285,10 +285,9 @@ SessionResult UploadSession::run()
     m_tries.clear();
     m_grounds = {};
     SessionResult out;
-    const PortTarget &target = m_request.port;
     if (m_job.logIn) {
         const PortLogin login =
-            logInOn(m_line, m_clock, target, m_job.password, [this](const QString &note) { problem(note); });
+            logInOn(m_line, m_clock, m_request.port, m_job.password, [this](const QString &note) { problem(note); });
         if (login.status != ExitStatus::Done) {
             problem(login.problem);
             worsen(out, login.status, login.problem);
@@ -296,17 +295,37 @@ SessionResult UploadSession::run()
             return out;
         }
     }
+    const UploadTry chosen = runTries();
+    takeChosen(chosen, out);
+    if (chosen.result.verdict.isUpload() && !out.empty) {
+        writeOutputs(out, chosen.result);
+        CollectEvent told;
+        told.kind = CollectEvent::Kind::Kept;
+        describeUpload(told, out);
+        if (out.standardOutputWritten)
+            told.files << QStringLiteral("-");
+        m_job.tell(told, m_request.port);
+    }
+    finish(out);
+    return out;
+}
 
+UploadTry UploadSession::runTries()
+{
+    const PortTarget &target = m_request.port;
     UploadMeter meter;
     int tryNumber = 1;
     std::optional<TryRecording> recording;
+    auto beginTry = [&](int number) {
+        recording.emplace(m_job.recorder, RecordingStart{portLabel(target), m_session, number, m_clock.now()},
+                          m_job.leaveEmptyAlone);
+    };
     UploadExchange exchange(m_line, m_clock);
     exchange.quietAfterCompleteMs = m_job.endEarlyWhenComplete ? kQuietAfterCompleteMs : 0;
     exchange.byteLimit = m_job.byteLimit;
     exchange.progress = progress;
     exchange.onReceiving = [&] {
-        recording.emplace(m_job.recorder, RecordingStart{portLabel(target), m_session, tryNumber, m_clock.now()},
-                          m_job.leaveEmptyAlone);
+        beginTry(tryNumber);
         CollectEvent started;
         started.kind = CollectEvent::Kind::UploadStarted;
         started.tryNumber = tryNumber;
@@ -331,33 +350,34 @@ SessionResult UploadSession::run()
     tries.stopped = [this] { return m_job.stopped(); };
     tries.onTry = [&](const UploadTry &done) {
         meter = UploadMeter();
+        // A try that brought nothing has no recording yet; it is settled as nothing.
         if (!recording)
-            recording.emplace(m_job.recorder, RecordingStart{portLabel(target), m_session, done.number, m_clock.now()},
-                              m_job.leaveEmptyAlone);
+            beginTry(done.number);
         endTry(done, *recording);
         recording.reset();
         tryNumber = done.number + 1;
     };
     tries.beforeRetry = [this] {
-        quietline::waitForQuietLine(m_line, m_clock, [this](const QString &n) { problem(n); });
+        quietline::waitForQuietLine(m_line, m_clock, [this](const QString &note) { problem(note); });
     };
-    const UploadTry chosen = tries.run(m_job.password, m_job.retries);
+    return tries.run(m_job.password, m_job.retries);
+}
 
-    out.outcome = chosen.result.outcome;
-    out.verdict = chosen.result.verdict;
+void UploadSession::takeChosen(const UploadTry &chosen, SessionResult &out)
+{
+    const UploadResult &result = chosen.result;
+    out.outcome = result.outcome;
+    out.verdict = result.verdict;
+    out.bytes = result.stream.size();
+    out.stream = result.stream;
+    m_grounds.verdict = result.verdict;
+    if (result.outcome == UploadOutcome::TooLong)
+        m_grounds.beyondLimit = result.stream.size();
+    chosenFailure(result, out);
+    if (!result.verdict.isUpload())
+        return;
     out.tryNumber = chosen.number;
-    out.bytes = chosen.result.stream.size();
-    out.stream = chosen.result.stream;
-    m_grounds.verdict = chosen.result.verdict;
-    if (chosen.result.outcome == UploadOutcome::TooLong)
-        m_grounds.beyondLimit = chosen.result.stream.size();
-    chosenFailure(chosen.result, out);
-    if (!chosen.result.verdict.isUpload()) {
-        out.tryNumber = 0;
-        finish(out);
-        return out;
-    }
-    out.machineId = machineIdOf(chosen.result.stream);
+    out.machineId = machineIdOf(result.stream);
     const TryKept &kept = m_tries.at(chosen.number - 1);
     out.archive = kept.archive;
     out.archiveFailure = kept.archiveFailure;
@@ -376,21 +396,7 @@ SessionResult UploadSession::run()
         worsen(out, ExitStatus::Done, kept.archiveProblem);
     if (kept.stored && !kept.stored->ok())
         worsen(out, ExitStatus::Done, storeProblem(*kept.stored));
-    if (m_job.leaveEmptyAlone && chosen.result.verdict.empty()) {
-        out.empty = true;
-        m_grounds.verdict = chosen.result.verdict;
-        finish(out);
-        return out;
-    }
-    writeOutputs(out, chosen.result);
-    CollectEvent told;
-    told.kind = CollectEvent::Kind::Kept;
-    describeUpload(told, out);
-    if (out.standardOutputWritten)
-        told.files << QStringLiteral("-");
-    m_job.tell(told, target);
-    finish(out);
-    return out;
+    out.empty = m_job.leaveEmptyAlone && result.verdict.empty();
 }
 
 void UploadSession::endTry(const UploadTry &done, TryRecording &recording)

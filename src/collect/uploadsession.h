@@ -13,6 +13,7 @@
 #include "uploadexchange.h"
 #include "uploadoutputs.h"
 #include "uploadrecorder.h"
+#include "uploadtries.h"
 #include "uploadverdict.h"
 
 #include <QList>
@@ -26,7 +27,6 @@ class Clock;
 class CollectionStop;
 class DiskSync;
 class HeldLine;
-struct UploadTry;
 
 struct UploadTarget
 {
@@ -118,7 +118,7 @@ struct SessionResult
     QString machineId;                                // as the header gives it
     qsizetype bytes = 0;
     int records = 0;     // the records shown
-    int tryNumber = 0;   // of the chosen try; 0 before any try
+    int tryNumber = 0;   // of the chosen try; 0 when no upload came
     QStringList written; // the files written, "-" left out
     bool standardOutputWritten = false;
     QString folderFailure;  // why the folder's files could not be written there; empty: written
@@ -161,7 +161,11 @@ private:
     };
     class TryRecording;
 
+    // Up to 1 + retries tries; the best of them.
+    UploadTry runTries();
     void endTry(const UploadTry &done, TryRecording &recording);
+    // What the chosen try came to, into out and the erase's grounds.
+    void takeChosen(const UploadTry &chosen, SessionResult &out);
     void chosenFailure(const UploadResult &chosen, SessionResult &out);
     void writeOutputs(SessionResult &out, const UploadResult &chosen);
     void erase(SessionResult &out);

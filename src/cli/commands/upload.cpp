@@ -37,7 +37,10 @@ const QString kHelp =
                    "--text and --csv are given; one summary line per port is printed, and the exit status is\n"
                    "the worst of them all. All the scanners share the one password. Every upload is also kept\n"
                    "in the upload archive. An upload that is short of the record count in its header ends with\n"
-                   "exit status 5: what came is still written, and --out-dir names end in -partial.\n"
+                   "exit status 5: what came is still written, and --out-dir names end in -partial; so does one\n"
+                   "of more than 16 MB, which is no scanner's. Two files that are one (- twice, or through a\n"
+                   "link) are refused. A first SIGINT or SIGTERM stops the upload: what came is kept and\n"
+                   "written, nothing is erased, exit status 130; a second ends it at once.\n"
                    "\n")
     + kScannerOptionsHelp + kTextOptionsHelp + kStoreOptionHelp
     + QStringLiteral("  --raw FILE, --text FILE, --csv FILE   what to write, and where (one port)\n"
