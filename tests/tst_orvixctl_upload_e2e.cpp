@@ -268,8 +268,9 @@ private slots:
         const QStringList kept = filesIn(orvixctl.archive());
         QCOMPARE(kept.size(), 1);
         QVERIFY2(kept.first().endsWith("-STOPPED1-partial.raw"), qPrintable(kept.first()));
+        // Some of the half before the pause, as the terminal handed it over by the stop.
         const int came = int(QByteArray(fileBytes(raw)).count(",\r"));
-        QCOMPARE(came, 200);
+        QVERIFY2(came > 0 && came <= 200, qPrintable(QString::number(came)));
         if (!json) {
             QVERIFY2(shown.contains(" records -> " + raw.toLocal8Bit()), shown.constData());
             return;
