@@ -34,7 +34,9 @@ struct RecordingEnd
 // One try being recorded. Its bytes are handed over as they come and reach the store in small
 // transactions, marked as arriving; settle() decides the upload (complete or not, repeats, tries)
 // in one short transaction and waits for its commit. Dropped without settle(), what came stays
-// as an incomplete upload that never counts.
+// as an incomplete upload that never counts. The calls come one after the other, never at once,
+// but not always on one thread: the upload page hands the bytes over on the window's thread and
+// settles on a thread of its own (see SettleWait).
 class UploadRecording
 {
 public:
