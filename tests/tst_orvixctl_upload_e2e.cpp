@@ -291,7 +291,8 @@ private slots:
 
     // A scanner that sends without end: the upload stops at the limit, keeps what came up to it,
     // holds memory of a few times the limit, and erases nothing. (The records database is one
-    // that cannot be opened: what it would cost to record the stream is not the upload's own.)
+    // that cannot be opened: what it would cost to record the stream is not the upload's own, but
+    // the copy the store gathers as the stream comes is counted.)
     void aScannerThatSendsWithoutEnd()
     {
         QTemporaryDir dir;
@@ -322,7 +323,9 @@ private slots:
 #else
         constexpr qint64 kSlack = 0;
 #endif
-        QVERIFY2(peakKb > 0 && peakKb * 1024 < 4 * kLimit + kSlack, qPrintable(QString::number(peakKb)));
+        // The stream, the store's gathering of it as it came (its blocks, then its copy), a file
+        // made of it, and the program itself; without the limit it grew by the gigabyte.
+        QVERIFY2(peakKb > 0 && peakKb * 1024 < 6 * kLimit + kSlack, qPrintable(QString::number(peakKb)));
         const QJsonObject summary = summaryOf(upload.readAllStandardOutput());
         QVERIFY(!summary.isEmpty());
         QCOMPARE(summary.value("status").toString(), QStringLiteral("incomplete"));

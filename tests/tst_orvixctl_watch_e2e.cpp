@@ -463,10 +463,10 @@ private slots:
         QCOMPARE(watch.stop(), 0);
         QCOMPARE(filesIn(out.path()), QStringList());
         QCOMPARE(filesIn(watch.archive()), QStringList());
-        // Nothing went into the records database: there may not even be one.
-        const OrvixctlRun uploads =
-            Orvixctl().run({"records", "uploads", "--json", "--with-incomplete", "--db", "sqlite:" + database});
-        QVERIFY2(!QFile::exists(database) || (uploads.exitCode == 0 && uploads.out.isEmpty()), uploads.out.constData());
+        // Nothing went into the records database (every upload, incomplete ones too, is listed).
+        const OrvixctlRun uploads = Orvixctl().run({"records", "uploads", "--json", "--db", "sqlite:" + database});
+        QCOMPARE(uploads.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(uploads.out).array(), QJsonArray());
     }
 
     // Links planted in --out-dir at the next names, and dangling ones in the archive, are passed

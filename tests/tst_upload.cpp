@@ -7,6 +7,7 @@
 #include "recordstore.h"
 #include "storelocation.h"
 #include "storerecorder.h"
+#include "storeworker.h"
 #include "testfiles.h"
 #include "uploadpage.h"
 #include "uploadverdict.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -846,10 +849,13 @@ private slots:
         QCOMPARE(uploads.front().tries, 2);
         QCOMPARE(QFileInfo(uploads.front().archive).fileName(), archived().first());
         QStringList barcodes;
-        QVERIFY(store->forEachRecord({}, [&barcodes](const StoredRecord &record) {
-                         barcodes << record.barcode;
-                         return true;
-                     }).ok());
+        QVERIFY(store
+                    ->forEachRecord({},
+                                    [&barcodes](const StoredRecord &record) {
+                                        barcodes << record.barcode;
+                                        return true;
+                                    })
+                    .ok());
         QCOMPARE(barcodes, (QStringList{"ABC-10", "ABC-11", "ABC-12"}));
     }
 
@@ -883,6 +889,51 @@ private slots:
         QCOMPARE(slow.end.triesMade, 1);
         QCOMPARE(QFileInfo(slow.end.archive).fileName(), archived().value(0));
         QVERIFY(env.idle());
+    }
+
+    // The records database held locked by another program (a SQLite write lock) for as long as the
+    // window's timer takes to fire three times once the settle has begun: the window answers its
+    // timer meanwhile, and the upload is committed, through the store's worker, once the lock goes.
+    void heldDatabaseLockNeverFreezesTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("records.sqlite");
+        QString error;
+        const std::optional<StoreLocation> location = parseStoreLocation("sqlite:" + file, &error);
+        QVERIFY2(location, qPrintable(error));
+        StoreWorker worker(*location);
+        QVERIFY(worker.opened().wait().ok());
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            SimEnv env;
+            env.open(std::make_unique<StoreRecorder>(worker));
+            int ticksWhileHeld = 0;
+            bool released = false;
+            QTimer tick;
+            connect(&tick, &QTimer::timeout, this, [&] {
+                // The archive copy is written just before the settle begins.
+                if (released || archived().isEmpty() || ++ticksWhileHeld < 3)
+                    return;
+                QVERIFY(QSqlQuery(holder).exec(QStringLiteral("ROLLBACK")));
+                released = true;
+            });
+            tick.start(1);
+            env.press("optUDR");
+            tick.stop();
+            QVERIFY(released);
+            QCOMPARE(env.boxes.shown, (QList<ShownMessage>{kQuestion, kUploadOk}));
+            QVERIFY(env.idle());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        const Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*location);
+        QVERIFY(opened.ok());
+        const Result<std::vector<StoredUpload>> kept = opened.value()->uploads({});
+        QVERIFY(kept.ok());
+        QCOMPARE(kept.value().size(), size_t(1));
+        QVERIFY(kept.value().front().complete);
     }
 
     // A records database that cannot be written is told as the archive's failure is; the upload goes on.

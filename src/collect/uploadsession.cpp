@@ -116,7 +116,8 @@ public:
     int records()
     {
         if (!m_counted) {
-            m_records = convertUpload(m_stream, m_options).lineCount;
+            // Counted without making the text, which may be as large as the stream.
+            m_records = convertUploadRecords(m_stream, m_options, [](const UploadRecord &) {}).lineCount;
             m_counted = true;
         }
         return m_records;

@@ -71,6 +71,13 @@ UploadOutcome UploadExchange::receive(QByteArray &stream, UploadTally &tally)
     bar.set(0);
     QByteArray block;
     block.reserve(kBlockBufferSize + 2 * kBlockThreshold);
+    // The stream grows as it would, but never past room for the limit.
+    auto joinBlock = [&] {
+        const qsizetype needed = stream.size() + block.size();
+        if (needed > stream.capacity())
+            stream.reserve(std::min(std::max(needed, 2 * stream.capacity()), std::max(needed, byteLimit)));
+        stream += block;
+    };
     // false once more than the limit came: the stream keeps the bytes up to it.
     auto take = [&] {
         QByteArray taken = m_port.readAll();
@@ -93,16 +100,16 @@ UploadOutcome UploadExchange::receive(QByteArray &stream, UploadTally &tally)
         // Looked at after the count, which is where a failing port closes itself.
         const qint64 waiting = m_port.bytesWaiting();
         if (!m_port.isOpen()) {
-            stream += block;
+            joinBlock();
             return UploadOutcome::LineLost;
         }
         if (waiting > kBlockThreshold) {
             if (!take()) {
-                stream += block;
+                joinBlock();
                 return UploadOutcome::TooLong;
             }
             if (block.size() > kBlockBufferSize) {
-                stream += block;
+                joinBlock();
                 block.clear();
             }
             bar.advance();
@@ -122,7 +129,7 @@ UploadOutcome UploadExchange::receive(QByteArray &stream, UploadTally &tally)
         } else if (quietAfterCompleteMs > 0 && quietMs >= quietAfterCompleteMs && !lookedWhileQuiet) {
             // Taken without counting as a byte that came: the silence runs on from the last one.
             if (!take()) {
-                stream += block;
+                joinBlock();
                 return UploadOutcome::TooLong;
             }
             waitingBefore = 0;
@@ -136,6 +143,6 @@ UploadOutcome UploadExchange::receive(QByteArray &stream, UploadTally &tally)
         m_clock.waitForBytes(m_port, int(untilMs - m_clock.msecs()));
     }
     const bool within = take();
-    stream += block;
+    joinBlock();
     return within ? UploadOutcome::Received : UploadOutcome::TooLong;
 }
