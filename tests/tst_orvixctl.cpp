@@ -360,6 +360,9 @@ private slots:
         QTest::newRow("COM number out of range") << QStringList{"upload", "--port", "17"} << QByteArray("1 to 16");
         QTest::newRow("several ports without a folder")
             << QStringList{"upload", "--port", "1", "--port", "2"} << QByteArray("--out-dir");
+        QTest::newRow("a file after a form with a folder")
+            << QStringList{"upload", "--port", "1", "--out-dir", "@out", "--csv", "x.csv"}
+            << QByteArray("unexpected argument 'x.csv': --csv takes no file with --out-dir");
         QTest::newRow("both forms of a flag")
             << QStringList{"convert", "--rtc", "--no-rtc", "x"} << QByteArray("exclude each other");
         // A password on the command line can be read by every user of the machine.

@@ -223,6 +223,16 @@ ExitStatus runUpload(const QStringList &arguments, UserStore &store)
     for (const QCommandLineOption &option :
          {raw, text, csv, outDir, retries.option, database.option, eraseAfter, rawSwitch, textSwitch, csvSwitch})
         line.add(option);
+    // With --out-dir the forms are switches: a file after one is the user's mistake, said as such.
+    line.addStrayRule([](const QString &, const QString &before) {
+        for (const auto &[form, option] :
+             {std::pair{kRawSwitch, "--raw"}, {kTextSwitch, "--text"}, {kCsvSwitch, "--csv"}})
+            if (before == QStringLiteral("--") + form)
+                return QStringLiteral("%1 takes no file with --out-dir: the files there are named "
+                                      "PORT-MACHINEID-DATE-TIME")
+                    .arg(QLatin1String(option));
+        return QString();
+    });
     if (const std::optional<ExitStatus> early = line.parse(withDirSwitches(arguments), 0, 0))
         return *early;
 
