@@ -74,6 +74,19 @@ qint64 peakResidentKb(qint64 pid)
     return 0;
 }
 
+// The bytes the process's main thread has read so far through read(2) and its kind, from /proc
+// (the store's thread reads its database beside it); -1 once it has gone.
+qint64 bytesReadByMainThread(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/task/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 } // namespace
 
 class TestOrvixctlUploadE2e : public QObject
@@ -235,8 +248,10 @@ private slots:
         QTemporaryDir dir;
         const QString frameLog = dir.filePath("frames");
         // Half the stream at once, then a pause longer than the silence: the stop comes in it.
+        // The first byte comes 3 s after the data request, so that what the upload has read can be
+        // told from what it read before.
         SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "400", "--fault", "stall=30",
-                        "--machine-id", "STOPPED1", "--frame-log", frameLog});
+                        "--fault", "slow-first-byte=3", "--machine-id", "STOPPED1", "--frame-log", frameLog});
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
         QVERIFY(putFile(dir.filePath("password"), kPassword + "\n"));
         const Orvixctl orvixctl;
@@ -248,10 +263,13 @@ private slots:
         TerminalProcess upload(QStringLiteral(ORVIX_BIN_DIR "/orvixctl"), arguments, orvixctl.environment());
         QVERIFY(upload.started());
         if (json) {
-            // No bar with --json: the data request in the scanner's log says the half is there.
-            QDeadlineTimer deadline(10000);
-            while (!fileBytes(frameLog).contains("upload of") && !deadline.hasExpired())
-                QTest::qWait(20);
+            // No bar with --json: the upload has a block of the half once the data request is in the
+            // scanner's log and the upload's thread has read more than a block since.
+            QVERIFY(awaitLogged(frameLog, "upload of"));
+            const qint64 before = bytesReadByMainThread(upload.processId());
+            QDeadlineTimer deadline(30000);
+            while (bytesReadByMainThread(upload.processId()) - before <= 1024 && !deadline.hasExpired())
+                QTest::qWait(10);
             QVERIFY(!deadline.hasExpired());
         } else {
             // The bar shows the bytes that came.
