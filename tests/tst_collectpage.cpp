@@ -2,11 +2,12 @@
 // other threads, Start and Stop, and the choices kept in the per-user store.
 #include "appstate.h"
 #include "collectevent.h"
-#include "collecteventtext.h"
 #include "collector.h"
+#include "collecttile.h"
 #include "elidedlabel.h"
 #include "findchild.h"
 #include "frmcollect.h"
+#include "portstatus.h"
 #include "testseams.h"
 
 #include <QApplication>
@@ -145,6 +146,31 @@ CollectEvent withCounts(CollectEvent e, int records, int headerCount)
     return e;
 }
 
+// What a widget is made to do again: paint, lay out, tell of a new tool tip, palette or visibility.
+class ChangeCounter : public QObject
+{
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::LayoutRequest:
+        case QEvent::ToolTipChange:
+        case QEvent::PaletteChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            ++changes;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QStringList lines(QListWidget *list)
 {
     QStringList texts;
@@ -229,27 +255,31 @@ private slots:
         QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM1"), QStringLiteral("lblToday"))->text(),
                  QStringLiteral("Today: 3,000 records, 1 upload"));
         QCOMPARE(env.sentence(QStringLiteral("COM2")),
-                 QStringLiteral("Incomplete: 1,240 of 3,000 records; not erased; take it out and put it back"));
+                 QStringLiteral("Incomplete: 1,240 of 3,000 records, not erased: put it back to upload the rest"));
+        // An incomplete upload is uploaded again, whole: its records do not count.
         QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM2"), QStringLiteral("lblToday"))->text(),
-                 QStringLiteral("Today: 1,240 records, 1 upload"));
+                 QStringLiteral("Today: 0 records, 0 uploads"));
         QCOMPARE(env.sentence(QStringLiteral("COM3")), QStringLiteral("Waiting for a scanner"));
         QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM3"), QStringLiteral("lblToday"))->text(),
                  QStringLiteral("Today: 0 records, 0 uploads"));
 
-        // The event list: one line per event but the progress, in order, as orvixctl watch has them.
+        // The event list: one plain sentence per event that tells something, in order.
         auto *list = child<QListWidget>(&page, QStringLiteral("lstEvents"));
-        QStringList expected;
-        for (const CollectEvent &e : events)
-            if (e.kind != Kind::UploadProgress)
-                expected << describeCollectEvent(e);
-        for (const CollectEvent &e : {kept, env.event(Kind::Erasing, QStringLiteral("COM1")), done,
-                                      env.event(Kind::ScannerDocked, QStringLiteral("COM2")),
-                                      env.event(Kind::UploadStarted, QStringLiteral("COM2")), cut})
-            expected << describeCollectEvent(e);
+        const QString at = QStringLiteral("2024-05-17T12:34:56 ");
+        const QStringList expected{
+            at + "COM1 watching /dev/ttyUSB1",
+            at + "COM2 watching /dev/ttyUSB2",
+            at + "COM3 watching /dev/ttyUSB3",
+            at + "COM1 scanner docked",
+            at + "COM1 upload started",
+            at + "COM1 kept " + kept.files.join(", "),
+            at + "COM1 erasing",
+            at + "COM1 ORVIX001: 3,000 records, complete",
+            at + "COM2 scanner docked",
+            at + "COM2 upload started",
+            at + "COM2 ORVIX002: 1,240 of 3,000 records, incomplete; not erased",
+        };
         QCOMPARE(lines(list), expected);
-        QVERIFY(lines(list).contains(QStringLiteral("2024-05-17T12:34:56 COM2 ORVIX002 1240 records (incomplete: "
-                                                    "1240 of 3000) -> ")
-                                     + cut.files.first() + "; not erased: the upload is incomplete (1240 of 3000)"));
 
         // Copy: every line, or the ones selected.
         QApplication::clipboard()->clear();
@@ -307,6 +337,150 @@ private slots:
         env.collector().send({stopped});
         QCoreApplication::processEvents();
         QCOMPARE(env.sentence(QStringLiteral("COM2")), QStringLiteral("Stopped: the upload was cut short; not erased"));
+    }
+
+    // After Stop, what the stop cut short is told as stopped, never as a lost line, and the tile
+    // keeps the incomplete verdict.
+    void stopToldAsStopped()
+    {
+        Env env;
+        frmCollect &page = env.page();
+        QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdStart")), Qt::LeftButton);
+        env.collector().send({env.event(Kind::UploadStarted, QStringLiteral("COM1")),
+                              withCounts(env.event(Kind::UploadProgress, QStringLiteral("COM1")), 10, 300)});
+        QCoreApplication::processEvents();
+        QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdStop")), Qt::LeftButton);
+
+        // What the collector told on its way to the stop comes through the event loop after it.
+        CollectEvent lost = withCounts(env.event(Kind::TryEnded, QStringLiteral("COM1")), 10, 300);
+        lost.tryNumber = 1;
+        lost.reason = QStringLiteral("lost the line");
+        CollectEvent closed = env.event(Kind::Problem, QStringLiteral("COM2"));
+        closed.reason = QStringLiteral("cannot open COM2 (/dev/ttyUSB2): stopped");
+        CollectEvent cut = withCounts(env.event(Kind::Finished, QStringLiteral("COM1")), 10, 300);
+        cut.uploaded = true;
+        cut.reason = QStringLiteral("the collection was stopped");
+        env.collector().send({lost, closed, cut, env.event(Kind::Stopped, QStringLiteral("COM1")),
+                              env.event(Kind::Stopped, QStringLiteral("COM2"))});
+        QCoreApplication::processEvents();
+        const QStringList shown = lines(child<QListWidget>(&page, QStringLiteral("lstEvents")));
+        const QString at = QStringLiteral("2024-05-17T12:34:56 ");
+        QCOMPARE(shown.mid(1), (QStringList{
+                                   at + "COM1 try 1 stopped after 10 of 300 records",
+                                   at + "COM1 10 of 300 records, incomplete; not erased: the collection was stopped",
+                                   at + "COM1 stopped",
+                                   at + "COM2 stopped",
+                               }));
+        QCOMPARE(env.sentence(QStringLiteral("COM1")),
+                 QStringLiteral("Incomplete: 10 of 300 records, not erased: put it back to upload the rest"));
+        QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM1"), QStringLiteral("lblNote"))->text(),
+                 QStringLiteral("Stopped"));
+
+        // A new run's line losses are lost lines again.
+        QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdStart")), Qt::LeftButton);
+        env.collector().send({lost});
+        QCoreApplication::processEvents();
+        QCOMPARE(lines(child<QListWidget>(&page, QStringLiteral("lstEvents"))).last(),
+                 at + "COM1 try 1 lost the line after 10 of 300 records");
+    }
+
+    // An event told after a later one (an upload's end, told once its erase is over) stands
+    // where its time is.
+    void eventListInTimeOrder()
+    {
+        Env env;
+        frmCollect &page = env.page();
+        QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdStart")), Qt::LeftButton);
+        CollectEvent done = withCounts(env.event(Kind::Finished, QStringLiteral("COM2")), 300, 300);
+        done.complete = true;
+        done.uploaded = true;
+        CollectEvent erasing = env.event(Kind::Erasing, QStringLiteral("COM2"));
+        erasing.time = done.time.addMSecs(20);
+        CollectEvent erased = env.event(Kind::Erased, QStringLiteral("COM2"));
+        erased.time = done.time.addSecs(10);
+        CollectEvent other = env.event(Kind::ScannerDocked, QStringLiteral("COM1"));
+        other.time = done.time.addSecs(5);
+        env.collector().send({erasing, other, erased, done});
+        QCoreApplication::processEvents();
+        QCOMPARE(lines(child<QListWidget>(&page, QStringLiteral("lstEvents"))),
+                 (QStringList{"2024-05-17T12:34:56 COM2 300 records, complete", "2024-05-17T12:34:56 COM2 erasing",
+                              "2024-05-17T12:35:01 COM1 scanner docked", "2024-05-17T12:35:06 COM2 erased"}));
+    }
+
+    // A status shown again unchanged sets nothing again: no repaint, no layout, so nothing told to
+    // a screen reader either.
+    void quietWhenNothingChanges()
+    {
+        CollectTile tile(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"), false);
+        tile.resize(540, 120);
+        tile.show();
+        PortStatus status;
+        const QDate today(2024, 5, 17);
+        const auto event = [](Kind kind, int records = 0, int headerCount = 0) {
+            CollectEvent e;
+            e.kind = kind;
+            e.port = QStringLiteral("COM1");
+            e.time = QDateTime(QDate(2024, 5, 17), QTime(12, 0));
+            e.records = records;
+            e.headerCount = headerCount;
+            e.complete = records > 0 && records == headerCount;
+            e.uploaded = true;
+            e.files = {QStringLiteral("/srv/COM1.raw")};
+            return e;
+        };
+        ChangeCounter counter;
+        for (QWidget *widget : tile.findChildren<QWidget *>())
+            widget->installEventFilter(&counter);
+        tile.installEventFilter(&counter);
+        // Each state the tile can be in: a verdict with what the port does under it, an upload's bar.
+        const QList<QList<CollectEvent>> states{
+            {event(Kind::Watching)},
+            {event(Kind::UploadStarted), event(Kind::UploadProgress, 5, 90)},
+            {event(Kind::Finished, 90, 90), event(Kind::ScannerRemoved)},
+            {event(Kind::UploadStarted), event(Kind::Finished, 5, 90), event(Kind::PortUnavailable)},
+        };
+        for (const QList<CollectEvent> &state : states) {
+            for (const CollectEvent &e : state)
+                status.apply(e);
+            tile.showStatus(status, today);
+            QCoreApplication::processEvents();
+            QVERIFY(counter.changes > 0);
+            counter.changes = 0;
+            tile.showStatus(status, today);
+            QCoreApplication::processEvents();
+            QCOMPARE(counter.changes, 0);
+        }
+    }
+
+    // A long device path is shortened in the middle and whole in its tool tip; the counts and
+    // the remove button stay in view beside it.
+    void longPathKeepsTheCountsInView()
+    {
+        Env env;
+        frmCollect &page = env.page();
+        const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9GXQ2JM-if00-port0");
+        auto *device = child<QComboBox>(&page, QStringLiteral("cboDevice"));
+        device->setCurrentText(path);
+        QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdAddPort")), Qt::LeftButton);
+        env.store.setValue(QStringLiteral("Ports"), QStringLiteral("COM2"), path + QStringLiteral("-mapped"));
+        page.activate();
+        QCoreApplication::processEvents();
+        for (const QString &port : {path, QStringLiteral("COM2")}) {
+            auto *tile = child<QWidget>(&page, QStringLiteral("tile_") + port);
+            const QString name = port == path ? QStringLiteral("lblPort") : QStringLiteral("lblDevice");
+            auto *label = child<ElidedLabel>(tile, name);
+            QVERIFY2(label->text().size() < label->fullText().size(), qPrintable(label->text()));
+            QVERIFY(label->text().contains(QChar(0x2026)));
+            QVERIFY(label->toolTip().startsWith(path));
+            auto *today = child<QLabel>(tile, QStringLiteral("lblToday"));
+            QVERIFY(today->isVisible());
+            QVERIFY2(today->width() >= today->sizeHint().width(), qPrintable(QString::number(today->width())));
+            QVERIFY(today->geometry().right() < tile->width());
+            QVERIFY(!label->geometry().intersects(today->geometry()));
+        }
+        auto *remove = env.tileChild<QPushButton>(path, QStringLiteral("cmdRemove"));
+        QVERIFY(remove->isVisible());
+        QVERIFY(remove->mapTo(&page, QPoint(remove->width(), 0)).x() <= page.width());
     }
 
     void pageGoneStopsTheCollector()
@@ -369,6 +543,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdAddPort")), Qt::LeftButton);
         QCOMPARE(env.sentence(QStringLiteral("/tmp/COM9")), QStringLiteral("Not collecting"));
         QCOMPARE(env.store.value(QStringLiteral("Collect"), QStringLiteral("Device1")), QStringLiteral("/tmp/COM9"));
+        // The box is ready for the next one.
+        QCOMPARE(device->currentText(), QString());
 
         QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdStart")), Qt::LeftButton);
         QCOMPARE(env.collector().ports.size(), 4);

@@ -123,9 +123,9 @@ private slots:
             QStringLiteral("sqlite:") + QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/records.sqlite")),
             &error));
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.failure().message()));
-        const Result<std::vector<StoredUpload>> kept = opened.value()->uploads(RecordFilter{});
-        QVERIFY(kept.ok());
-        const std::vector<StoredUpload> &stored = kept.value();
+        const Result<std::vector<StoredUpload>> uploads = opened.value()->uploads(RecordFilter{});
+        QVERIFY(uploads.ok());
+        const std::vector<StoredUpload> &stored = uploads.value();
         QCOMPARE(int(stored.size()), 2);
         QStringList scanners;
         for (const StoredUpload &upload : stored) {
@@ -135,20 +135,29 @@ private slots:
         scanners.sort();
         QCOMPARE(scanners, QStringList({QStringLiteral("WATCH001 30"), QStringLiteral("WATCH002 45")}));
 
-        // The event list has each upload's line as the watch prints it.
+        // The event list tells each upload's files, its end and its erase, in time order.
         QStringList lines;
         auto *events = child<QListWidget>(page, QStringLiteral("lstEvents"));
         for (int row = 0; row < events->count(); ++row)
-            lines.append(events->item(row)->text());
-        const QRegularExpression uploaded(QStringLiteral(
-            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d COM1 WATCH001 30 records -> .+\\.raw, .+\\.csv; erased$"));
-        QVERIFY2(lines.indexOf(uploaded) >= 0, qPrintable(lines.join('\n')));
+            lines.append(events->item(row)->text().section(QLatin1Char(' '), 1));
+        const int kept =
+            lines.indexOf(QRegularExpression(QStringLiteral("^COM1 kept .+\\.raw, .+\\.csv; archive copy .+\\.raw$")));
+        const int done = lines.indexOf(QStringLiteral("COM1 WATCH001: 30 records, complete"));
+        const int erased = lines.indexOf(QStringLiteral("COM1 erased"));
+        QVERIFY2(kept >= 0 && kept < done && done < erased, qPrintable(lines.join('\n')));
+        QStringList times;
+        for (int row = 0; row < events->count(); ++row)
+            times.append(events->item(row)->text().section(QLatin1Char(' '), 0, 0));
+        QVERIFY(std::is_sorted(times.begin(), times.end()));
 
-        // Closing the window stops both ports at once.
+        // Closing the window asks first, then stops both ports at once.
+        seams.boxes.answers = {MsgAnswer::Yes};
         QElapsedTimer timer;
         timer.start();
         QVERIFY(window.close());
         QVERIFY2(timer.elapsed() < kStoppedWithinMs, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(seams.boxes.shown.size(), 1);
+        QCOMPARE(seams.boxes.shown.first().text, QStringLiteral("Collection is running on 2 ports. Stop it and exit?"));
         QVERIFY(!LineLease::anyHeld());
         QCOMPARE(first.stop(), 0);
         QCOMPARE(second.stop(), 0);

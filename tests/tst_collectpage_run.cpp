@@ -31,6 +31,8 @@
 #include <mutex>
 #include <thread>
 
+Q_DECLARE_METATYPE(MsgAnswer)
+
 namespace {
 
 // Generous for the sanitizer build: the ports run on fake time, only the event loop is real.
@@ -103,8 +105,9 @@ struct Rig : TestSeams
         state.loginSucceeded = true;
         state.loginPassword = QByteArray(8, ' ');
         for (int n = 1; n <= ports; ++n)
+            // The devices as the fake lines are bound to them, which the lease knows them by.
             store.setValue(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),
-                           QStringLiteral("/dev/ttyUSB%1").arg(n - 1));
+                           QStringLiteral("fake COM%1").arg(n));
         store.setValue(QStringLiteral("Collect"), QStringLiteral("OutDir"), outDir());
         for (ScannerModel &model : models) {
             model.setFullSpeed(true);
@@ -152,10 +155,10 @@ struct Rig : TestSeams
         child<QCheckBox>(&page(), QStringLiteral("chkErase"))->setChecked(erase);
         child<QPushButton>(&page(), QStringLiteral("cmdStart"))->click();
     }
-    QString sentence(const QString &port)
+    QString sentence(const QString &port) { return tileText(port, QStringLiteral("lblSentence")); }
+    QString tileText(const QString &port, const QString &label)
     {
-        return child<QLabel>(child<QWidget>(&page(), QStringLiteral("tile_") + port), QStringLiteral("lblSentence"))
-            ->text();
+        return child<QLabel>(child<QWidget>(&page(), QStringLiteral("tile_") + port), label)->text();
     }
     QPushButton *button(const QString &name) { return child<QPushButton>(&page(), name); }
     QStringList notes()
@@ -215,9 +218,9 @@ private slots:
                  qPrintable(rig.sentence(QStringLiteral("COM1"))));
         QTRY_VERIFY_WITH_TIMEOUT(rig.sentence(QStringLiteral("COM2")).startsWith(QStringLiteral("Incomplete: ")),
                                  kSettleMs);
-        QVERIFY2(
-            rig.sentence(QStringLiteral("COM2")).endsWith(QStringLiteral("; not erased; take it out and put it back")),
-            qPrintable(rig.sentence(QStringLiteral("COM2"))));
+        QVERIFY2(rig.sentence(QStringLiteral("COM2"))
+                     .endsWith(QStringLiteral(", not erased: put it back to upload the rest")),
+                 qPrintable(rig.sentence(QStringLiteral("COM2"))));
         QCOMPARE(rig.sentence(QStringLiteral("COM3")), QStringLiteral("Waiting for a scanner"));
 
         rig.button(QStringLiteral("cmdStop"))->click();
@@ -309,7 +312,14 @@ private slots:
         QVERIFY(!LineLease::anyHeld());
         // The stop did not wait for the stream's end: the scanner was still sending.
         QVERIFY(rig.models[0].hasPendingOutput());
-        QTRY_VERIFY(rig.sentence(QStringLiteral("COM1")).startsWith(QStringLiteral("Stopped")));
+        // The cut upload's verdict, and the stop under it; or the stop alone when it came before the
+        // upload's header did.
+        const auto note = [&rig] { return rig.tileText(QStringLiteral("COM1"), QStringLiteral("lblNote")); };
+        QTRY_VERIFY2(note().startsWith(QStringLiteral("Stopped")) || rig.sentence(QStringLiteral("COM1")) == "Stopped",
+                     qPrintable(rig.sentence(QStringLiteral("COM1")) + " / " + note()));
+        if (!note().isEmpty())
+            QVERIFY2(rig.sentence(QStringLiteral("COM1")).startsWith(QStringLiteral("Incomplete: ")),
+                     qPrintable(rig.sentence(QStringLiteral("COM1"))));
         QVERIFY(!rig.notes().contains(QStringLiteral("erase")));
         QCOMPARE(rig.models[0].records().size(), kRecords);
         QVERIFY(rig.button(QStringLiteral("cmdStart"))->isEnabled());
@@ -334,7 +344,8 @@ private slots:
         rig.button(QStringLiteral("cmdStop"))->click();
     }
 
-    // The transmit page on a watched COM port sends nothing and shows the busy box.
+    // The transmit page on a watched COM port sends nothing and shows the busy box, which says
+    // who holds the port and how to free it.
     void transmitOnAWatchedPort()
     {
         Rig rig;
@@ -348,25 +359,36 @@ private slots:
         transmit.show();
         rig.boxes.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
         child<QPushButton>(&transmit, QStringLiteral("Command2"))->click();
-        QVERIFY(rig.boxes.shown.contains(kBusy));
+        const ShownMessage collected{
+            QStringLiteral("COM1 is being collected on the Collection page; stop the collection there to use it here."),
+            MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Orvix850")};
+        QCOMPARE(rig.boxes.shown, QList<ShownMessage>{collected});
         QVERIFY(transmitPort.writes.isEmpty());
         rig.button(QStringLiteral("cmdStop"))->click();
         QVERIFY(!LineLease::anyHeld());
     }
 
-    // Closing the main window while collection runs stops it and goes on to close; an exchange
-    // holding a line meanwhile keeps the window open with the busy box, and the collection running.
+    // Closing the main window while collection runs asks first; Yes stops it and goes on to close,
+    // No keeps the window and the collection. An exchange holding a line
+    // meanwhile keeps the window open with the busy box, and the collection running, unasked.
     void closeWhileCollecting_data()
     {
         QTest::addColumn<bool>("exchangeMeanwhile");
-        QTest::newRow("collection alone") << false;
-        QTest::newRow("an exchange meanwhile") << true;
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<bool>("settingsChanged");
+        QTest::newRow("collection alone, Yes") << false << MsgAnswer::Yes << false;
+        QTest::newRow("collection alone, No") << false << MsgAnswer::No << false;
+        QTest::newRow("Yes, then the settings question") << false << MsgAnswer::Yes << true;
+        QTest::newRow("an exchange meanwhile") << true << MsgAnswer::Yes << false;
     }
     void closeWhileCollecting()
     {
         QFETCH(bool, exchangeMeanwhile);
+        QFETCH(MsgAnswer, answer);
+        QFETCH(bool, settingsChanged);
         Rig rig;
         rig.models[2].faults().silent = true;
+        rig.state.settingsChanged = settingsChanged;
         QTemporaryDir programFolder;
         PageFactory pages;
         pages.add(MenuItem::Collection, [&rig](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
@@ -387,12 +409,24 @@ private slots:
         std::optional<HeldLine> exchange;
         if (exchangeMeanwhile)
             exchange.emplace(heldLine(other));
+        // The settings question, when it comes, answered No: close without saving.
+        rig.boxes.answers = {answer, MsgAnswer::No};
         const bool closed = window.close();
-        QCOMPARE(closed, !exchangeMeanwhile);
-        QCOMPARE(ended.size(), exchangeMeanwhile ? 0 : 1);
-        QCOMPARE(rig.boxes.shown, exchangeMeanwhile ? QList<ShownMessage>{kBusy} : QList<ShownMessage>{});
-        QCOMPARE(LineLease::held(QStringLiteral("fake COM3")), exchangeMeanwhile);
-        QCOMPARE(child<QPushButton>(page, QStringLiteral("cmdStop"))->isEnabled(), exchangeMeanwhile);
+        const bool closes = !exchangeMeanwhile && answer == MsgAnswer::Yes;
+        QCOMPARE(closed, closes);
+        QCOMPARE(ended.size(), closes ? 1 : 0);
+        QList<ShownMessage> asked;
+        if (exchangeMeanwhile)
+            asked << kBusy;
+        else
+            asked << ShownMessage{QStringLiteral("Collection is running on 3 ports. Stop it and exit?"),
+                                  MsgButtons::YesNo, MsgIcon::Warning, QStringLiteral("Orvix850")};
+        if (settingsChanged)
+            asked << ShownMessage{QStringLiteral("Do you want to save your setting ? (Y/N) "), MsgButtons::YesNoCancel,
+                                  MsgIcon::Information, QStringLiteral("Orvix850")};
+        QCOMPARE(rig.boxes.shown, asked);
+        QCOMPARE(LineLease::held(QStringLiteral("fake COM3")), !closes);
+        QCOMPARE(child<QPushButton>(page, QStringLiteral("cmdStop"))->isEnabled(), !closes);
         exchange.reset();
         // The page's own end stops what still runs.
     }

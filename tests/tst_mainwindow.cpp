@@ -13,6 +13,8 @@
 #include "testseams.h"
 #include "verticalmenu.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -112,7 +114,23 @@ bool above(const QWidget *upper, const QWidget *lower)
     return siblings.indexOf(upper) > siblings.indexOf(lower);
 }
 
+// The widget's name and class, and those of the page it stands on, for a failure message.
+QByteArray nameOf(const QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    QByteArray name = widget->metaObject()->className() + QByteArray(" ") + widget->objectName().toUtf8();
+    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        name += QByteArray(" in ") + up->metaObject()->className() + ' ' + up->objectName().toUtf8();
+        if (qobject_cast<const SettingPage *>(up))
+            break;
+    }
+    return name;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MenuItem)
 
 class TestMainWindow : public QObject
 {
@@ -404,6 +422,102 @@ private slots:
             QCOMPARE(env.boxes.shown.first().text, QStringLiteral("Do you want to save your setting ? (Y/N) "));
         if (boxes > 1)
             QCOMPARE(env.boxes.shown.last().text, QStringLiteral("O.K."));
+    }
+
+    // Tab and Shift+Tab go round the menu and the page in front, on every page of the program:
+    // through every control there that takes the focus, and never into a page behind or onto a
+    // hidden control.
+    void tabGoesRoundTheFrontPage_data()
+    {
+        QTest::addColumn<MenuItem>("item");
+        for (const MenuEntry &entry : menuEntries())
+            if (entry.group > 1)
+                QTest::newRow(entry.caption) << entry.id;
+    }
+    void tabGoesRoundTheFrontPage()
+    {
+        QFETCH(MenuItem, item);
+        ShownMainWindow env(programPages());
+        MDIfrmMain &window = env.window;
+        // Every page made, so that the others stand behind the one in front.
+        for (const MenuEntry &entry : menuEntries())
+            if (entry.group > 1)
+                click(window, entry.id);
+        click(window, item);
+        QWidget *front = window.frontPage();
+        QCOMPARE(front, window.page(item));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        const auto inRound = [&](const QWidget *widget) {
+            return window.menu()->isAncestorOf(widget) || front->isAncestorOf(widget) || widget == front;
+        };
+        // Of a group of radio buttons Tab comes to one, the checked one once it has been there.
+        const auto oneOfItsGroup = [](const QWidget *widget) {
+            const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            return button && button->autoExclusive() && button->isCheckable();
+        };
+        QSet<QWidget *> groups;
+        QSet<QWidget *> controls;
+        for (QWidget *widget : window.findChildren<QWidget *>())
+            if (inRound(widget) && widget->isVisible() && widget->isEnabled()
+                && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+                && !oneOfItsGroup(widget))
+                controls.insert(widget);
+            else if (inRound(widget) && widget->isVisible() && widget->isEnabled() && oneOfItsGroup(widget))
+                groups.insert(widget->parentWidget());
+        QVERIFY(controls.size() + groups.size() > 3);
+
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QSet<QWidget *> reached;
+            for (int press = 0; press < 2 * (controls.size() + groups.size()) + 3; ++press) {
+                QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+                QTest::keyClick(from, Qt::Key_Tab, modifiers);
+                QWidget *now = QApplication::focusWidget();
+                QVERIFY2(now && inRound(now) && now->isVisible(), nameOf(now).constData());
+                reached.insert(now);
+            }
+            for (QWidget *control : controls)
+                QVERIFY2(reached.contains(control), nameOf(control).constData());
+            for (QWidget *group : groups) {
+                const auto inGroup = [&](QWidget *widget) {
+                    return widget->parentWidget() == group && oneOfItsGroup(widget);
+                };
+                QVERIFY2(std::any_of(reached.begin(), reached.end(), inGroup), nameOf(group).constData());
+            }
+        }
+    }
+
+    // A control of a page behind never keeps the focus: not when its page goes behind, nor when
+    // its own code asks for it.
+    void pageBehindNeverKeepsTheFocus()
+    {
+        ShownMainWindow env(programPages());
+        MDIfrmMain &window = env.window;
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        click(window, MenuItem::Records);
+        QWidget *records = window.frontPage();
+        auto *barcode = child<QLineEdit>(records, QStringLiteral("txtBarcode"));
+        barcode->setFocus();
+        QCOMPARE(QApplication::focusWidget(), barcode);
+
+        click(window, MenuItem::Collection);
+        QVERIFY2(!records->isAncestorOf(QApplication::focusWidget()), nameOf(QApplication::focusWidget()).constData());
+        barcode->setFocus();
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now == window.frontPage() || window.frontPage()->isAncestorOf(now), nameOf(now).constData());
+        QTest::keyClicks(now, QStringLiteral("4006"));
+        QCOMPARE(barcode->text(), QString());
+
+        // Without a login, a device page keeps the focus off itself: the menu has it.
+        env.state.loginSucceeded = false;
+        click(window, MenuItem::Records);
+        barcode->setFocus();
+        click(window, MenuItem::Transmit);
+        now = QApplication::focusWidget();
+        QVERIFY2(window.menu()->isAncestorOf(now), nameOf(now).constData());
     }
 
     void closingAsks_data()

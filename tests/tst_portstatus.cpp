@@ -76,18 +76,55 @@ CollectEvent nothingCame(const QString &reason)
     return e;
 }
 
-PortStatus statusAfter(const Events &events)
+// An empty scanner: a header that counts no record.
+CollectEvent empty()
+{
+    CollectEvent e = finished(0, 0, false);
+    e.uploaded = true;
+    e.files.clear();
+    return e;
+}
+
+struct Step
+{
+    enum Kind {
+        Event,
+        StopAsked,
+        Started,
+    } kind = Event;
+    CollectEvent event;
+};
+using Steps = QList<Step>;
+
+Steps steps(const Events &events)
+{
+    Steps made;
+    for (const CollectEvent &e : events)
+        made.append({Step::Event, e});
+    return made;
+}
+
+PortStatus statusAfter(const Steps &steps)
 {
     PortStatus status;
-    for (const CollectEvent &e : events)
-        status.apply(e);
+    for (const Step &step : steps) {
+        if (step.kind == Step::StopAsked)
+            status.stopAsked();
+        else if (step.kind == Step::Started)
+            status.started();
+        else
+            status.apply(step.event);
+    }
     return status;
 }
 
 const QString kIncomplete =
-    QStringLiteral("Incomplete: 1,240 of 3,000 records; not erased; take it out and put it back");
+    QStringLiteral("Incomplete: 1,240 of 3,000 records, not erased: put it back to upload the rest");
+const QString kDone = QStringLiteral("Done: 3,000 records at 14:02 from ORVIX001 (erased)");
 
 } // namespace
+
+Q_DECLARE_METATYPE(Steps)
 
 class tst_PortStatus : public QObject
 {
@@ -96,8 +133,9 @@ class tst_PortStatus : public QObject
 private slots:
     void tile_data()
     {
-        QTest::addColumn<Events>("events");
+        QTest::addColumn<Steps>("steps");
         QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("note");
         QTest::addColumn<PortStatus::Icon>("icon");
         QTest::addColumn<PortStatus::Tone>("tone");
         QTest::addColumn<bool>("bar");
@@ -111,80 +149,138 @@ private slots:
         const CollectEvent started = happened(Kind::UploadStarted);
         const CollectEvent erasing = happened(Kind::Erasing);
         const CollectEvent removed = happened(Kind::ScannerRemoved);
+        const CollectEvent stopped = happened(Kind::Stopped);
         const CollectEvent files = kept({QStringLiteral("/srv/scans/a.raw")});
+        const CollectEvent cut = finished(1240, 3000, false, QStringLiteral("the upload is incomplete"));
+        const Step stopAsked{Step::StopAsked, {}};
+        const Step again{Step::Started, {}};
 
-        QTest::newRow("before start") << Events{} << "Not collecting" << I::Idle << T::Neutral << false << 0 << 0;
-        QTest::newRow("watching") << Events{watching} << "Waiting for a scanner" << I::Waiting << T::Neutral << false
-                                  << 0 << 0;
-        QTest::newRow("unavailable") << Events{watching, failed(Kind::PortUnavailable,
-                                                                QStringLiteral("No such file or directory"))}
-                                     << "Port unavailable: No such file or directory; trying again" << I::Unavailable
-                                     << T::Warning << false << 0 << 0;
+        QTest::newRow("before start") << Steps{} << "Not collecting"
+                                      << "" << I::Idle << T::Neutral << false << 0 << 0;
+        QTest::newRow("watching") << steps({watching}) << "Waiting for a scanner"
+                                  << "" << I::Waiting << T::Neutral << false << 0 << 0;
+        QTest::newRow("unavailable") << steps(
+            {watching, failed(Kind::PortUnavailable, QStringLiteral("No such file or directory"))})
+                                     << "Port unavailable: No such file or directory; trying again"
+                                     << "" << I::Unavailable << T::Warning << false << 0 << 0;
         QTest::newRow("unavailable, no reason given")
-            << Events{failed(Kind::PortUnavailable, {})} << "Port unavailable; trying again" << I::Unavailable
-            << T::Warning << false << 0 << 0;
-        QTest::newRow("docked, no header yet")
-            << Events{watching, docked, started} << "Uploading" << I::Uploading << T::Busy << true << 0 << 0;
-        QTest::newRow("uploading") << Events{watching, docked, started, progress(1240, 3000)}
-                                   << "Uploading 1,240 of 3,000 records" << I::Uploading << T::Busy << true << 1240
-                                   << 3000;
+            << steps({failed(Kind::PortUnavailable, {})}) << "Port unavailable; trying again"
+            << "" << I::Unavailable << T::Warning << false << 0 << 0;
+        QTest::newRow("docked, no header yet") << steps({watching, docked, started}) << "Uploading"
+                                               << "" << I::Uploading << T::Busy << true << 0 << 0;
+        QTest::newRow("uploading") << steps({watching, docked, started, progress(1240, 3000)})
+                                   << "Uploading 1,240 of 3,000 records"
+                                   << "" << I::Uploading << T::Busy << true << 1240 << 3000;
         QTest::newRow("progress before the header keeps the moving bar")
-            << Events{started, progress(0, 0)} << "Uploading" << I::Uploading << T::Busy << true << 0 << 0;
+            << steps({started, progress(0, 0)}) << "Uploading"
+            << "" << I::Uploading << T::Busy << true << 0 << 0;
         QTest::newRow("more records than counted: the bar stays full")
-            << Events{started, progress(3001, 3000)} << "Uploading 3,001 of 3,000 records" << I::Uploading << T::Busy
-            << true << 3000 << 3000;
-        QTest::newRow("retrying") << Events{started, progress(1240, 3000),
+            << steps({started, progress(3001, 3000)}) << "Uploading 3,001 of 3,000 records"
+            << "" << I::Uploading << T::Busy << true << 3000 << 3000;
+        QTest::newRow("retrying") << steps({started, progress(1240, 3000),
                                             [] {
                                                 CollectEvent e = happened(Kind::Retrying);
                                                 e.tryNumber = 2;
                                                 return e;
-                                            }()}
-                                  << "Incomplete; trying again (try 2)" << I::Uploading << T::Busy << true << 0 << 0;
-        QTest::newRow("erasing") << Events{started, progress(3000, 3000), files, erasing} << "Erasing" << I::Erasing
-                                 << T::Busy << false << 0 << 0;
-        QTest::newRow("done, erased") << Events{started, progress(3000, 3000), files, erasing,
-                                                finished(3000, 3000, true)}
-                                      << "Done: 3,000 records at 14:02 from ORVIX001 (erased)" << I::Done << T::Good
-                                      << false << 0 << 0;
-        QTest::newRow("done, not asked to erase")
-            << Events{started, finished(3000, 3000, false)} << "Done: 3,000 records at 14:02 from ORVIX001 (not erased)"
-            << I::Done << T::Good << false << 0 << 0;
+                                            }()})
+                                  << "Incomplete; trying again (try 2)"
+                                  << "" << I::Uploading << T::Busy << true << 0 << 0;
+        QTest::newRow("erasing") << steps({started, progress(3000, 3000), files, erasing}) << "Erasing"
+                                 << "" << I::Erasing << T::Busy << false << 0 << 0;
+        QTest::newRow("done, erased") << steps(
+            {started, progress(3000, 3000), files, erasing, finished(3000, 3000, true)})
+                                      << kDone << "" << I::Done << T::Good << false << 0 << 0;
+        QTest::newRow("done, not asked to erase") << steps({started, finished(3000, 3000, false)})
+                                                  << "Done: 3,000 records at 14:02 from ORVIX001 (not erased)"
+                                                  << "" << I::Done << T::Good << false << 0 << 0;
         QTest::newRow("done, erase refused")
-            << Events{started, finished(3000, 3000, false, QStringLiteral("the scanner refused the erase"))}
-            << "Done: 3,000 records at 14:02 from ORVIX001 (not erased: the scanner refused the erase)" << I::Done
-            << T::Good << false << 0 << 0;
-        QTest::newRow("done without a machine ID")
-            << Events{started,
+            << steps({started, finished(3000, 3000, false, QStringLiteral("the scanner refused the erase"))})
+            << "Done: 3,000 records at 14:02 from ORVIX001 (not erased: the scanner refused the erase)"
+            << "" << I::Done << T::Good << false << 0 << 0;
+        QTest::newRow("done without a machine ID") << steps({started,
+                                                             [] {
+                                                                 CollectEvent e = finished(12, 12, true);
+                                                                 e.machineId.clear();
+                                                                 return e;
+                                                             }()})
+                                                   << "Done: 12 records at 14:02 (erased)"
+                                                   << "" << I::Done << T::Good << false << 0 << 0;
+        QTest::newRow("a machine ID with a control character")
+            << steps({started,
                       [] {
                           CollectEvent e = finished(12, 12, true);
-                          e.machineId.clear();
+                          e.machineId = QStringLiteral("ORV\x1b[2JIX");
                           return e;
-                      }()}
-            << "Done: 12 records at 14:02 (erased)" << I::Done << T::Good << false << 0 << 0;
-        QTest::newRow("incomplete") << Events{started, progress(1240, 3000),
-                                              finished(1240, 3000, false, QStringLiteral("the upload is incomplete"))}
-                                    << kIncomplete << I::Incomplete << T::Warning << false << 0 << 0;
-        QTest::newRow("nothing came") << Events{started, nothingCame(QStringLiteral("no answer to the data request"))}
-                                      << "Failed: no answer to the data request" << I::Failed << T::Bad << false << 0
-                                      << 0;
-        QTest::newRow("failed") << Events{watching, failed(Kind::Failed, QStringLiteral("the device was removed"))}
-                                << "Failed: the device was removed" << I::Failed << T::Bad << false << 0 << 0;
-        QTest::newRow("taken out after done: waiting again")
-            << Events{started, finished(3000, 3000, true), removed} << "Waiting for a scanner" << I::Waiting
-            << T::Neutral << false << 0 << 0;
-        QTest::newRow("stopped while idle")
-            << Events{watching, happened(Kind::Stopped)} << "Stopped" << I::Idle << T::Neutral << false << 0 << 0;
-        QTest::newRow("stopped during an upload")
-            << Events{started, progress(10, 3000),
-                      failed(Kind::Stopped, QStringLiteral("the upload was cut short; not erased"))}
-            << "Stopped: the upload was cut short; not erased" << I::Idle << T::Neutral << false << 0 << 0;
+                      }()})
+            << "Done: 12 records at 14:02 from ORV\\x1b[2JIX (erased)"
+            << "" << I::Done << T::Good << false << 0 << 0;
+        QTest::newRow("incomplete") << steps({started, progress(1240, 3000), cut}) << kIncomplete << "" << I::Incomplete
+                                    << T::Warning << false << 0 << 0;
+        // The verdict stays until the port's next upload, with what the port does now under it.
+        QTest::newRow("incomplete, then taken out")
+            << steps({started, progress(1240, 3000), cut, removed}) << kIncomplete << "Waiting for a scanner"
+            << I::Incomplete << T::Warning << false << 0 << 0;
+        QTest::newRow("incomplete, then the port went")
+            << steps({started, cut, removed, failed(Kind::PortUnavailable, QStringLiteral("No such device"))})
+            << kIncomplete << "Port unavailable: No such device; trying again" << I::Incomplete << T::Warning << false
+            << 0 << 0;
+        QTest::newRow("incomplete, then Stop")
+            << steps({started, cut, removed}) + Steps{stopAsked, {Step::Event, stopped}} << kIncomplete << "Stopped"
+            << I::Incomplete << T::Warning << false << 0 << 0;
+        QTest::newRow("incomplete, Stop, Start again")
+            << steps({started, cut}) + Steps{stopAsked, {Step::Event, stopped}, again, {Step::Event, watching}}
+            << kIncomplete << "Waiting for a scanner" << I::Incomplete << T::Warning << false << 0 << 0;
+        QTest::newRow("done, then taken out") << steps({started, finished(3000, 3000, true), removed}) << kDone
+                                              << "Waiting for a scanner" << I::Done << T::Good << false << 0 << 0;
+        QTest::newRow("the next upload ends the verdict")
+            << steps({started, cut, removed, docked, started, progress(10, 3000)}) << "Uploading 10 of 3,000 records"
+            << "" << I::Uploading << T::Busy << true << 10 << 3000;
+        QTest::newRow("stopped during an upload: incomplete, not failed")
+            << Steps{{Step::Event, started},
+                     {Step::Event, progress(10, 3000)},
+                     stopAsked,
+                     {Step::Event, finished(10, 3000, false, QStringLiteral("the collection was stopped"))},
+                     {Step::Event, failed(Kind::Stopped, QStringLiteral("the upload was cut short; not erased"))}}
+            << "Incomplete: 10 of 3,000 records, not erased: put it back to upload the rest"
+            << "Stopped: the upload was cut short; not erased" << I::Incomplete << T::Warning << false << 0 << 0;
+        QTest::newRow("stopped before the upload came")
+            << Steps{{Step::Event, docked},
+                     stopAsked,
+                     {Step::Event, nothingCame(QStringLiteral("the collection was stopped"))},
+                     {Step::Event, stopped}}
+            << "Stopped"
+            << "" << I::Idle << T::Neutral << false << 0 << 0;
+        QTest::newRow("empty") << steps({docked, started, empty()}) << "Empty: nothing to upload"
+                               << "" << I::Empty << T::Neutral << false << 0 << 0;
+        QTest::newRow("empty, then taken out")
+            << steps({docked, started, empty(), removed}) << "Empty: nothing to upload"
+            << "Waiting for a scanner" << I::Empty << T::Neutral << false << 0 << 0;
+        QTest::newRow("nothing came") << steps({started, nothingCame(QStringLiteral("no answer to the data request"))})
+                                      << "Failed: no answer to the data request"
+                                      << "" << I::Failed << T::Bad << false << 0 << 0;
+        // What went wrong on the way tells more than the erase's "nothing was uploaded".
+        QTest::newRow("refused on the way") << steps(
+            {docked, failed(Kind::Problem, QStringLiteral("COM1 (/dev/ttyUSB0): the scanner refused the password")),
+             nothingCame(QStringLiteral("nothing was uploaded"))})
+                                            << "Failed: the scanner refused the password"
+                                            << "" << I::Failed << T::Bad << false << 0 << 0;
+        QTest::newRow("failed") << steps({watching, failed(Kind::Failed, QStringLiteral("the device was removed"))})
+                                << "Failed: the device was removed"
+                                << "" << I::Failed << T::Bad << false << 0 << 0;
+        QTest::newRow("failed after a verdict") << steps(
+            {started, finished(3000, 3000, true), failed(Kind::Failed, QStringLiteral("/srv cannot be written"))})
+                                                << kDone << "Failed: /srv cannot be written" << I::Done << T::Good
+                                                << false << 0 << 0;
+        QTest::newRow("stopped while idle") << steps({watching, stopped}) << "Stopped"
+                                            << "" << I::Idle << T::Neutral << false << 0 << 0;
     }
 
     void tile()
     {
-        QFETCH(Events, events);
-        const PortStatus status = statusAfter(events);
+        QFETCH(Steps, steps);
+        const PortStatus status = statusAfter(steps);
         QTEST(status.sentence(), "sentence");
+        QTEST(status.note(), "note");
         QTEST(status.icon(), "icon");
         QTEST(status.tone(), "tone");
         QTEST(status.hasBar(), "bar");
@@ -192,6 +288,14 @@ private slots:
             QTEST(status.barValue(), "barValue");
             QTEST(status.barMaximum(), "barMaximum");
         }
+    }
+
+    void noteTone()
+    {
+        const PortStatus status = statusAfter(steps({happened(Kind::UploadStarted), finished(3000, 3000, true),
+                                                     failed(Kind::PortUnavailable, QStringLiteral("No such device"))}));
+        QCOMPARE(status.tone(), PortStatus::Tone::Good);
+        QCOMPARE(status.noteTone(), PortStatus::Tone::Warning);
     }
 
     void lastFilesAndTodaysCounts()
@@ -202,17 +306,18 @@ private slots:
         QCOMPARE(status.lastFiles(), QStringList{QStringLiteral("/srv/a.raw")});
 
         status.apply(finished(3000, 3000, true));
-        status.apply(finished(1240, 3000, false));
         QCOMPARE(status.lastFiles().size(), 2);
-        QCOMPARE(status.uploadsOn(kAt.date()), 2);
-        QCOMPARE(status.recordsOn(kAt.date()), 4240);
+        // An incomplete upload's records do not count, nor it as an upload: its scanner is
+        // uploaded again, whole.
+        status.apply(finished(1240, 3000, false));
+        QCOMPARE(status.uploadsOn(kAt.date()), 1);
+        QCOMPARE(status.recordsOn(kAt.date()), 3000);
         // Nothing that came is no upload; the counts stay, and so do the last files.
         status.apply(nothingCame(QStringLiteral("no answer")));
-        QCOMPARE(status.uploadsOn(kAt.date()), 2);
         QCOMPARE(status.lastFiles().size(), 2);
-        // An empty scanner is a complete upload of no records.
-        status.apply(finished(0, 0, true));
-        QCOMPARE(status.uploadsOn(kAt.date()), 3);
+        // Nor is an empty scanner.
+        status.apply(empty());
+        QCOMPARE(status.uploadsOn(kAt.date()), 1);
 
         // Yesterday's counts are not today's; the next day starts from nothing.
         const QDate tomorrow = kAt.date().addDays(1);
@@ -246,70 +351,123 @@ private slots:
     void eventLines_data()
     {
         QTest::addColumn<CollectEvent>("event");
+        QTest::addColumn<bool>("stopAsked");
         QTest::addColumn<QString>("line");
         const QString at = QStringLiteral("2026-12-31T14:02:07 COM1 ");
 
-        QTest::newRow("done, erased") << finished(500, 500, true)
-                                      << at
-                                             + "ORVIX001 500 records -> /srv/scans/COM1-ORVIX001-20261231-140207.raw, "
-                                               "/srv/scans/COM1-ORVIX001-20261231-140207.csv; erased";
-        CollectEvent notErased = finished(500, 500, false);
-        notErased.files = {QStringLiteral("-")};
-        QTest::newRow("done, not asked to erase") << notErased << at + "ORVIX001 500 records -> -";
-        CollectEvent incomplete =
-            finished(1240, 3000, false, QStringLiteral("the upload is incomplete (1240 of 3000)"));
-        incomplete.files = {QStringLiteral("a-partial.raw")};
-        QTest::newRow("incomplete")
-            << incomplete
-            << at
-                   + "ORVIX001 1240 records (incomplete: 1240 of 3000) -> a-partial.raw; not erased: the upload is "
-                     "incomplete (1240 of 3000)";
+        // An upload's end: the scanner, the counts, the verdict; the files are the kept line's, an
+        // erase has a line of its own.
+        QTest::newRow("done, erased") << finished(500, 500, true) << false << at + "ORVIX001: 500 records, complete";
+        QTest::newRow("done, not asked to erase")
+            << finished(1, 1, false) << false << at + "ORVIX001: 1 record, complete";
+        QTest::newRow("done, erase refused") << finished(500, 500, false, QStringLiteral("the erase failed")) << false
+                                             << at + "ORVIX001: 500 records, complete; not erased: the erase failed";
+        // The reason that says incomplete again is not repeated.
+        QTest::newRow("incomplete") << finished(1240, 3000, false,
+                                                QStringLiteral("the upload is incomplete (1240 of 3000 records)"))
+                                    << false << at + "ORVIX001: 1,240 of 3,000 records, incomplete; not erased";
+        QTest::newRow("incomplete, stopped")
+            << finished(10, 3000, false, QStringLiteral("the collection was stopped")) << true
+            << at + "ORVIX001: 10 of 3,000 records, incomplete; not erased: the collection was stopped";
         CollectEvent anonymous = finished(3, 3, true);
         anonymous.machineId.clear();
-        anonymous.files.clear();
-        QTest::newRow("no machine ID, no files") << anonymous << at + "- 3 records; erased";
-        QTest::newRow("not uploaded") << nothingCame({}) << at + "not uploaded";
+        QTest::newRow("no machine ID") << anonymous << false << at + "3 records, complete";
+        CollectEvent odd = finished(3, 3, true);
+        odd.machineId = QStringLiteral("OR\x1b]0;x\aVIX");
+        QTest::newRow("scanner text escaped") << odd << false << at + "OR\\x1b]0;x\\x07VIX: 3 records, complete";
+        QTest::newRow("empty") << empty() << false << at + "empty: nothing to upload";
+        QTest::newRow("not uploaded") << nothingCame({}) << false << at + "not uploaded";
         QTest::newRow("not uploaded, why")
-            << nothingCame(QStringLiteral("no answer")) << at + "not uploaded: no answer";
+            << nothingCame(QStringLiteral("no answer")) << false << at + "not uploaded: no answer";
+        // The erase's reason says only that nothing came, which the line before has told.
+        QTest::newRow("not uploaded, erase's reason") << [] {
+            CollectEvent e = nothingCame(QStringLiteral("nothing was uploaded"));
+            e.eraseAsked = true;
+            return e;
+        }() << false << at + "not uploaded";
+        QTest::newRow("not uploaded before the stop")
+            << nothingCame(QStringLiteral("the collection was stopped")) << true << QString();
 
-        QTest::newRow("watching") << happened(Kind::Watching) << at + "watching /dev/ttyUSB0";
-        QTest::newRow("unavailable") << failed(Kind::PortUnavailable, QStringLiteral("Permission denied"))
-                                     << at + "port unavailable: Permission denied";
-        QTest::newRow("docked") << happened(Kind::ScannerDocked) << at + "scanner docked";
+        QTest::newRow("watching") << happened(Kind::Watching) << false << at + "watching /dev/ttyUSB0";
+        CollectEvent byDevice = happened(Kind::Watching);
+        byDevice.port = QStringLiteral("/tmp/COM9");
+        byDevice.device = QStringLiteral("/tmp/COM9");
+        QTest::newRow("a port added by device is named once")
+            << byDevice << false << "2026-12-31T14:02:07 /tmp/COM9 watching";
+        QTest::newRow("unavailable") << failed(Kind::PortUnavailable, QStringLiteral("Permission denied")) << false
+                                     << at + "unavailable: Permission denied; trying again";
+        QTest::newRow("docked") << happened(Kind::ScannerDocked) << false << at + "scanner docked";
         CollectEvent started = happened(Kind::UploadStarted);
         started.tryNumber = 1;
-        QTest::newRow("upload started") << started << at + "upload try 1";
-        CollectEvent tryEnded = happened(Kind::TryEnded);
-        tryEnded.tryNumber = 1;
-        tryEnded.records = 1240;
-        tryEnded.headerCount = 3000;
-        tryEnded.reason = QStringLiteral("the line went silent");
-        QTest::newRow("try incomplete") << tryEnded
-                                        << at + "try 1 incomplete: 1240 of 3000 records: the line went silent";
-        tryEnded.complete = true;
-        tryEnded.records = 3000;
-        QTest::newRow("try complete") << tryEnded << at + "try 1 complete: 3000 records";
+        QTest::newRow("upload started") << started << false << at + "upload started";
+        started.tryNumber = 2;
+        QTest::newRow("a later try, told by trying again") << started << false << QString();
+
+        const auto tryEnded = [](int tryNumber, int records, int headerCount, const QString &reason) {
+            CollectEvent e = happened(Kind::TryEnded);
+            e.tryNumber = tryNumber;
+            e.records = records;
+            e.headerCount = headerCount;
+            e.reason = reason;
+            return e;
+        };
+        QTest::newRow("try incomplete") << tryEnded(1, 89, 300, QStringLiteral("was incomplete (89 of 300 records)"))
+                                        << false << at + "try 1 incomplete: 89 of 300 records";
+        QTest::newRow("try lost the line") << tryEnded(1, 89, 300, QStringLiteral("lost the line")) << false
+                                           << at + "try 1 lost the line after 89 of 300 records";
+        QTest::newRow("try stopped") << tryEnded(1, 89, 300, QStringLiteral("lost the line")) << true
+                                     << at + "try 1 stopped after 89 of 300 records";
+        QTest::newRow("try stopped before the header")
+            << tryEnded(2, 0, 0, QStringLiteral("lost the line")) << true << at + "try 2 stopped";
+        QTest::newRow("try without an answer") << tryEnded(2, 0, 0, QStringLiteral("got no answer to the data request"))
+                                               << false << at + "try 2 got no answer to the data request";
+        QTest::newRow("try without an upload") << tryEnded(2, 0, 0, {}) << false << at + "try 2 brought no upload";
+        QTest::newRow("try with another reason") << tryEnded(1, 5, 300, QStringLiteral("went silent")) << false
+                                                 << at + "try 1 incomplete: 5 of 300 records; went silent";
+        CollectEvent whole = tryEnded(1, 3000, 3000, {});
+        whole.complete = true;
+        QTest::newRow("try complete, told by the upload's end") << whole << false << QString();
         CollectEvent retrying = happened(Kind::Retrying);
         retrying.tryNumber = 2;
-        QTest::newRow("retrying") << retrying << at + "trying again (try 2)";
-        QTest::newRow("kept") << kept({QStringLiteral("/srv/a.raw")})
-                              << at + "kept /srv/a.raw, /data/uploads/20261231-140207-ORVIX001.raw";
-        QTest::newRow("erasing") << happened(Kind::Erasing) << at + "erasing";
-        QTest::newRow("removed") << happened(Kind::ScannerRemoved) << at + "scanner removed";
-        QTest::newRow("failed") << failed(Kind::Failed, QStringLiteral("gone")) << at + "failed: gone";
-        QTest::newRow("stopped") << happened(Kind::Stopped) << at + "stopped";
-        QTest::newRow("stopped, cut") << failed(Kind::Stopped, QStringLiteral("the upload was cut short"))
+        retrying.reason = QStringLiteral("COM1 (/dev/ttyUSB0): try 1 was incomplete; trying again");
+        QTest::newRow("retrying") << retrying << false << at + "trying again (try 2)";
+        QTest::newRow("kept") << kept({QStringLiteral("/srv/a.raw"), QStringLiteral("/srv/a.csv")}) << false
+                              << at
+                                     + "kept /srv/a.raw, /srv/a.csv; archive copy "
+                                       "/data/uploads/20261231-140207-ORVIX001.raw";
+        QTest::newRow("kept in the archive only")
+            << kept({}) << false << at + "archive copy /data/uploads/20261231-140207-ORVIX001.raw";
+        QTest::newRow("erasing") << happened(Kind::Erasing) << false << at + "erasing";
+        QTest::newRow("erased") << failed(Kind::Erased, QStringLiteral("COM1: stored records erased")) << false
+                                << at + "erased";
+        QTest::newRow("removed") << happened(Kind::ScannerRemoved) << false << at + "scanner removed";
+        QTest::newRow("failed") << failed(Kind::Failed, QStringLiteral("gone")) << false << at + "failed: gone";
+        QTest::newRow("stopped") << happened(Kind::Stopped) << true << at + "stopped";
+        QTest::newRow("stopped, cut") << failed(Kind::Stopped, QStringLiteral("the upload was cut short")) << true
                                       << at + "stopped: the upload was cut short";
-        QTest::newRow("progress has no line") << progress(1, 2) << QString();
-        CollectEvent byDevice = happened(Kind::ScannerDocked);
-        byDevice.port = QStringLiteral("/tmp/COM9");
-        QTest::newRow("port added by device") << byDevice << "2026-12-31T14:02:07 /tmp/COM9 scanner docked";
+        // A reason names the port that the line names already.
+        QTest::newRow("problem") << failed(Kind::Problem,
+                                           QStringLiteral("COM1 (/dev/ttyUSB0): no answer to the link check"))
+                                 << false << at + "no answer to the link check";
+        QTest::newRow("problem naming the port by its label")
+            << failed(Kind::Problem, QStringLiteral("COM1: the scanner refused the password")) << false
+            << at + "the scanner refused the password";
+        QTest::newRow("problem naming the port inside")
+            << failed(Kind::Problem, QStringLiteral("cannot open COM1 (/dev/ttyUSB0): Permission denied")) << false
+            << at + "cannot open: Permission denied";
+        QTest::newRow("a port closed by the stop is the stop's own doing")
+            << failed(Kind::Problem, QStringLiteral("cannot open COM1 (/dev/ttyUSB0): stopped")) << true << QString();
+        QTest::newRow("problem with a control character")
+            << failed(Kind::Problem, QStringLiteral("COM1: answered \r\n\x1b[31m")) << false
+            << at + "answered \\r\\n\\x1b[31m";
+        QTest::newRow("progress has no line") << progress(1, 2) << false << QString();
     }
 
     void eventLines()
     {
         QFETCH(CollectEvent, event);
-        QTEST(describeCollectEvent(event), "line");
+        QFETCH(bool, stopAsked);
+        QTEST(describeCollectEvent(event, stopAsked), "line");
     }
 
     void preferencesRoundTrip()

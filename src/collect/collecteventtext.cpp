@@ -1,26 +1,94 @@
 #include "collecteventtext.h"
 
 #include "collectevent.h"
+#include "terminaltext.h"
 
 #include <QLocale>
 
 namespace {
 
-QString uploadLine(const CollectEvent &event)
+using Kind = CollectEvent::Kind;
+
+// What the collection says of a try that lost its line, which a stop does too.
+const QString kLostTheLine = QStringLiteral("lost the line");
+// The erase's reason when no upload came: the line before has told why none came.
+const QString kNothingUploaded = QStringLiteral("nothing was uploaded");
+// The port's own error once a stop has closed it.
+const QString kClosedByTheStop = QStringLiteral(": stopped");
+
+QString records(qint64 count)
 {
-    if (event.records == 0 && event.headerCount == 0 && !event.complete)
-        return event.reason.isEmpty() ? QStringLiteral("not uploaded")
-                                      : QStringLiteral("not uploaded: ") + event.reason;
-    QString line = event.machineId.isEmpty() ? QStringLiteral("-") : event.machineId;
-    line += QStringLiteral(" %1 records").arg(event.records);
-    if (!event.complete)
-        line += QStringLiteral(" (incomplete: %1 of %2)").arg(event.records).arg(event.headerCount);
+    return groupedCount(count) + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
+QString ofCount(const CollectEvent &event)
+{
+    return QStringLiteral("%1 of %2 records").arg(groupedCount(event.records), groupedCount(event.headerCount));
+}
+
+bool hasHeader(const CollectEvent &event)
+{
+    return event.headerCount > 0 || event.records > 0;
+}
+
+// A reason that says "incomplete" again beside counts that say so already.
+bool repeatsIncomplete(const QString &reason)
+{
+    return reason.contains(QStringLiteral("incomplete"), Qt::CaseInsensitive);
+}
+
+QString tryEnded(const CollectEvent &event, bool stopAsked)
+{
+    if (event.complete)
+        return {}; // the upload's line tells it
+    const QString reason = reasonOf(event);
+    const QString tryN = QStringLiteral("try %1").arg(event.tryNumber);
+    if (reason == kLostTheLine) {
+        const QString what = stopAsked ? QStringLiteral(" stopped") : QStringLiteral(" lost the line");
+        return hasHeader(event) ? tryN + what + QStringLiteral(" after ") + ofCount(event) : tryN + what;
+    }
+    if (!hasHeader(event))
+        return reason.isEmpty() ? tryN + QStringLiteral(" brought no upload") : tryN + QLatin1Char(' ') + reason;
+    QString line = tryN + QStringLiteral(" incomplete: ") + ofCount(event);
+    if (!reason.isEmpty() && !repeatsIncomplete(reason))
+        line += QStringLiteral("; ") + reason;
+    return line;
+}
+
+QString finished(const CollectEvent &event, bool stopAsked)
+{
+    const QString reason = reasonOf(event);
+    if (!event.uploaded && !event.complete && !hasHeader(event)) {
+        if (stopAsked)
+            return {}; // the port's stop tells it
+        // An erase's reason says only that nothing came; the line before says why.
+        if (reason.isEmpty() || event.eraseAsked || reason == kNothingUploaded)
+            return QStringLiteral("not uploaded");
+        return QStringLiteral("not uploaded: ") + reason;
+    }
+    if (event.complete && !hasHeader(event))
+        return QStringLiteral("empty: nothing to upload");
+    const QString scanner = event.machineId.isEmpty() ? QString() : event.machineId + QStringLiteral(": ");
+    if (event.complete) {
+        QString line = scanner + records(event.records) + QStringLiteral(", complete");
+        // Erased, the erase's own line says.
+        if (!event.erased && !reason.isEmpty())
+            line += QStringLiteral("; not erased: ") + reason;
+        return line;
+    }
+    QString line = scanner + ofCount(event) + QStringLiteral(", incomplete; not erased");
+    if (!reason.isEmpty() && !repeatsIncomplete(reason))
+        line += QStringLiteral(": ") + reason;
+    return line;
+}
+
+QString kept(const CollectEvent &event)
+{
+    QString line;
     if (!event.files.isEmpty())
-        line += QStringLiteral(" -> ") + event.files.join(QStringLiteral(", "));
-    if (event.erased)
-        line += QStringLiteral("; erased");
-    else if (!event.reason.isEmpty())
-        line += QStringLiteral("; not erased: ") + event.reason;
+        line = QStringLiteral("kept ") + event.files.join(QStringLiteral(", "));
+    if (!event.archive.isEmpty())
+        line += (line.isEmpty() ? QStringLiteral("archive copy ") : QStringLiteral("; archive copy ")) + event.archive;
     return line;
 }
 
@@ -29,48 +97,45 @@ QString withReason(const QString &what, const QString &reason)
     return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
 }
 
-QString whatHappened(const CollectEvent &event)
+QString whatHappened(const CollectEvent &event, bool stopAsked)
 {
     switch (event.kind) {
-    case CollectEvent::Kind::Watching:
-        return QStringLiteral("watching ") + event.device;
-    case CollectEvent::Kind::PortUnavailable:
-        return withReason(QStringLiteral("port unavailable"), event.reason);
-    case CollectEvent::Kind::ScannerDocked:
+    case Kind::Watching:
+        return event.device.isEmpty() || event.device == event.port ? QStringLiteral("watching")
+                                                                    : QStringLiteral("watching ") + event.device;
+    case Kind::PortUnavailable:
+        return withReason(QStringLiteral("unavailable"), reasonOf(event)) + QStringLiteral("; trying again");
+    case Kind::ScannerDocked:
         return QStringLiteral("scanner docked");
-    case CollectEvent::Kind::UploadStarted:
-        return QStringLiteral("upload try %1").arg(event.tryNumber);
-    case CollectEvent::Kind::UploadProgress:
+    case Kind::UploadStarted:
+        // A later try's start follows the line that says it is tried again.
+        return event.tryNumber <= 1 ? QStringLiteral("upload started") : QString();
+    case Kind::UploadProgress:
         return {};
-    case CollectEvent::Kind::TryEnded:
-        if (event.complete)
-            return QStringLiteral("try %1 complete: %2 records").arg(event.tryNumber).arg(event.records);
-        return withReason(QStringLiteral("try %1 incomplete: %2 of %3 records")
-                              .arg(event.tryNumber)
-                              .arg(event.records)
-                              .arg(event.headerCount),
-                          event.reason);
-    case CollectEvent::Kind::Retrying:
+    case Kind::TryEnded:
+        return tryEnded(event, stopAsked);
+    case Kind::Retrying:
         return QStringLiteral("trying again (try %1)").arg(event.tryNumber);
-    case CollectEvent::Kind::Kept: {
-        QStringList kept = event.files;
-        if (!event.archive.isEmpty())
-            kept.append(event.archive);
-        return QStringLiteral("kept ") + kept.join(QStringLiteral(", "));
-    }
-    case CollectEvent::Kind::Erasing:
+    case Kind::Kept:
+        return kept(event);
+    case Kind::Erasing:
         return QStringLiteral("erasing");
-    case CollectEvent::Kind::Finished:
-        return uploadLine(event);
-    case CollectEvent::Kind::ScannerRemoved:
+    case Kind::Finished:
+        return finished(event, stopAsked);
+    case Kind::ScannerRemoved:
         return QStringLiteral("scanner removed");
-    case CollectEvent::Kind::Failed:
-        return withReason(QStringLiteral("failed"), event.reason);
-    case CollectEvent::Kind::Stopped:
-        return withReason(QStringLiteral("stopped"), event.reason);
-    case CollectEvent::Kind::Problem:
-        return event.reason;
-    case CollectEvent::Kind::Erased:
+    case Kind::Failed:
+        return withReason(QStringLiteral("failed"), reasonOf(event));
+    case Kind::Stopped:
+        return withReason(QStringLiteral("stopped"), reasonOf(event));
+    case Kind::Problem: {
+        const QString reason = reasonOf(event);
+        // A port that the stop closed could not be opened: the stop's own doing, told as stopped.
+        if (stopAsked && reason.endsWith(kClosedByTheStop))
+            return {};
+        return reason;
+    }
+    case Kind::Erased:
         return QStringLiteral("erased");
     }
     return {};
@@ -84,11 +149,29 @@ QString groupedCount(qint64 count)
     return grouped.toString(count);
 }
 
-QString describeCollectEvent(const CollectEvent &event)
+QString reasonOf(const CollectEvent &event)
 {
-    const QString what = whatHappened(event);
+    QString reason = event.reason;
+    // The longest name first, so that "COM3 (/dev/ttyUSB2)" goes whole rather than "COM3" alone.
+    QStringList names;
+    if (!event.port.isEmpty() && !event.device.isEmpty() && event.port != event.device)
+        names << QStringLiteral("%1 (%2)").arg(event.port, event.device);
+    names << event.port << event.device;
+    for (const QString &name : std::as_const(names)) {
+        if (name.isEmpty())
+            continue;
+        if (reason.startsWith(name + QStringLiteral(": ")))
+            reason.remove(0, name.size() + 2);
+        reason.replace(QLatin1Char(' ') + name + QLatin1Char(':'), QStringLiteral(":"));
+    }
+    return terminalText(reason);
+}
+
+QString describeCollectEvent(const CollectEvent &event, bool stopAsked)
+{
+    const QString what = whatHappened(event, stopAsked);
     if (what.isEmpty())
         return {};
-    return event.time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char(' ') + event.port
-           + QLatin1Char(' ') + what;
+    return event.time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char(' ')
+           + terminalText(event.port + QLatin1Char(' ') + what);
 }

@@ -17,6 +17,7 @@ public:
         Uploading,
         Erasing,
         Done,
+        Empty,
         Incomplete,
         Failed,
     };
@@ -29,22 +30,35 @@ public:
     };
 
     void apply(const CollectEvent &event);
+    // The user stopped the collection: what the stop cuts short is told as stopped, not failed.
+    void stopAsked();
+    // A run starts.
+    void started();
 
+    // The tile's line: while a scanner is in hand, what happens to it; after that the verdict on
+    // its upload, kept until the port's next upload; before any, what the port does.
     QString sentence() const { return m_sentence; }
     Icon icon() const { return m_icon; }
     Tone tone() const { return m_tone; }
+    // What the port does now, under a verdict that the sentence keeps; empty when the sentence says it.
+    QString note() const { return m_verdictShown ? m_now : QString(); }
+    Tone noteTone() const { return m_nowTone; }
     // The bar shows while uploading; a maximum of 0 is a bar that moves without a count.
     bool hasBar() const { return m_hasBar; }
     int barValue() const { return m_barValue; }
     int barMaximum() const { return m_barMaximum; }
     // The files of the last upload kept, archive copy excluded.
     QStringList lastFiles() const { return m_lastFiles; }
-    // Uploads that came on the given day, and their records; none on another day.
+    // Complete uploads that came on the given day, and their records; none on another day.
     int uploadsOn(const QDate &day) const { return day == m_countDay ? m_uploads : 0; }
     qint64 recordsOn(const QDate &day) const { return day == m_countDay ? m_records : 0; }
 
 private:
-    void show(Icon icon, Tone tone, const QString &sentence);
+    // The scanner in hand: uploading, trying again, erasing.
+    void busy(Icon icon, const QString &sentence);
+    // What the port does with no scanner in hand; a verdict shown stays, with this under it.
+    void now(Icon icon, Tone tone, const QString &what);
+    void verdict(Icon icon, Tone tone, const QString &sentence);
     void showBar(int value, int maximum);
     void finish(const CollectEvent &event);
     void count(const CollectEvent &event);
@@ -52,9 +66,15 @@ private:
     QString m_sentence = QStringLiteral("Not collecting");
     Icon m_icon = Icon::Idle;
     Tone m_tone = Tone::Neutral;
+    bool m_verdictShown = false;
+    QString m_now;
+    Tone m_nowTone = Tone::Neutral;
     bool m_hasBar = false;
     int m_barValue = 0;
     int m_barMaximum = 0;
+    bool m_stopAsked = false;
+    // Why the scanner in hand went wrong, as the collection said it on the way.
+    QString m_problem;
     QStringList m_lastFiles;
     QDate m_countDay;
     int m_uploads = 0;

@@ -61,6 +61,15 @@ bool LineLease::anyHeldBy(Holder holder)
     return false;
 }
 
+std::optional<LineLease::Holder> LineLease::holderOf(const QString &device)
+{
+    const std::lock_guard lock(registryMutex());
+    const auto found = heldDevices().constFind(device);
+    if (found == heldDevices().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 quint64 LineLease::takes()
 {
     const std::lock_guard lock(registryMutex());

@@ -50,6 +50,8 @@ public:
     static bool held(const QString &device);
     static bool anyHeld();
     static bool anyHeldBy(Holder holder);
+    // Who holds the device; nothing while nobody does.
+    static std::optional<Holder> holderOf(const QString &device);
     // Goes up with every take, so that a hold can be told from the one before it.
     static quint64 takes();
 };

@@ -33,6 +33,8 @@ QStyle::StandardPixmap iconFor(PortStatus::Icon icon)
         return QStyle::SP_TrashIcon;
     case PortStatus::Icon::Done:
         return QStyle::SP_DialogApplyButton;
+    case PortStatus::Icon::Empty:
+        return QStyle::SP_MessageBoxInformation;
     case PortStatus::Icon::Incomplete:
         return QStyle::SP_MessageBoxWarning;
     case PortStatus::Icon::Failed:
@@ -85,20 +87,30 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     m_icon->setObjectName(QStringLiteral("lblIcon"));
     m_icon->setFixedSize(kIconSize, kIconSize);
 
-    auto *port = new QLabel(label, this);
+    // A port added by device is named by its path, which can be longer than the tile is wide: it
+    // is shortened in the middle, whole in its tool tip, and the counts beside it stay in view.
+    auto *port = new ElidedLabel(label, this);
     port->setObjectName(QStringLiteral("lblPort"));
     QFont bold = port->font();
     bold.setBold(true);
     port->setFont(bold);
-    port->setToolTip(device);
-    // A by-id path is longer than the tile is wide.
-    auto *path = new ElidedLabel(label == device ? QString() : device, this);
+    port->setFullText(label, device);
+    const bool byDevice = label == device;
+    if (!byDevice)
+        port->setMinimumWidth(port->fontMetrics().horizontalAdvance(label));
+    auto *path = new ElidedLabel(byDevice ? QString() : device, this);
     path->setObjectName(QStringLiteral("lblDevice"));
+    path->setVisible(!byDevice);
 
     m_sentence = new QLabel(this);
     m_sentence->setObjectName(QStringLiteral("lblSentence"));
     m_sentence->setWordWrap(true);
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("lblNote"));
+    m_note->setWordWrap(true);
+    m_note->hide();
 
     m_bar = new MeterBar(this);
     m_bar->setObjectName(QStringLiteral("barUpload"));
@@ -107,13 +119,16 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
 
     m_files = new ElidedLabel(QString(), this);
     m_files->setObjectName(QStringLiteral("lblFiles"));
+    m_files->hide();
     m_today = new QLabel(this);
     m_today->setObjectName(QStringLiteral("lblToday"));
+    m_today->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
 
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(port);
-    head->addWidget(path, 1);
+    head->addWidget(port, byDevice ? 1 : 0);
+    if (!byDevice)
+        head->addWidget(path, 1);
     head->addWidget(m_today);
     if (removable) {
         m_remove = new QPushButton(QStringLiteral("Remove"), this);
@@ -128,6 +143,7 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     lines->setSpacing(2);
     lines->addLayout(head);
     lines->addWidget(m_sentence);
+    lines->addWidget(m_note);
     lines->addWidget(m_bar);
     lines->addWidget(m_files);
 
@@ -140,8 +156,8 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
 
 void CollectTile::showStatus(const PortStatus &status, const QDate &today)
 {
-    // A running upload comes here several times a second: the colour and the icon, which cost a
-    // repaint of the whole tile and a read of the icon's image, only when they change.
+    // Every label and bar is set only when what it shows changes: each setting costs a layout and
+    // a repaint, and with a screen reader on, a message to it as well.
     if (!m_shownTone || *m_shownTone != status.tone()) {
         m_shownTone = status.tone();
         const QColor colour = colourFor(status.tone(), palette());
@@ -162,25 +178,51 @@ void CollectTile::showStatus(const PortStatus &status, const QDate &today)
         m_shownIcon = status.icon();
         m_icon->setPixmap(style()->standardIcon(iconFor(status.icon())).pixmap(kIconSize, kIconSize));
     }
-    m_sentence->setText(status.sentence());
+    if (m_sentence->text() != status.sentence())
+        m_sentence->setText(status.sentence());
 
-    m_bar->setVisible(status.hasBar());
+    const QString note = status.note();
+    if (!m_shownNoteTone || *m_shownNoteTone != status.noteTone()) {
+        m_shownNoteTone = status.noteTone();
+        QPalette text = m_note->palette();
+        text.setColor(QPalette::WindowText, colourFor(status.noteTone(), palette()));
+        m_note->setPalette(text);
+    }
+    if (m_note->text() != note)
+        m_note->setText(note);
+    showIfChanged(m_note, !note.isEmpty());
+
+    showIfChanged(m_bar, status.hasBar());
     if (status.hasBar()) {
-        m_bar->setMaximum(status.barMaximum());
-        m_bar->setValue(status.barValue());
+        if (m_bar->maximum() != status.barMaximum())
+            m_bar->setMaximum(status.barMaximum());
+        if (m_bar->value() != status.barValue())
+            m_bar->setValue(status.barValue());
     }
 
-    QStringList names;
-    for (const QString &file : status.lastFiles())
-        names.append(file == QStringLiteral("-") ? file : QFileInfo(file).fileName());
-    m_files->setFullText(names.isEmpty() ? QString() : QStringLiteral("Last: ") + names.join(QStringLiteral(", ")),
-                         status.lastFiles().join(QLatin1Char('\n')));
-    m_files->setVisible(!names.isEmpty());
-    m_today->setText(todayText(status, today));
+    const QStringList files = status.lastFiles();
+    if (files != m_shownFiles) {
+        m_shownFiles = files;
+        QStringList names;
+        for (const QString &file : files)
+            names.append(file == QStringLiteral("-") ? file : QFileInfo(file).fileName());
+        m_files->setFullText(names.isEmpty() ? QString() : QStringLiteral("Last: ") + names.join(QStringLiteral(", ")),
+                             files.join(QLatin1Char('\n')));
+        showIfChanged(m_files, !names.isEmpty());
+    }
+    const QString counts = todayText(status, today);
+    if (m_today->text() != counts)
+        m_today->setText(counts);
+}
+
+void CollectTile::showIfChanged(QWidget *widget, bool shown)
+{
+    if (widget->isVisibleTo(this) != shown)
+        widget->setVisible(shown);
 }
 
 void CollectTile::setRemoveEnabled(bool enabled)
 {
-    if (m_remove)
+    if (m_remove && m_remove->isEnabled() != enabled)
         m_remove->setEnabled(enabled);
 }

@@ -1,5 +1,5 @@
-// One port's tile on the Collection page: icon, colour and sentence, the bar, the last files and
-// today's counts.
+// One port's tile on the Collection page: icon, colour and sentence, what the port does under a
+// verdict, the bar, the last files and today's counts.
 #pragma once
 
 #include "portstatus.h"
@@ -29,14 +29,19 @@ signals:
     void removeRequested();
 
 private:
+    void showIfChanged(QWidget *widget, bool shown);
+
     QString m_label;
     QFrame *m_stripe = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_sentence = nullptr;
+    QLabel *m_note = nullptr;
     QProgressBar *m_bar = nullptr;
     ElidedLabel *m_files = nullptr;
     QLabel *m_today = nullptr;
     QPushButton *m_remove = nullptr;
     std::optional<PortStatus::Tone> m_shownTone;
     std::optional<PortStatus::Icon> m_shownIcon;
+    std::optional<PortStatus::Tone> m_shownNoteTone;
+    QStringList m_shownFiles;
 };

@@ -5,6 +5,7 @@
 #include "collecteventtext.h"
 #include "collecttile.h"
 #include "filedialogs.h"
+#include "linehold.h"
 #include "messageboxes.h"
 #include "portlisting.h"
 #include "seams.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,6 +125,7 @@ void frmCollect::buildControls()
     buttons->addSpacing(8);
     buttons->addWidget(m_erase);
     buttons->addStretch();
+    buttons->addWidget(ownWindowButton());
 
     auto *folder = new QHBoxLayout;
     folder->addWidget(folderLabel);
@@ -212,14 +216,12 @@ void frmCollect::refreshDevices()
 void frmCollect::rebuildTiles()
 {
     const QList<CollectPortSpec> ports = collectPorts(m_seams.store, m_preferences.addedDevices);
-    QStringList labels;
-    for (const CollectPortSpec &port : ports)
-        labels.append(port.label);
-    QStringList shown;
-    for (const CollectPortSpec &port : m_ports)
-        shown.append(port.label);
-    // Tiles that stand keep what they show.
-    if (m_tileLayout->count() > 0 && labels == shown)
+    const auto same = [](const CollectPortSpec &a, const CollectPortSpec &b) {
+        return a.label == b.label && a.device == b.device;
+    };
+    // Tiles that stand keep what they show; a COM number mapped to another device since is
+    // collected on that one.
+    if (m_tileLayout->count() > 0 && std::equal(ports.begin(), ports.end(), m_ports.begin(), m_ports.end(), same))
         return;
 
     for (auto &[label, tile] : m_tiles)
@@ -257,6 +259,8 @@ void frmCollect::addPort()
     m_preferences.addedDevices.append(device);
     remember();
     rebuildTiles();
+    // Ready for the next one.
+    m_device->clearEditText();
 }
 
 void frmCollect::removePort(const QString &device)
@@ -289,6 +293,12 @@ void frmCollect::startPressed()
                            MsgButtons::Ok, MsgIcon::Error, kTitle);
         return;
     }
+    m_stopAsked = false;
+    for (auto &[label, status] : m_status)
+        status.started();
+    // The busy box of another page names the port as its tile does.
+    for (const CollectPortSpec &port : std::as_const(m_ports))
+        nameCollectedLine(port.device, port.label);
     m_collector->start(m_ports, m_preferences.settings(m_state.loginPassword), m_listener);
     showRunning();
 }
@@ -297,8 +307,17 @@ void frmCollect::stopPressed()
 {
     if (!m_collector || !m_collector->running())
         return;
+    // The events of the stop come after it, through the event loop: they are told as stopped.
+    m_stopAsked = true;
+    for (const CollectPortSpec &port : std::as_const(m_ports))
+        m_status[port.label].stopAsked();
     m_collector->stop();
     showRunning();
+}
+
+int frmCollect::portsRunning() const
+{
+    return m_collector && m_collector->running() ? int(m_ports.size()) : 0;
 }
 
 void frmCollect::endBackgroundWork()
@@ -326,16 +345,28 @@ void frmCollect::showCollectEvent(const CollectEvent &event)
         status.apply(event);
         tile->second->showStatus(status, today());
     }
-    const QString line = describeCollectEvent(event);
-    if (!line.isEmpty()) {
-        m_events->addItem(line);
-        while (m_events->count() > kMostEventLines)
-            delete m_events->takeItem(0);
-        m_events->scrollToBottom();
-    }
+    addEventLine(event);
     // A port that ended by itself (every port failed) leaves nothing running.
     if (event.kind == CollectEvent::Kind::Stopped || event.kind == CollectEvent::Kind::Failed)
         showRunning();
+}
+
+void frmCollect::addEventLine(const CollectEvent &event)
+{
+    const QString line = describeCollectEvent(event, m_stopAsked);
+    if (line.isEmpty())
+        return;
+    // In time order: an event told late (an upload's end, after its erase) goes where its time is.
+    const QDateTime at = event.time.isValid() ? event.time : m_seams.clock.now();
+    const auto later = std::upper_bound(m_eventTimes.begin(), m_eventTimes.end(), at);
+    const int row = int(later - m_eventTimes.begin());
+    m_eventTimes.insert(later, at);
+    m_events->insertItem(row, line);
+    while (m_events->count() > kMostEventLines) {
+        delete m_events->takeItem(0);
+        m_eventTimes.erase(m_eventTimes.begin());
+    }
+    m_events->scrollToBottom();
 }
 
 void frmCollect::copyEvents()

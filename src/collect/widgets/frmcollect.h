@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class CollectTile;
 class QCheckBox;
@@ -32,6 +33,7 @@ public:
     void activate() override;
     // Stops every port, as Stop does.
     void endBackgroundWork() override;
+    int portsRunning() const override;
 
     // The events of a run, on the page's thread.
     void showCollectEvent(const CollectEvent &event);
@@ -47,6 +49,7 @@ private:
     void chooseFolder();
     void startPressed();
     void stopPressed();
+    void addEventLine(const CollectEvent &event);
     void copyEvents();
     void showRunning();
     QDate today() const;
@@ -57,6 +60,10 @@ private:
     QList<CollectPortSpec> m_ports;
     std::map<QString, PortStatus> m_status;
     std::map<QString, CollectTile *> m_tiles;
+    // The user pressed Stop: the run's last events are told as stopped.
+    bool m_stopAsked = false;
+    // The time of each line of the event list, which is in time order.
+    std::vector<QDateTime> m_eventTimes;
 
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;

@@ -13,8 +13,12 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
 
 void ElidedLabel::setFullText(const QString &text, const QString &toolTip)
 {
+    const QString tip = toolTip.isEmpty() ? text : toolTip;
+    // Set again unchanged, a label would still tell a screen reader of a change.
+    if (text == m_fullText && tip == this->toolTip())
+        return;
     m_fullText = text;
-    setToolTip(toolTip.isEmpty() ? text : toolTip);
+    setToolTip(tip);
     elide();
 }
 
@@ -26,5 +30,7 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::elide()
 {
-    setText(fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, qMax(width(), 1)));
+    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, qMax(width(), 1));
+    if (shown != text())
+        setText(shown);
 }

@@ -7,17 +7,24 @@
 #include "appstate.h"
 #include "frmbase.h"
 #include "frmmenu.h"
+#include "pagewindow.h"
 #include "screencentre.h"
 #include "settingpage.h"
+#include "verticalmenu.h"
 #include "windowlayout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <vector>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Orvix800 Series --- Setting Utility ");
+const QString kRunningOnOnePort = QStringLiteral("Collection is running on 1 port. Stop it and exit?");
+const QString kRunningOnPorts = QStringLiteral("Collection is running on %1 ports. Stop it and exit?");
 // A window smaller than this is being minimised, not resized, and is left alone.
 constexpr int kSmallestRestoredHeightTwips = 500;
 constexpr int kSmallestRestoredWidthTwips = 1500;
@@ -51,12 +58,19 @@ MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages, c
     bringToFront(m_blank);
 
     centreOnScreen(*this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInFront(now); });
 }
 
 SettingPage *MDIfrmMain::page(MenuItem item) const
 {
     const auto found = m_shown.find(item);
     return found == m_shown.end() ? nullptr : found->second.data();
+}
+
+PageWindow *MDIfrmMain::ownWindow(MenuItem item) const
+{
+    const auto found = m_ownWindows.find(page(item));
+    return found == m_ownWindows.end() ? nullptr : found->second.data();
 }
 
 void MDIfrmMain::menuItemClicked(int group, int item)
@@ -103,6 +117,8 @@ void MDIfrmMain::runFileCommand(MenuItem item)
         after = m_commands.runSave();
         break;
     case MenuItem::Exit:
+        if (!mayStopRunningWork())
+            return;
         after = m_commands.runExit();
         break;
     default:
@@ -126,6 +142,14 @@ void MDIfrmMain::showPage(MenuItem item, bool focus)
             return;
         shown->setGeometry(windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(), m_blank->width()));
         m_shown.insert_or_assign(item, shown);
+        connect(shown, &SettingPage::ownWindowRequested, this, [this, shown] { openInOwnWindow(shown); });
+    }
+    if (PageWindow *own = ownWindow(item)) {
+        // The page stands in its own window: that window comes forward, the page area stays blank.
+        bringToFront(m_blank);
+        own->raise();
+        own->activateWindow();
+        return;
     }
     const bool cameForward = m_front != shown;
     bringToFront(shown);
@@ -143,6 +167,97 @@ void MDIfrmMain::bringToFront(QWidget *window)
     window->show();
     window->raise();
     m_front = window;
+    // The keys must not go on into a page that is now behind.
+    const QWidget *focus = focusWidget();
+    if (focus && !inTabRound(focus))
+        m_menu->verticalMenu()->setFocus(Qt::OtherFocusReason);
+}
+
+bool MDIfrmMain::inTabRound(const QWidget *widget) const
+{
+    if (!widget || widget->window() != this)
+        return false;
+    return m_menu->isAncestorOf(widget) || widget == m_menu
+           || (m_front && (m_front == widget || m_front->isAncestorOf(widget)));
+}
+
+bool MDIfrmMain::takesTabFocus(const QWidget *widget) const
+{
+    // As Qt's own round: a widget that passes its focus on is passed by, its proxy takes it.
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() && widget->isEnabled()
+           && widget->isVisibleTo(this) && inTabRound(widget);
+}
+
+bool MDIfrmMain::focusNextPrevChild(bool next)
+{
+    // Pages stand behind the one in front without being hidden: Qt's own round would go through
+    // their controls too.
+    QWidget *from = focusWidget() ? focusWidget() : this;
+    for (QWidget *candidate = from;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == from)
+            return true;
+        if (takesTabFocus(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+}
+
+void MDIfrmMain::keepFocusInFront(QWidget *now)
+{
+    // A page behind that gives itself the focus from its own code (an exchange that ended, say).
+    if (!now || now->window() != this || now == this || inTabRound(now) || !m_workspace->isAncestorOf(now))
+        return;
+    if (m_front)
+        m_front->setFocus(Qt::OtherFocusReason);
+}
+
+void MDIfrmMain::openInOwnWindow(SettingPage *page)
+{
+    if (!page || page->inOwnWindow())
+        return;
+    QString title = kCaption.trimmed();
+    for (const auto &[item, shown] : m_shown)
+        if (shown == page)
+            title = QString::fromLatin1(menuEntry(item).caption) + QStringLiteral(" - ") + title;
+    if (m_front == page)
+        bringToFront(m_blank);
+    auto *own = new PageWindow(page, title, m_seams.store, this);
+    m_ownWindows[page] = own;
+    page->setInOwnWindow(true);
+    connect(own, &PageWindow::closing, this, &MDIfrmMain::backFromOwnWindow);
+    own->show();
+    own->raise();
+    own->activateWindow();
+}
+
+void MDIfrmMain::backFromOwnWindow(SettingPage *page)
+{
+    m_ownWindows.erase(page);
+    page->setParent(m_workspace);
+    page->setInOwnWindow(false);
+    page->setGeometry(windowlayout::pagePlacement(m_menu->geometry(), m_workspace->size(), m_blank->width()));
+    // Back in front, unless another page has come there meanwhile.
+    if (m_front == m_blank && !m_ending) {
+        bringToFront(page);
+        page->activate();
+    } else {
+        page->show();
+        page->stackUnder(m_front ? m_front.data() : m_blank);
+    }
+}
+
+bool MDIfrmMain::mayStopRunningWork()
+{
+    int ports = 0;
+    for (const auto &[item, shown] : m_shown)
+        if (shown)
+            ports += shown->portsRunning();
+    if (ports == 0)
+        return true;
+    const QString question = ports == 1 ? kRunningOnOnePort : kRunningOnPorts.arg(ports);
+    return m_seams.boxes.show(question, MsgButtons::YesNo, MsgIcon::Warning, kAppTitle) == MsgAnswer::Yes;
 }
 
 void MDIfrmMain::placeWindows()
@@ -182,11 +297,18 @@ void MDIfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!m_ending && !m_commands.mayClose()) {
+    if (!m_ending && (!mayStopRunningWork() || !m_commands.mayClose())) {
         event->ignore();
         return;
     }
     m_ending = true;
+    // Each window of a page keeps its size as it closes, and gives its page back.
+    std::vector<QPointer<PageWindow>> own;
+    for (const auto &[page, window] : m_ownWindows)
+        own.push_back(window);
+    for (const QPointer<PageWindow> &window : own)
+        if (window)
+            window->close();
     // A collection still running stops now, so that nothing writes or erases after the window.
     for (auto &[item, shown] : m_shown)
         if (shown)

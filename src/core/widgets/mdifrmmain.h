@@ -12,6 +12,7 @@
 struct AppState;
 class frmBase;
 class frmMenu;
+class PageWindow;
 class SettingPage;
 
 class MDIfrmMain : public QMainWindow
@@ -29,6 +30,8 @@ public:
     SettingPage *page(MenuItem item) const;
     // The window that covers the page area.
     QWidget *frontPage() const { return m_front; }
+    // The window of its own that a page stands in, else nullptr.
+    PageWindow *ownWindow(MenuItem item) const;
 
     // What a click on the menu item does.
     void menuItemClicked(int group, int item);
@@ -42,6 +45,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Tab and Shift+Tab go round the menu and the page in front only.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void runFileCommand(MenuItem item);
@@ -52,6 +57,16 @@ private:
     // While any exchange holds a line a close is dropped, with the busy box shown once per hold;
     // a collection's holds are no hindrance, as the close stops it.
     bool refusedWhileLineHeld();
+    // Asks before a close stops what pages run on their own; true when nothing runs or on Yes.
+    bool mayStopRunningWork();
+
+    // Whether the widget is the menu's or the front page's, where the keyboard's focus may be.
+    bool inTabRound(const QWidget *widget) const;
+    bool takesTabFocus(const QWidget *widget) const;
+    // A focus that went to a page behind goes to the page in front.
+    void keepFocusInFront(QWidget *now);
+    void openInOwnWindow(SettingPage *page);
+    void backFromOwnWindow(SettingPage *page);
 
     AppState &m_state;
     const Seams &m_seams;
@@ -62,6 +77,7 @@ private:
     frmBase *m_blank = nullptr;
     QPointer<QWidget> m_front;
     std::map<MenuItem, QPointer<SettingPage>> m_shown;
+    std::map<SettingPage *, QPointer<PageWindow>> m_ownWindows;
     bool m_ending = false;
     // The hold the busy box was last shown for.
     quint64 m_busyToldFor = 0;

@@ -17,6 +17,24 @@ SettingPage::SettingPage(AppState &state, const Seams &seams, QWidget *parent)
     setAutoFillBackground(true);
 }
 
+void SettingPage::setInOwnWindow(bool own)
+{
+    m_inOwnWindow = own;
+    if (m_ownWindow)
+        m_ownWindow->setVisible(!own);
+}
+
+QPushButton *SettingPage::ownWindowButton()
+{
+    if (!m_ownWindow) {
+        m_ownWindow = new QPushButton(QStringLiteral("Open in a window"), this);
+        m_ownWindow->setObjectName(QStringLiteral("cmdOwnWindow"));
+        m_ownWindow->setToolTip(QStringLiteral("This page in a window of its own, which can be made larger"));
+        connect(m_ownWindow, &QPushButton::clicked, this, &SettingPage::ownWindowRequested);
+    }
+    return m_ownWindow;
+}
+
 bool SettingPage::confirmDefault(const QString &question)
 {
     return m_seams.boxes.show(question, MsgButtons::YesNo, MsgIcon::Information, kDefaultQuestionTitle)

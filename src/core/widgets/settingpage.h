@@ -23,8 +23,22 @@ public:
     // Ends, within a second, whatever the page runs on its own while the program is ending; a page
     // that runs nothing on its own has nothing to do.
     virtual void endBackgroundWork() {}
+    // The ports the page collects on by itself now, which closing the program would stop; 0 for
+    // a page that runs nothing on its own.
+    virtual int portsRunning() const { return 0; }
+
+    // The main window has put the page into a window of its own, or back into the page area.
+    void setInOwnWindow(bool own);
+    bool inOwnWindow() const { return m_inOwnWindow; }
+
+signals:
+    // "Open in a window" was pressed.
+    void ownWindowRequested();
 
 protected:
+    // The page's "Open in a window" button, made once; hidden while the page has a window of its own.
+    QPushButton *ownWindowButton();
+
     // Asks the page's Default question (Yes/No, information icon, "Preamble & Postamble");
     // true on Yes.
     bool confirmDefault(const QString &question);
@@ -33,6 +47,10 @@ protected:
 
     AppState &m_state;
     const Seams &m_seams;
+
+private:
+    QPushButton *m_ownWindow = nullptr;
+    bool m_inOwnWindow = false;
 };
 
 inline const QString kDefaultQuestionTitle = QStringLiteral("Preamble & Postamble");

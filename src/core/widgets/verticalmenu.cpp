@@ -1,6 +1,6 @@
 #include "verticalmenu.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -43,6 +43,7 @@ int VerticalMenu::addGroup(const QString &caption)
     list->viewport()->setBackgroundRole(QPalette::Dark);
     list->setSpacing(2);
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
     const int group = m_box->addItem(list, caption) + 1;
     list->setObjectName(QStringLiteral("group%1").arg(group));
     connect(list, &QListWidget::itemClicked, this,
@@ -114,6 +115,19 @@ QListWidget *VerticalMenu::groupList(int group) const
 
 bool VerticalMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    // From the keyboard, Enter or Space on the current item is its click.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            for (int group = 1; group <= m_box->count(); ++group) {
+                QListWidget *list = groupList(group);
+                if (watched == list && list->currentItem()) {
+                    emit itemClicked(group, list->currentRow() + 1);
+                    return true;
+                }
+            }
+        }
+    }
     // The lists learn their width only once the tool box has laid them out.
     if (event->type() == QEvent::Resize) {
         for (int group = 1; group <= m_box->count(); ++group) {
