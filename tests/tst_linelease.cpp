@@ -1,6 +1,9 @@
-// The line's lease: one hold per device at a time, across threads, and the held line over a port.
+// The line's lease: one hold per device at a time, across threads, the held line over a port,
+// and the busy box of a line held.
+#include "fakemessageboxes.h"
 #include "fakeserialport.h"
 #include "heldline.h"
+#include "linehold.h"
 #include "linelease.h"
 #include "qtserialport.h"
 
@@ -32,9 +35,43 @@ private slots:
             QVERIFY(LineLease::anyHeldBy(LineLease::Holder::Exchange));
         }
         QVERIFY(!LineLease::anyHeldBy(LineLease::Holder::Exchange));
+        QCOMPARE(LineLease::holderOf(QStringLiteral("/dev/ttyUSB4")), LineLease::Holder::Collection);
+        QCOMPARE(LineLease::holderOf(QStringLiteral("/dev/ttyUSB5")), std::nullopt);
         watched.reset();
         QVERIFY(!LineLease::anyHeldBy(LineLease::Holder::Collection));
         QVERIFY(!LineLease::anyHeld());
+    }
+
+    // The busy box of a window: who holds the line, and how to free it when a collection does.
+    void busyBoxSaysWhoHoldsTheLine_data()
+    {
+        QTest::addColumn<int>("holder");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("text");
+        const QString collected =
+            QStringLiteral("%1 is being collected on the Collection page; stop the collection there to use it here.");
+        QTest::newRow("an exchange") << int(LineLease::Holder::Exchange) << "COM3" << kLineBusy;
+        QTest::newRow("the collection") << int(LineLease::Holder::Collection) << "COM3" << collected.arg("COM3");
+        QTest::newRow("the collection, a port named by its device")
+            << int(LineLease::Holder::Collection) << "" << collected.arg("fake COM3");
+    }
+    void busyBoxSaysWhoHoldsTheLine()
+    {
+        QFETCH(int, holder);
+        QFETCH(QString, named);
+        FakeSerialPort port;
+        port.bindTo(3);
+        nameCollectedLine(port.boundDevice(), named.isEmpty() ? port.boundDevice() : named);
+        std::optional<LineLease::Hold> held = LineLease::take(port.boundDevice(), LineLease::Holder(holder));
+        FakeMessageBoxes boxes;
+        QVERIFY(!holdLine(port, boxes));
+        QCOMPARE(boxes.shown.size(), 1);
+        QTEST(boxes.shown.first().text, "text");
+        QCOMPARE(boxes.shown.first().icon, MsgIcon::Information);
+        QCOMPARE(boxes.shown.first().title, QStringLiteral("Orvix850"));
+        held.reset();
+        QVERIFY(holdLine(port, boxes));
+        QCOMPARE(boxes.shown.size(), 1);
     }
 
     void oneHoldPerDevice()

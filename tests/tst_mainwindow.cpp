@@ -6,6 +6,7 @@
 #include "frmmenu.h"
 #include "frmtransmit.h"
 #include "mdifrmmain.h"
+#include "pagewindow.h"
 #include "privatedatahome.h"
 #include "programpages.h"
 #include "serialport.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -41,6 +43,24 @@ public:
     static inline int made = 0;
     int activations = 0;
     int firstTabs = 0;
+};
+
+// A stand-in for a page that collects on ports by itself until the program ends.
+class RunningPage : public SettingPage
+{
+public:
+    using SettingPage::SettingPage;
+    void activate() override {}
+    int portsRunning() const override { return ports; }
+    void endBackgroundWork() override
+    {
+        ++ends;
+        ports = 0;
+    }
+
+    static inline int startPorts = 2;
+    int ports = startPorts;
+    int ends = 0;
 };
 
 // A stand-in for a page that talks to the scanner: it owns a port of its own.
@@ -518,6 +538,144 @@ private slots:
         click(window, MenuItem::Transmit);
         now = QApplication::focusWidget();
         QVERIFY2(window.menu()->isAncestorOf(now), nameOf(now).constData());
+    }
+
+    // "Open in a window" puts the page into a resizable window of its own, which keeps its size
+    // per user; the menu item then brings that window forward; closing it puts the page back.
+    void pageInAWindowOfItsOwn_data()
+    {
+        QTest::addColumn<MenuItem>("item");
+        QTest::newRow("Records") << MenuItem::Records;
+        QTest::newRow("Collection") << MenuItem::Collection;
+    }
+    void pageInAWindowOfItsOwn()
+    {
+        QFETCH(MenuItem, item);
+        ShownMainWindow env(programPages());
+        MDIfrmMain &window = env.window;
+        click(window, item);
+        SettingPage *page = window.page(item);
+        auto *open = child<QPushButton>(page, QStringLiteral("cmdOwnWindow"));
+        QCOMPARE(open->text(), QStringLiteral("Open in a window"));
+        open->click();
+        PageWindow *own = window.ownWindow(item);
+        QVERIFY(own);
+        QVERIFY(own->isWindow() && own->isVisible());
+        QCOMPARE(page->window(), own);
+        QVERIFY(own->windowTitle().startsWith(QString::fromLatin1(menuEntry(item).caption)));
+        QCOMPARE(window.frontPage(), window.blankPage());
+        QVERIFY(!open->isVisible());
+        // It can be made larger than the page area, and the page grows with it.
+        own->resize(900, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->size(), QSize(900, 700));
+        QCOMPARE(window.size(), QSize(694, 434));
+
+        // The menu item brings the window forward; the page stays there.
+        click(window, MenuItem::Barcode);
+        click(window, item);
+        QCOMPARE(page->window(), own);
+        QCOMPARE(window.frontPage(), window.blankPage());
+
+        QVERIFY(own->close());
+        QCoreApplication::processEvents();
+        QVERIFY(!window.ownWindow(item));
+        QCOMPARE(page->window(), &window);
+        QCOMPARE(page->geometry(), window.blankPage()->geometry());
+        QCOMPARE(window.frontPage(), page);
+        QVERIFY(open->isVisible());
+        QCOMPARE(env.store.value(QStringLiteral("Windows"), page->objectName()), QStringLiteral("900x700"));
+
+        // Opened again, it has the size it had.
+        open->click();
+        QCOMPARE(window.ownWindow(item)->size(), QSize(900, 700));
+        // Closing the main window closes it too, and keeps its size.
+        window.ownWindow(item)->resize(800, 600);
+        QVERIFY(window.close());
+        QCOMPARE(env.store.value(QStringLiteral("Windows"), page->objectName()), QStringLiteral("800x600"));
+    }
+
+    // Closing the window, or File > Exit, while a page collects asks first; No keeps the window
+    // and the collection, Yes stops it and goes on to the settings question.
+    void closingDuringARun_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::addColumn<int>("ports");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QList<MsgAnswer>>("answers");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QStringList>("asked");
+        const QString two = QStringLiteral("Collection is running on 2 ports. Stop it and exit?");
+        const QString save = QStringLiteral("Do you want to save your setting ? (Y/N) ");
+        for (const bool byExit : {false, true}) {
+            const char *how = byExit ? "Exit, " : "close, ";
+            QTest::newRow(QByteArray(how).append("No").constData())
+                << byExit << 2 << false << QList<MsgAnswer>{MsgAnswer::No} << false << QStringList{two};
+            QTest::newRow(QByteArray(how).append("Yes").constData())
+                << byExit << 2 << false << QList<MsgAnswer>{MsgAnswer::Yes} << true << QStringList{two};
+            QTest::newRow(QByteArray(how).append("Yes, then Cancel in the settings question").constData())
+                << byExit << 2 << true << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Cancel} << false
+                << QStringList{two, save};
+            QTest::newRow(QByteArray(how).append("one port").constData())
+                << byExit << 1 << false << QList<MsgAnswer>{MsgAnswer::Yes} << true
+                << QStringList{QStringLiteral("Collection is running on 1 port. Stop it and exit?")};
+            QTest::newRow(QByteArray(how).append("nothing running").constData())
+                << byExit << 0 << false << QList<MsgAnswer>{} << true << QStringList{};
+        }
+    }
+    void closingDuringARun()
+    {
+        QFETCH(bool, byExit);
+        QFETCH(int, ports);
+        QFETCH(bool, changed);
+        QFETCH(QList<MsgAnswer>, answers);
+        QFETCH(bool, ends);
+        QFETCH(QStringList, asked);
+        PageFactory pages = Env::testPages();
+        RunningPage::startPorts = ports;
+        pages.add<RunningPage>(MenuItem::Collection);
+        ShownMainWindow env(std::move(pages));
+        MDIfrmMain &window = env.window;
+        click(window, MenuItem::Collection);
+        auto *running = static_cast<RunningPage *>(window.page(MenuItem::Collection));
+        QSignalSpy ended(&window, &MDIfrmMain::programEnded);
+        env.state.settingsChanged = changed;
+        env.boxes.answers = answers;
+        if (byExit)
+            click(window, MenuItem::Exit);
+        else
+            window.close();
+        QCOMPARE(ended.size(), ends ? 1 : 0);
+        QCOMPARE(window.isVisible(), !ends);
+        QStringList shown;
+        for (const ShownMessage &box : std::as_const(env.boxes.shown))
+            shown << box.text;
+        QCOMPARE(shown, asked);
+        if (!asked.isEmpty()) {
+            QCOMPARE(env.boxes.shown.first().buttons, MsgButtons::YesNo);
+            QCOMPARE(env.boxes.shown.first().title, QStringLiteral("Orvix850"));
+        }
+        // The collection goes on unless the program ends.
+        QCOMPARE(running->ends, ends ? 1 : 0);
+    }
+
+    // The menu's items from the keyboard: Enter on the current one is its click.
+    void menuFromTheKeyboard()
+    {
+        ShownMainWindow env;
+        MDIfrmMain &window = env.window;
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        VerticalMenu *menu = window.menu()->verticalMenu();
+        menu->setCurrentGroup(2);
+        QListWidget *list = menu->groupList(2);
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(window.frontPage(), window.page(MenuItem::GeneralParameter));
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(window.frontPage(), window.page(MenuItem::Barcode));
     }
 
     void closingAsks_data()

@@ -1,15 +1,18 @@
 // The Records page over a known store: the table shows it, search and filters narrow it, the count
 // view counts, Export writes the CSV.
 #include "appstate.h"
+#include "datebox.h"
 #include "elidedlabel.h"
 #include "frmrecords.h"
+#include "recordsshown.h"
 #include "recordstore.h"
 #include "storetestdata.h"
 #include "testseams.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,9 +83,11 @@ private slots:
         QCOMPARE(page.findChild<ElidedLabel *>(QStringLiteral("lblDatabase"))->fullText(), url());
         const QStringList shown = rows(page);
         QCOMPARE(shown.size(), 4);
-        QVERIFY2(shown[0].startsWith(QStringLiteral("2024-05-17T08:01:00|ORVIX001|a|")), qPrintable(shown[0]));
-        QVERIFY2(shown[0].endsWith(QStringLiteral("|1")), qPrintable(shown[0]));
-        QVERIFY(shown[3].startsWith(QStringLiteral("2024-05-17T08:04:00|ORVIX002|a|")));
+        // Times as local date and time: the scan time as the scanner kept it, the upload's PC time
+        // from UTC into this computer's zone.
+        const QString uploadTime = testPcTime(10).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(shown[0], QStringLiteral("2024-05-17 08:01:00|ORVIX001|a|") + uploadTime + QStringLiteral("|1"));
+        QVERIFY(shown[3].startsWith(QStringLiteral("2024-05-17 08:04:00|ORVIX002|a|")));
         QCOMPARE(page.findChild<QTableView *>()->model()->headerData(2, Qt::Horizontal).toString(),
                  QStringLiteral("Barcode"));
         auto *scanners = page.findChild<QComboBox *>(QStringLiteral("cboScanner"));
@@ -114,7 +119,7 @@ private slots:
         seams.store.setValue(kDatabaseSection, kDatabaseKey, url());
         frmRecords page(m_state, seams.seams);
         page.activate();
-        page.findChild<QDateEdit *>(QStringLiteral("dtpSince"))->setDate(QDate(2024, 5, 18));
+        page.findChild<DateBox *>(QStringLiteral("dtpSince"))->setDate(QDate(2024, 5, 18));
         page.findChild<QLineEdit *>(QStringLiteral("txtBarcode"))->setText(barcode);
         page.findChild<QComboBox *>(QStringLiteral("cboScanner"))->setCurrentIndex(scanner);
         if (!checked.isEmpty())
@@ -123,6 +128,88 @@ private slots:
         for (const QString &row : rows(page))
             shown << row.section(QLatin1Char('|'), 2, 2);
         QCOMPARE(shown, barcodes);
+    }
+
+    void localTimes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        const QDateTime utc(QDate(2024, 5, 17), QTime(6, 1), QTimeZone::utc());
+        const QString local = utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QTest::newRow("scan time, local") << "2024-05-17T08:01:00"
+                                          << "2024-05-17 08:01:00";
+        QTest::newRow("upload time, UTC") << "2024-05-17T06:01:00Z" << local;
+        QTest::newRow("upload time, with its offset") << "2024-05-17T08:01:00+02:00" << local;
+        QTest::newRow("no scan time") << "none"
+                                      << "none";
+    }
+    void localTimes()
+    {
+        QFETCH(QString, stored);
+        QTEST(RecordsShown::localTime(stored), "shown");
+    }
+
+    void datesTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("with dashes") << "2026-06-01" << QDate(2026, 6, 1);
+        QTest::newRow("digits only") << "20260601" << QDate(2026, 6, 1);
+        QTest::newRow("short month and day") << "2026-6-1" << QDate(2026, 6, 1);
+        QTest::newRow("no such day") << "20260231" << QDate(2024, 5, 18);
+        QTest::newRow("half a date") << "202606" << QDate(2024, 5, 18);
+        QTest::newRow("no date") << "June" << QDate(2024, 5, 18);
+    }
+    void datesTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        TestSeams seams;
+        seams.store.setValue(kDatabaseSection, kDatabaseKey, url());
+        frmRecords page(m_state, seams.seams);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.activate();
+        auto *since = page.findChild<DateBox *>(QStringLiteral("dtpSince"));
+        since->setDate(QDate(2024, 5, 18));
+        page.findChild<QCheckBox *>(QStringLiteral("chkSince"))->setChecked(true);
+        QCOMPARE(rows(page).size(), 0);
+        since->setFocus();
+        since->selectAll();
+        QTest::keyClicks(since, typed);
+        QCOMPARE(since->date(), date);
+        QCOMPARE(page.filter().since, date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00"));
+        // Leaving the box shows the date it holds.
+        page.findChild<QLineEdit *>(QStringLiteral("txtBarcode"))->setFocus();
+        QCOMPARE(since->text(), date.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    // In the main window's page area, the scan time, scanner and barcode show whole, and in the
+    // count view the quantity; numbers stand to the right.
+    void fitsThePageArea()
+    {
+        TestSeams seams;
+        seams.store.setValue(kDatabaseSection, kDatabaseKey, url());
+        frmRecords page(m_state, seams.seams);
+        page.resize(551, 434);
+        page.show();
+        page.activate();
+        auto *table = page.findChild<QTableView *>(QStringLiteral("grdRecords"));
+        const auto wholeInView = [table](int column) {
+            return table->columnWidth(column) >= static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column)
+                   && table->columnViewportPosition(column) + table->columnWidth(column) <= table->viewport()->width();
+        };
+        for (int column : {0, 1, 2})
+            QVERIFY2(wholeInView(column), qPrintable(table->model()->headerData(column, Qt::Horizontal).toString()));
+        QCOMPARE(table->model()->index(0, 4).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+        page.findChild<QRadioButton *>(QStringLiteral("optCount"))->setChecked(true);
+        for (int column : {0, 1})
+            QVERIFY2(wholeInView(column), qPrintable(table->model()->headerData(column, Qt::Horizontal).toString()));
+        QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Quantity"));
+        QCOMPARE(table->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
     }
 
     void counts()

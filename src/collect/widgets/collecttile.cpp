@@ -89,15 +89,20 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
 
     // A port added by device is named by its path, which can be longer than the tile is wide: it
     // is shortened in the middle, whole in its tool tip, and the counts beside it stay in view.
-    auto *port = new ElidedLabel(label, this);
+    const bool byDevice = label == device;
+    QLabel *port = nullptr;
+    if (byDevice) {
+        auto *elided = new ElidedLabel(label, this);
+        elided->setFullText(label, device);
+        port = elided;
+    } else {
+        port = new QLabel(label, this);
+        port->setToolTip(device);
+    }
     port->setObjectName(QStringLiteral("lblPort"));
     QFont bold = port->font();
     bold.setBold(true);
     port->setFont(bold);
-    port->setFullText(label, device);
-    const bool byDevice = label == device;
-    if (!byDevice)
-        port->setMinimumWidth(port->fontMetrics().horizontalAdvance(label));
     auto *path = new ElidedLabel(byDevice ? QString() : device, this);
     path->setObjectName(QStringLiteral("lblDevice"));
     path->setVisible(!byDevice);

@@ -125,7 +125,6 @@ void frmCollect::buildControls()
     buttons->addSpacing(8);
     buttons->addWidget(m_erase);
     buttons->addStretch();
-    buttons->addWidget(ownWindowButton());
 
     auto *folder = new QHBoxLayout;
     folder->addWidget(folderLabel);
@@ -147,6 +146,7 @@ void frmCollect::buildControls()
     auto *eventsHead = new QHBoxLayout;
     eventsHead->addWidget(eventsLabel);
     eventsHead->addStretch();
+    eventsHead->addWidget(ownWindowButton());
     eventsHead->addWidget(m_copy);
 
     auto *page = new QVBoxLayout(this);

@@ -1,9 +1,11 @@
 #include "frmrecords.h"
 
+#include "datebox.h"
 #include "elidedlabel.h"
 #include "filedialogs.h"
 #include "recordsmodel.h"
 #include "recordsoutput.h"
+#include "recordsshown.h"
 #include "recordstore.h"
 #include "safewrite.h"
 #include "seams.h"
@@ -13,7 +15,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,16 +74,12 @@ void frmRecords::buildControls()
 
     m_chkSince = new QCheckBox(QStringLiteral("From"), this);
     m_chkSince->setObjectName(QStringLiteral("chkSince"));
-    m_dtpSince = new QDateEdit(QDate::currentDate(), this);
+    m_dtpSince = new DateBox(QDate::currentDate(), this);
     m_dtpSince->setObjectName(QStringLiteral("dtpSince"));
     m_chkUntil = new QCheckBox(QStringLiteral("To"), this);
     m_chkUntil->setObjectName(QStringLiteral("chkUntil"));
-    m_dtpUntil = new QDateEdit(QDate::currentDate(), this);
+    m_dtpUntil = new DateBox(QDate::currentDate(), this);
     m_dtpUntil->setObjectName(QStringLiteral("dtpUntil"));
-    for (QDateEdit *date : {m_dtpSince, m_dtpUntil}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
 
     m_chkRepeats = new QCheckBox(QStringLiteral("With repeats"), this);
     m_chkRepeats->setObjectName(QStringLiteral("chkRepeats"));
@@ -100,14 +97,19 @@ void frmRecords::buildControls()
         m_cboCountBy->addItem(QString::fromLatin1(caption));
 
     m_model = new RecordsModel(this);
+    auto *shown = new RecordsShown(this);
+    shown->setSourceModel(m_model);
     m_grdRecords = new QTableView(this);
     m_grdRecords->setObjectName(QStringLiteral("grdRecords"));
-    m_grdRecords->setModel(m_model);
+    m_grdRecords->setModel(shown);
+    // Tab leaves the table for the next control; the arrow keys go from cell to cell.
+    m_grdRecords->setTabKeyNavigation(false);
     m_grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdRecords->verticalHeader()->hide();
     m_grdRecords->verticalHeader()->setDefaultSectionSize(m_grdRecords->fontMetrics().height() + 6);
-    m_grdRecords->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as what it shows; a window of its own leaves the rest empty.
+    m_grdRecords->horizontalHeader()->setStretchLastSection(false);
 
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -135,13 +137,13 @@ void frmRecords::buildControls()
     row({m_chkSince, m_dtpSince, m_chkUntil, m_dtpUntil}, 4);
     row({m_optList, m_optCount, m_cboCountBy, m_chkRepeats, m_chkIncomplete}, 3);
     rows->addWidget(m_grdRecords, 1);
-    row({m_lblStatus, m_cmdExport})->setStretch(0, 1);
+    row({m_lblStatus, ownWindowButton(), m_cmdExport})->setStretch(0, 1);
 
     connect(m_txtBarcode, &QLineEdit::textChanged, this, &frmRecords::refresh);
     connect(m_cboScanner, &QComboBox::currentIndexChanged, this, &frmRecords::refresh);
     connect(m_cboCountBy, &QComboBox::currentIndexChanged, this, &frmRecords::refresh);
-    for (QDateEdit *date : {m_dtpSince, m_dtpUntil})
-        connect(date, &QDateEdit::dateChanged, this, &frmRecords::refresh);
+    for (DateBox *date : {m_dtpSince, m_dtpUntil})
+        connect(date, &DateBox::dateChanged, this, &frmRecords::refresh);
     for (QAbstractButton *button :
          std::initializer_list<QAbstractButton *>{m_chkSince, m_chkUntil, m_chkRepeats, m_chkIncomplete, m_optCount})
         connect(button, &QAbstractButton::toggled, this, &frmRecords::refresh);

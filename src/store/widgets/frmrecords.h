@@ -6,10 +6,10 @@
 
 #include <memory>
 
+class DateBox;
 class ElidedLabel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,9 +46,9 @@ private:
     QLineEdit *m_txtBarcode = nullptr;
     QComboBox *m_cboScanner = nullptr;
     QCheckBox *m_chkSince = nullptr;
-    QDateEdit *m_dtpSince = nullptr;
+    DateBox *m_dtpSince = nullptr;
     QCheckBox *m_chkUntil = nullptr;
-    QDateEdit *m_dtpUntil = nullptr;
+    DateBox *m_dtpUntil = nullptr;
     QCheckBox *m_chkRepeats = nullptr;
     QCheckBox *m_chkIncomplete = nullptr;
     QRadioButton *m_optList = nullptr;
