@@ -16,6 +16,7 @@
 #include "simprocess.h"
 #include "systemclock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -36,10 +39,14 @@ const BenchUsage kUsage{
     .about = "What the utility's Collection page costs the PC, windows painted: the main window with the page\n"
              "collecting on orvix-scanner-sim lines, in this process, measured as the CPU share (user and system\n"
              "time over the wall time, from /proc/self/stat) and the wake-ups a second (voluntary context\n"
-             "switches, summed over the threads), while the scanners are undocked (waiting) or all upload at the\n"
+             "switches, summed over the threads), and each thread's share, while every scanner has been uploaded\n"
+             "once and taken out, so that the tiles wait with their verdicts (waiting), or while all upload at the\n"
              "line rate (uploading), after 4 s of start-up. Run it on a display (xvfb-run -a) for the painting\n"
-             "as a desktop does it; -platform offscreen works too. The goals for 8 ports: waiting under 0.2 % of\n"
-             "a core and 30 wake-ups a second; uploading under 1 %.\n"
+             "as a desktop does it; -platform offscreen works too. With a screen reader's accessibility on\n"
+             "(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 and a session bus: dbus-run-session -- xvfb-run -a ...) it\n"
+             "says so, and the window's work includes what the accessibility bridge is told. The goals for\n"
+             "8 ports: waiting under 0.2 % of a core and 30 wake-ups a second, under 0.5 % with accessibility\n"
+             "on; uploading under 1 %.\n"
              "\n"
              "  PORTS     1 to 16 (default 8)\n"
              "  SECONDS   the measured window, 1 to 3600 (default 20)\n"
@@ -53,6 +60,8 @@ const BenchUsage kUsage{
 constexpr int kSettleMs = 4000;
 // At the line rate this lasts well beyond the measured window.
 constexpr int kUploadRecords = 4000;
+// Waiting, each scanner has first given this many, at full speed.
+constexpr int kFirstRecords = 30;
 
 // Waits in the event loop, so that the window goes on showing what comes.
 void runFor(int ms)
@@ -60,6 +69,25 @@ void runFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The run time of each thread of this process so far, in nanoseconds, by thread id.
+std::map<QString, double> threadRunTimes()
+{
+    std::map<QString, double> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            times[thread] = schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return times;
+}
+
+QString threadName(const QString &thread)
+{
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(thread));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QStringLiteral("gone");
 }
 
 } // namespace
@@ -84,7 +112,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < ports; ++i) {
         const QStringList simArguments =
             uploading ? QStringList{QStringLiteral("--generate"), QString::number(kUploadRecords)}
-                      : QStringList{QStringLiteral("--undocked")};
+                      : QStringList{QStringLiteral("--generate"), QString::number(kFirstRecords),
+                                    QStringLiteral("--full-speed")};
         sims.push_back(std::make_unique<SimProcess>(simArguments));
         if (sims.back()->devicePath().isEmpty()) {
             std::fprintf(stderr, "the simulated scanner did not start: %s\n", qPrintable(sims.back()->errorOutput()));
@@ -117,24 +146,52 @@ int main(int argc, char *argv[])
     start->click();
 
     runFor(kSettleMs);
-    const QString windowThread = QStringLiteral("/proc/self/task/%1/stat").arg(getpid());
+    if (!uploading) {
+        // Out of their cradles: every tile waits for the next with the verdict on the last.
+        for (const std::unique_ptr<SimProcess> &sim : sims)
+            ::kill(pid_t(sim->processId()), SIGUSR1);
+        runFor(kSettleMs);
+    }
+    const std::map<QString, double> threadsBefore = threadRunTimes();
     const double cpuBefore = procstats::tickedCpuMs(QStringLiteral("/proc/self/stat"));
-    const double windowBefore = procstats::tickedCpuMs(windowThread);
     const qint64 switchesBefore = procstats::voluntarySwitches(getpid());
     QElapsedTimer wall;
     wall.start();
     runFor(seconds * 1000);
     const double cpu = procstats::tickedCpuMs(QStringLiteral("/proc/self/stat")) - cpuBefore;
-    const double windowCpu = procstats::tickedCpuMs(windowThread) - windowBefore;
     const qint64 wakeUps = procstats::voluntarySwitches(getpid()) - switchesBefore;
     const double wallS = double(wall.elapsed()) / 1000.0;
+    // By name: the window's thread, the ports' (QThread), the accessibility bridge's bus, the rest.
+    std::map<QString, std::pair<int, double>> byName;
+    for (const auto &[thread, ns] : threadRunTimes()) {
+        const auto before = threadsBefore.find(thread);
+        const QString name = thread == QString::number(getpid()) ? QStringLiteral("window") : threadName(thread);
+        byName[name].first += 1;
+        byName[name].second += ns - (before == threadsBefore.end() ? 0 : before->second);
+    }
+    const bool accessible = QAccessible::isActive();
+    // The run ends without the closing question: it is the page's cost that is measured.
+    boxes.answers = {MsgAnswer::Yes};
     window.close();
 
-    const double share = 100.0 * cpu / (wallS * 1000.0);
-    std::printf("Collection page on %s, %d ports %s, %.1f s measured\n", qPrintable(app.platformName()), ports,
-                uploading ? "uploading at the line rate" : "undocked", wallS);
-    std::printf("  %.3f %% of a core (goal under %s %%), %.1f wake-ups a second%s\n", share, uploading ? "1" : "0.2",
-                double(wakeUps) / wallS, uploading ? "" : " (goal under 30)");
-    std::printf("  of which the window's thread %.3f %%\n", 100.0 * windowCpu / (wallS * 1000.0));
+    double threadNs = 0;
+    for (const auto &[name, counted] : byName)
+        threadNs += counted.second;
+    // The threads' run time in nanoseconds where the kernel keeps it, else the ticks of 10 ms.
+    const double share = threadNs > 0 ? 100.0 * threadNs / (wallS * 1e9) : 100.0 * cpu / (wallS * 1000.0);
+    const int kept = int(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files).size());
+    const char *goal = uploading ? "1" : accessible ? "0.5" : "0.2";
+    std::printf("Collection page on %s, accessibility %s, %d ports %s, %.1f s measured\n",
+                qPrintable(app.platformName()), accessible ? "on" : "off", ports,
+                uploading ? "uploading at the line rate" : "waiting, each uploaded once and taken out", wallS);
+    std::printf("  %.3f %% of a core (goal under %s %%: %s), %.1f wake-ups a second%s\n", share, goal,
+                share < QByteArray(goal).toDouble() ? "within" : "ABOVE", double(wakeUps) / wallS,
+                uploading ? "" : " (goal under 30)");
+    if (!uploading)
+        std::printf("  %d of %d scanners uploaded before\n", kept, ports);
+    std::printf("  of which, by thread:\n");
+    for (const auto &[name, counted] : byName)
+        std::printf("    %-16s %2d thread%s %.3f %%\n", qPrintable(name), counted.first, counted.first == 1 ? " " : "s",
+                    100.0 * counted.second / (wallS * 1e9));
     return 0;
 }

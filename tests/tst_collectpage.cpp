@@ -7,6 +7,7 @@
 #include "elidedlabel.h"
 #include "findchild.h"
 #include "frmcollect.h"
+#include "meterbar.h"
 #include "portstatus.h"
 #include "testseams.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(env.sentence(QStringLiteral("COM1")), QStringLiteral("Not collecting"));
         QCoreApplication::processEvents();
         QCOMPARE(env.sentence(QStringLiteral("COM1")), QStringLiteral("Uploading 1,240 of 3,000 records"));
-        auto *bar = env.tileChild<QProgressBar>(QStringLiteral("COM1"), QStringLiteral("barUpload"));
+        auto *bar = env.tileChild<MeterBar>(QStringLiteral("COM1"), QStringLiteral("barUpload"));
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 1240);
         QCOMPARE(bar->maximum(), 3000);

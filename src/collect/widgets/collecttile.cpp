@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -71,6 +70,37 @@ QString todayText(const PortStatus &status, const QDate &today)
 
 } // namespace
 
+// Holds the sentence outside the tile's layout: a busy port's sentence changes several times a second,
+// and each change would lay the whole tile out again for a line that stays one line high. The tile
+// lays itself out again when the sentence may take another number of lines.
+class SentenceHolder : public QWidget
+{
+public:
+    SentenceHolder(QLabel *label, QWidget *parent)
+        : QWidget(parent)
+        , m_label(label)
+    {
+        label->setParent(this);
+    }
+    void followLabel()
+    {
+        QSizePolicy policy = m_label->sizePolicy();
+        policy.setHeightForWidth(m_label->wordWrap());
+        setSizePolicy(policy);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return m_label->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_label->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return m_label->wordWrap(); }
+    int heightForWidth(int width) const override { return m_label->heightForWidth(width); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_label->setGeometry(rect()); }
+
+private:
+    QLabel *m_label;
+};
+
 CollectTile::CollectTile(const QString &label, const QString &device, bool removable, QWidget *parent)
     : QFrame(parent)
     , m_label(label)
@@ -111,6 +141,8 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     m_sentence->setObjectName(QStringLiteral("lblSentence"));
     m_sentence->setWordWrap(true);
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sentenceHolder = new SentenceHolder(m_sentence, this);
+    m_sentenceHolder->followLabel();
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("lblNote"));
@@ -119,7 +151,6 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
 
     m_bar = new MeterBar(this);
     m_bar->setObjectName(QStringLiteral("barUpload"));
-    m_bar->setMaximumHeight(fontMetrics().height());
     m_bar->hide();
 
     m_files = new ElidedLabel(QString(), this);
@@ -147,7 +178,7 @@ CollectTile::CollectTile(const QString &label, const QString &device, bool remov
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
     lines->addLayout(head);
-    lines->addWidget(m_sentence);
+    lines->addWidget(m_sentenceHolder);
     lines->addWidget(m_note);
     lines->addWidget(m_bar);
     lines->addWidget(m_files);
@@ -178,13 +209,18 @@ void CollectTile::showStatus(const PortStatus &status, const QDate &today)
         const bool busy = status.tone() == PortStatus::Tone::Busy;
         m_sentence->setWordWrap(!busy);
         m_sentence->setTextInteractionFlags(busy ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
+        m_sentenceHolder->followLabel();
     }
     if (!m_shownIcon || *m_shownIcon != status.icon()) {
         m_shownIcon = status.icon();
         m_icon->setPixmap(style()->standardIcon(iconFor(status.icon())).pixmap(kIconSize, kIconSize));
     }
-    if (m_sentence->text() != status.sentence())
+    if (m_sentence->text() != status.sentence()) {
         m_sentence->setText(status.sentence());
+        // One line while busy; a verdict can wrap onto more.
+        if (status.tone() != PortStatus::Tone::Busy)
+            m_sentenceHolder->followLabel();
+    }
 
     const QString note = status.note();
     if (!m_shownNoteTone || *m_shownNoteTone != status.noteTone()) {

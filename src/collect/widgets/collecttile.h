@@ -8,8 +8,9 @@
 #include <optional>
 
 class ElidedLabel;
+class SentenceHolder;
 class QLabel;
-class QProgressBar;
+class MeterBar;
 class QPushButton;
 
 class CollectTile : public QFrame
@@ -35,8 +36,9 @@ private:
     QFrame *m_stripe = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_sentence = nullptr;
+    SentenceHolder *m_sentenceHolder = nullptr;
     QLabel *m_note = nullptr;
-    QProgressBar *m_bar = nullptr;
+    MeterBar *m_bar = nullptr;
     ElidedLabel *m_files = nullptr;
     QLabel *m_today = nullptr;
     QPushButton *m_remove = nullptr;

@@ -13,8 +13,9 @@
 class GuiThreadListener : public CollectListener
 {
 public:
-    // Progress is shown at most this often, all ports together: each showing repaints a tile.
-    static constexpr int kProgressPaceMs = 250;
+    // Progress is shown at most this often, all ports together: each showing repaints every busy
+    // tile. Twice a second, an upload at the line rate moves by some 40 records.
+    static constexpr int kProgressPaceMs = 500;
 
     // handle runs on receiver's thread, through its event loop; a call still queued when receiver
     // is destroyed is dropped. The receiver must outlive every collectEvent() call: its owner stops

@@ -3,9 +3,30 @@
 #include <QPainter>
 
 MeterBar::MeterBar(QWidget *parent)
-    : QProgressBar(parent)
+    : QWidget(parent)
 {
-    setTextVisible(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void MeterBar::setValue(int value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    update();
+}
+
+void MeterBar::setMaximum(int maximum)
+{
+    if (maximum == m_maximum)
+        return;
+    m_maximum = maximum;
+    update();
+}
+
+QSize MeterBar::sizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 20, fontMetrics().height()};
 }
 
 void MeterBar::paintEvent(QPaintEvent *)
@@ -13,10 +34,8 @@ void MeterBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect frame = rect().adjusted(0, 0, -1, -1);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    const qint64 span = qint64(maximum()) - minimum();
-    if (span > 0 && value() > minimum()) {
-        const qint64 done = qint64(value()) - minimum();
-        const int width = int((frame.width() - 1) * done / span);
+    if (m_maximum > 0 && m_value > 0) {
+        const int width = int(qint64(frame.width() - 1) * qMin(m_value, m_maximum) / m_maximum);
         painter.fillRect(QRect(frame.left() + 1, frame.top() + 1, width, frame.height() - 1),
                          palette().color(QPalette::Highlight));
     }
