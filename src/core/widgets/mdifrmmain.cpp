@@ -58,7 +58,13 @@ MDIfrmMain::MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages, c
     bringToFront(m_blank);
 
     centreOnScreen(*this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInFront(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInFront(now); });
+}
+
+MDIfrmMain::~MDIfrmMain()
+{
+    disconnect(m_focusWatch);
 }
 
 SettingPage *MDIfrmMain::page(MenuItem item) const

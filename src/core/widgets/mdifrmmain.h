@@ -23,6 +23,7 @@ public:
     // programFolder holds Default.mag.
     MDIfrmMain(AppState &state, const Seams &seams, PageFactory pages, const QString &programFolder,
                QWidget *parent = nullptr);
+    ~MDIfrmMain() override;
 
     frmMenu *menu() const { return m_menu; }
     frmBase *blankPage() const { return m_blank; }
@@ -79,6 +80,8 @@ private:
     std::map<MenuItem, QPointer<SettingPage>> m_shown;
     std::map<SettingPage *, QPointer<PageWindow>> m_ownWindows;
     bool m_ending = false;
+    // The focus moves while the window's widgets go: no longer watched by then.
+    QMetaObject::Connection m_focusWatch;
     // The hold the busy box was last shown for.
     quint64 m_busyToldFor = 0;
 };
