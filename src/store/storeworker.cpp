@@ -257,11 +257,11 @@ StoreReply<Result<T>> ask(const std::shared_ptr<StoreWorkerCore> &core, Ask ques
 
 } // namespace
 
-StoreReply<Result<RecordTally>> StoreWorker::countToday(const QStringList &machineIds)
+StoreReply<Result<RecordTally>> StoreWorker::countToday(const QStringList &machineIds, const QDateTime &now)
 {
     RecordFilter filter;
     filter.anyOf = machineIds;
-    filter.since = *storeTimeOf(QStringLiteral("today"), TimeBound::Since, QDateTime::currentDateTime());
+    filter.since = *storeTimeOf(QStringLiteral("today"), TimeBound::Since, now);
     // No scanners: nothing of anyone's.
     if (machineIds.isEmpty())
         return StoreReply<Result<RecordTally>>::answered(RecordTally{});
@@ -276,6 +276,22 @@ StoreReply<Result<RecordTally>> StoreWorker::tally(const RecordFilter &filter)
 StoreReply<Result<QStringList>> StoreWorker::scanners()
 {
     return ask<QStringList>(m_core, [](RecordStore &store) { return store.scanners(); });
+}
+
+StoreReply<Result<std::vector<StoredUpload>>> StoreWorker::uploads(const RecordFilter &filter)
+{
+    return ask<std::vector<StoredUpload>>(m_core, [filter](RecordStore &store) { return store.uploads(filter); });
+}
+
+StoreReply<Result<QByteArray>> StoreWorker::recordRows(const RecordFilter &filter, RowsForm form)
+{
+    return ask<QByteArray>(m_core, [filter, form](RecordStore &store) -> Result<QByteArray> {
+        QByteArray rows;
+        const Outcome written = writeRecordRows(store, filter, form, [&rows](const QByteArray &part) { rows += part; });
+        if (!written.ok())
+            return written.failure();
+        return rows;
+    });
 }
 
 StoreReply<Result<IngestResult>> StoreWorker::ingest(IncomingUpload upload)

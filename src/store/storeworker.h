@@ -19,6 +19,7 @@
 
 #include "arrivingupload.h"
 #include "failure.h"
+#include "recordsoutput.h"
 #include "recordstore.h"
 #include "storelocation.h"
 #include "storereply.h"
@@ -79,10 +80,14 @@ public:
 
     // The records that count today (complete uploads, no repeats, scanned since midnight: the
     // figure of `orvixctl records count --since today`) of these scanners, and their uploads of
-    // today by the PC's clock.
-    StoreReply<Result<RecordTally>> countToday(const QStringList &machineIds);
+    // today by the PC's clock; now: the clock's time of the asker.
+    StoreReply<Result<RecordTally>> countToday(const QStringList &machineIds,
+                                               const QDateTime &now = QDateTime::currentDateTime());
     StoreReply<Result<RecordTally>> tally(const RecordFilter &filter);
     StoreReply<Result<QStringList>> scanners();
+    StoreReply<Result<std::vector<StoredUpload>>> uploads(const RecordFilter &filter);
+    // The rows of "records list" of the filter in that form, whole (an export).
+    StoreReply<Result<QByteArray>> recordRows(const RecordFilter &filter, RowsForm form);
     // A whole upload at once (a file).
     StoreReply<Result<IngestResult>> ingest(IncomingUpload upload);
 
