@@ -9,6 +9,9 @@
 #include "frmcollect.h"
 #include "meterbar.h"
 #include "portstatus.h"
+#include "recordstore.h"
+#include "storetestdata.h"
+#include "storeworker.h"
 #include "testseams.h"
 
 #include <QApplication>
@@ -96,7 +99,7 @@ struct Env : TestSeams
             auto collector = std::make_unique<ScriptedCollector>();
             m_collector = collector.get();
             m_collector->stopsAtEnd = &stopsAtEnd;
-            m_page = std::make_unique<frmCollect>(state, seams, std::move(collector));
+            m_page = std::make_unique<frmCollect>(state, seams, std::move(collector), worker);
             m_page->resize(551, 434);
             m_page->show();
         }
@@ -108,6 +111,39 @@ struct Env : TestSeams
         return *m_collector;
     }
     void remake() { m_page.reset(); }
+
+    // The tiles count from this records database, through a worker as the utility's.
+    QString useStore(const QString &url = {})
+    {
+        storeUrl = url.isEmpty() ? QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("records.sqlite")) : url;
+        QString error;
+        worker = std::make_shared<StoreWorker>(*parseStoreLocation(storeUrl, &error));
+        // The file made and its schema in before the test's own connection comes: two first
+        // openers of a new file at once can find it locked.
+        if (url.isEmpty() && !worker->opened().wait().ok())
+            qWarning("the records database did not open");
+        return storeUrl;
+    }
+    // An upload of the scanner on the port, kept as a collection keeps it, taken at the PC's hour
+    // of the clock's day (the day before when hour is negative).
+    bool keep(const QString &port, const QByteArray &id, const QString &records, int hour, int missing = 0)
+    {
+        Result<std::unique_ptr<RecordStore>> store = RecordStore::open(worker->location());
+        if (!store.ok()) {
+            qWarning("%s", qPrintable(store.failure().message()));
+            return false;
+        }
+        IncomingUpload upload;
+        upload.port = port;
+        upload.stream = testStream(id, testRecords(records), missing);
+        upload.verdict = judgeUpload(upload.stream);
+        upload.pcTime = QDateTime(clock.now().date(), QTime(0, 0)).addSecs(qint64(hour) * 3600);
+        const Result<IngestResult> kept = store.value()->ingest(upload);
+        if (!kept.ok())
+            qWarning("%s", qPrintable(kept.failure().message()));
+        return kept.ok();
+    }
+    QString today(const QString &port) { return tileChild<QLabel>(port, QStringLiteral("lblToday"))->text(); }
 
     CollectEvent event(Kind kind, const QString &port)
     {
@@ -133,6 +169,8 @@ struct Env : TestSeams
     QTemporaryDir folder;
     AppState state;
     int stopsAtEnd = -1;
+    QString storeUrl;
+    std::shared_ptr<StoreWorker> worker;
 
 private:
     std::unique_ptr<frmCollect> m_page;
@@ -252,16 +290,9 @@ private slots:
         QVERIFY(!bar->isVisible());
         QCOMPARE(env.tileChild<ElidedLabel>(QStringLiteral("COM1"), QStringLiteral("lblFiles"))->fullText(),
                  QStringLiteral("Last: COM1-ORVIX001-20240517-123456.raw, COM1-ORVIX001-20240517-123456.csv"));
-        QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM1"), QStringLiteral("lblToday"))->text(),
-                 QStringLiteral("Today: 3,000 records, 1 upload"));
         QCOMPARE(env.sentence(QStringLiteral("COM2")),
                  QStringLiteral("Incomplete: 1,240 of 3,000 records, not erased: put it back to upload the rest"));
-        // An incomplete upload is uploaded again, whole: its records do not count.
-        QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM2"), QStringLiteral("lblToday"))->text(),
-                 QStringLiteral("Today: 0 records, 0 uploads"));
         QCOMPARE(env.sentence(QStringLiteral("COM3")), QStringLiteral("Waiting for a scanner"));
-        QCOMPARE(env.tileChild<QLabel>(QStringLiteral("COM3"), QStringLiteral("lblToday"))->text(),
-                 QStringLiteral("Today: 0 records, 0 uploads"));
 
         // The event list: one plain sentence per event that tells something, in order.
         auto *list = child<QListWidget>(&page, QStringLiteral("lstEvents"));
@@ -289,6 +320,86 @@ private slots:
         list->item(3)->setSelected(true);
         QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdCopy")), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), expected.at(1) + '\n' + expected.at(3) + '\n');
+    }
+
+    // "Today" is what the records database counts for the scanners that uploaded on the port
+    // today: records of complete uploads without repeats, and every upload; read at start, after
+    // each upload, and again after a restart.
+    void todayFromTheDatabase()
+    {
+        Env env;
+        const QString url = env.useStore();
+        QVERIFY(env.keep(QStringLiteral("COM1"), "ORVIX001", "a1 b2", 9));
+        // Not erased in between: a and b come again and do not count again.
+        QVERIFY(env.keep(QStringLiteral("COM1"), "ORVIX001", "a1 b2 c3 d4 e5", 10));
+        // Cut short: kept as incomplete, its records do not count.
+        QVERIFY(env.keep(QStringLiteral("COM1"), "ORVIX001", "f6 g7", 11, 3));
+        QVERIFY(env.keep(QStringLiteral("COM2"), "ORVIX002", "a1 b2 c3", 9));
+        // Yesterday's upload on COM3: its scanner is none of COM3's today.
+        QVERIFY(env.keep(QStringLiteral("COM3"), "ORVIX009", "a1", -12));
+
+        env.page();
+        QTRY_COMPARE(env.today(QStringLiteral("COM1")), QStringLiteral("Today: 5 records, 3 uploads (1 incomplete)"));
+        QTRY_COMPARE(env.today(QStringLiteral("COM2")), QStringLiteral("Today: 3 records, 1 upload"));
+        QTRY_COMPARE(env.today(QStringLiteral("COM3")), QStringLiteral("Today: 0 records, 0 uploads"));
+        // The figure of records count --since today for the port's scanner.
+        {
+            QString error;
+            Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*parseStoreLocation(url, &error));
+            QVERIFY(store.ok());
+            RecordFilter filter;
+            filter.scanner = QStringLiteral("ORVIX001");
+            filter.since = QStringLiteral("2024-05-17T00:00:00");
+            qint64 counted = 0;
+            for (const Quantity &quantity : store.value()->count(filter, CountBy::Scanner).value())
+                counted += quantity.quantity;
+            QCOMPARE(counted, qint64(5));
+        }
+
+        // An upload kept on COM2, then its end told: the tile reads the database again.
+        QTest::mouseClick(child<QPushButton>(&env.page(), QStringLiteral("cmdStart")), Qt::LeftButton);
+        QVERIFY(env.keep(QStringLiteral("COM2"), "ORVIX002", "h8 i9", 12));
+        CollectEvent done = withCounts(env.event(Kind::Finished, QStringLiteral("COM2")), 2, 2);
+        done.complete = true;
+        done.uploaded = true;
+        done.machineId = QStringLiteral("ORVIX002");
+        env.collector().send({done});
+        QTRY_COMPARE(env.today(QStringLiteral("COM2")), QStringLiteral("Today: 5 records, 2 uploads"));
+        // A scanner that had not been on COM3 today is one of its scanners once it uploaded there.
+        QVERIFY(env.keep(QStringLiteral("COM3"), "ORVIX003", "j1", 12));
+        CollectEvent third = withCounts(env.event(Kind::Finished, QStringLiteral("COM3")), 1, 1);
+        third.complete = true;
+        third.uploaded = true;
+        env.collector().send({third});
+        QTRY_COMPARE(env.today(QStringLiteral("COM3")), QStringLiteral("Today: 1 record, 1 upload"));
+
+        // A restart reads the same.
+        env.remake();
+        env.page();
+        QTRY_COMPARE(env.today(QStringLiteral("COM1")), QStringLiteral("Today: 5 records, 3 uploads (1 incomplete)"));
+        QTRY_COMPARE(env.today(QStringLiteral("COM2")), QStringLiteral("Today: 5 records, 2 uploads"));
+        QTRY_COMPARE(env.today(QStringLiteral("COM3")), QStringLiteral("Today: 1 record, 1 upload"));
+    }
+
+    // Counts that cannot be read are not known, never none; the tool tip says why.
+    void todayNotKnown_data()
+    {
+        QTest::addColumn<bool>("withStore");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no records database") << false << "no records database is in use";
+        QTest::newRow("a server that is not there") << true << "the records database postgresql://scan@/stock";
+    }
+    void todayNotKnown()
+    {
+        QFETCH(bool, withStore);
+        QFETCH(QString, why);
+        Env env;
+        if (withStore)
+            env.useStore(QStringLiteral("postgresql://scan@/stock?host=/nonexistent"));
+        env.page();
+        QTRY_COMPARE(env.today(QStringLiteral("COM1")), QStringLiteral("Today: not known"));
+        const QString tip = env.tileChild<QLabel>(QStringLiteral("COM1"), QStringLiteral("lblToday"))->toolTip();
+        QVERIFY2(tip.startsWith(why), qPrintable(tip));
     }
 
     // An upload's progress comes at the line's pace and is shown at a glance's: the newest of a
@@ -457,13 +568,22 @@ private slots:
     void longPathKeepsTheCountsInView()
     {
         Env env;
-        frmCollect &page = env.page();
+        env.useStore();
         const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9GXQ2JM-if00-port0");
+        // The longest counts a tile says.
+        for (const auto &[port, scanner] :
+             {std::pair{path, "ORVIX001"}, std::pair{QStringLiteral("COM2"), "ORVIX002"}}) {
+            QVERIFY(env.keep(port, scanner, "a1 b2", 9));
+            QVERIFY(env.keep(port, scanner, "a1 b2 c3", 10, 1));
+        }
+        frmCollect &page = env.page();
         auto *device = child<QComboBox>(&page, QStringLiteral("cboDevice"));
         device->setCurrentText(path);
         QTest::mouseClick(child<QPushButton>(&page, QStringLiteral("cmdAddPort")), Qt::LeftButton);
         env.store.setValue(QStringLiteral("Ports"), QStringLiteral("COM2"), path + QStringLiteral("-mapped"));
         page.activate();
+        for (const QString &port : {path, QStringLiteral("COM2")})
+            QTRY_COMPARE(env.today(port), QStringLiteral("Today: 2 records, 2 uploads (1 incomplete)"));
         QCoreApplication::processEvents();
         for (const QString &port : {path, QStringLiteral("COM2")}) {
             auto *tile = child<QWidget>(&page, QStringLiteral("tile_") + port);

@@ -93,6 +93,13 @@ private slots:
                  qPrintable(sentence(QStringLiteral("COM1"))));
         QVERIFY2(sentence(QStringLiteral("COM2")).startsWith(QStringLiteral("Done: 45 records at ")),
                  qPrintable(sentence(QStringLiteral("COM2"))));
+        const auto today = [page](const QString &port) {
+            return child<QLabel>(child<QWidget>(page, QStringLiteral("tile_") + port), QStringLiteral("lblToday"))
+                ->text();
+        };
+        // Each tile counts its scanner's upload as the records database holds it.
+        QTRY_COMPARE(today(QStringLiteral("COM1")), QStringLiteral("Today: 30 records, 1 upload"));
+        QTRY_COMPARE(today(QStringLiteral("COM2")), QStringLiteral("Today: 45 records, 1 upload"));
 
         // Each port's raw file and CSV in the folder, named as the watch names them; each raw file
         // as its archive copy in the per-user data folder.
@@ -135,7 +142,7 @@ private slots:
         scanners.sort();
         QCOMPARE(scanners, QStringList({QStringLiteral("WATCH001 30"), QStringLiteral("WATCH002 45")}));
 
-        // The event list tells each upload's files, its end and its erase, in time order.
+        // The event list tells each upload's files, its erase and its end, in time order.
         QStringList lines;
         auto *events = child<QListWidget>(page, QStringLiteral("lstEvents"));
         for (int row = 0; row < events->count(); ++row)
@@ -144,7 +151,7 @@ private slots:
             lines.indexOf(QRegularExpression(QStringLiteral("^COM1 kept .+\\.raw, .+\\.csv; archive copy .+\\.raw$")));
         const int done = lines.indexOf(QStringLiteral("COM1 WATCH001: 30 records, complete"));
         const int erased = lines.indexOf(QStringLiteral("COM1 erased"));
-        QVERIFY2(kept >= 0 && kept < done && done < erased, qPrintable(lines.join('\n')));
+        QVERIFY2(kept >= 0 && kept < erased && erased < done, qPrintable(lines.join('\n')));
         QStringList times;
         for (int row = 0; row < events->count(); ++row)
             times.append(events->item(row)->text().section(QLatin1Char(' '), 0, 0));

@@ -392,7 +392,7 @@ private slots:
         QTemporaryDir programFolder;
         PageFactory pages;
         pages.add(MenuItem::Collection, [&rig](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
-            return new frmCollect(state, seams, rig.collector(), parent);
+            return new frmCollect(state, seams, rig.collector(), nullptr, parent);
         });
         MDIfrmMain window(rig.state, rig.seams, std::move(pages), programFolder.path());
         window.show();

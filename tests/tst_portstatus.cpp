@@ -298,35 +298,40 @@ private slots:
         QCOMPARE(status.noteTone(), PortStatus::Tone::Warning);
     }
 
-    void lastFilesAndTodaysCounts()
+    void lastFiles()
     {
         PortStatus status;
-        QCOMPARE(status.uploadsOn(kAt.date()), 0);
         status.apply(kept({QStringLiteral("/srv/a.raw")}));
         QCOMPARE(status.lastFiles(), QStringList{QStringLiteral("/srv/a.raw")});
-
         status.apply(finished(3000, 3000, true));
         QCOMPARE(status.lastFiles().size(), 2);
-        // An incomplete upload's records do not count, nor it as an upload: its scanner is
-        // uploaded again, whole.
-        status.apply(finished(1240, 3000, false));
-        QCOMPARE(status.uploadsOn(kAt.date()), 1);
-        QCOMPARE(status.recordsOn(kAt.date()), 3000);
-        // Nothing that came is no upload; the counts stay, and so do the last files.
+        // Nothing that came, or an empty scanner, keeps the last files.
         status.apply(nothingCame(QStringLiteral("no answer")));
-        QCOMPARE(status.lastFiles().size(), 2);
-        // Nor is an empty scanner.
         status.apply(empty());
-        QCOMPARE(status.uploadsOn(kAt.date()), 1);
+        QCOMPARE(status.lastFiles().size(), 2);
+    }
 
-        // Yesterday's counts are not today's; the next day starts from nothing.
-        const QDate tomorrow = kAt.date().addDays(1);
-        QCOMPARE(status.uploadsOn(tomorrow), 0);
-        QCOMPARE(status.recordsOn(tomorrow), 0);
-        status.apply(finished(7, 7, true, {}, QDateTime(tomorrow, QTime(0, 0, 1))));
-        QCOMPARE(status.uploadsOn(tomorrow), 1);
-        QCOMPARE(status.recordsOn(tomorrow), 7);
-        QCOMPARE(status.uploadsOn(kAt.date()), 0);
+    // The counts are the records database's, read for a day: no event changes them, and on the
+    // day after they are read they are none until read again.
+    void todaysCounts()
+    {
+        PortStatus status;
+        const QDate day = kAt.date();
+        QVERIFY(!status.countsOn(day).day.isValid());
+        status.setCounts(DayCounts{day, 3000, 2, 1, {}});
+        status.apply(finished(1240, 3000, false));
+        status.apply(finished(3000, 3000, true));
+        QCOMPARE(status.countsOn(day).records, 3000);
+        QCOMPARE(status.countsOn(day).uploads, 2);
+        QCOMPARE(status.countsOn(day).incompleteUploads, 1);
+
+        const DayCounts tomorrow = status.countsOn(day.addDays(1));
+        QCOMPARE(tomorrow.day, day.addDays(1));
+        QCOMPARE(tomorrow.records, 0);
+        QCOMPARE(tomorrow.uploads, 0);
+        // A store that could not be read stays not known, whatever the day.
+        status.setCounts(DayCounts{day, 0, 0, 0, QStringLiteral("the records database x: locked")});
+        QCOMPARE(status.countsOn(day.addDays(1)).failure, QStringLiteral("the records database x: locked"));
     }
 
     void groupedCounts_data()

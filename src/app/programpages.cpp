@@ -16,7 +16,7 @@
 PageFactory programPages()
 {
     PageFactory pages;
-    // One worker on the records database for every page that records, kept by their recorders.
+    // One worker on the records database for every page that records or reads, kept by them.
     auto store = std::make_shared<ProgramStore>();
     pages.add<frmBarcode>(MenuItem::Barcode);
     pages.add<frmParameter>(MenuItem::GeneralParameter);
@@ -34,8 +34,10 @@ PageFactory programPages()
         };
         auto collector = std::make_unique<RunCollector>(options);
         collector->setRecorder(store->recorder(seams.store));
-        return new frmCollect(state, seams, std::move(collector), parent);
+        return new frmCollect(state, seams, std::move(collector), store->worker(seams.store), parent);
     });
-    pages.add<frmRecords>(MenuItem::Records);
+    pages.add(MenuItem::Records, [store](AppState &state, const Seams &seams, QWidget *parent) -> SettingPage * {
+        return new frmRecords(state, seams, store->worker(seams.store), parent);
+    });
     return pages;
 }

@@ -28,15 +28,21 @@ ProgramStore::ProgramStore() = default;
 
 ProgramStore::~ProgramStore() = default;
 
-std::unique_ptr<UploadRecorder> ProgramStore::recorder(const UserStore &store)
+std::shared_ptr<StoreWorker> ProgramStore::worker(const UserStore &store)
 {
     if (!m_worker) {
         QString error;
-        const std::optional<StoreLocation> location = chooseStoreLocation(QString(), store, &error);
-        // No usable database: the recorder that refuses, with the reason, as orvixctl has it.
-        if (!location)
-            return storeRecorderFor(store);
-        m_worker = std::make_shared<StoreWorker>(*location);
+        if (const std::optional<StoreLocation> location = chooseStoreLocation(QString(), store, &error))
+            m_worker = std::make_shared<StoreWorker>(*location);
     }
-    return std::make_unique<SharedWorkerRecorder>(m_worker);
+    return m_worker;
+}
+
+std::unique_ptr<UploadRecorder> ProgramStore::recorder(const UserStore &store)
+{
+    std::shared_ptr<StoreWorker> shared = worker(store);
+    // No usable database: the recorder that refuses, with the reason, as orvixctl has it.
+    if (!shared)
+        return storeRecorderFor(store);
+    return std::make_unique<SharedWorkerRecorder>(std::move(shared));
 }

@@ -133,7 +133,6 @@ void PortStatus::finish(const CollectEvent &event)
 {
     if (!event.files.isEmpty())
         m_lastFiles = event.files;
-    count(event);
     const QString reason = reasonOf(event);
     if (!event.uploaded && !event.complete && !hasHeader(event)) {
         if (m_stopAsked) {
@@ -173,17 +172,10 @@ void PortStatus::finish(const CollectEvent &event)
                 + QStringLiteral(", not erased: put it back to upload the rest"));
 }
 
-void PortStatus::count(const CollectEvent &event)
+DayCounts PortStatus::countsOn(const QDate &day) const
 {
-    // The records that count: a complete upload's, as the records database counts them.
-    if (!event.complete || event.records == 0)
-        return;
-    const QDate day = event.time.date();
-    if (day != m_countDay) {
-        m_countDay = day;
-        m_uploads = 0;
-        m_records = 0;
-    }
-    ++m_uploads;
-    m_records += event.records;
+    // Read before midnight, and read again after each upload: nothing of the new day yet.
+    if (m_counts.day.isValid() && m_counts.day < day && m_counts.failure.isEmpty())
+        return DayCounts{day, 0, 0, 0, {}};
+    return m_counts;
 }

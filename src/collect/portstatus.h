@@ -7,6 +7,16 @@
 
 struct CollectEvent;
 
+// What the records database counts of a port's scanners on one day.
+struct DayCounts
+{
+    QDate day; // invalid: not read yet
+    qint64 records = 0;
+    qint64 uploads = 0;
+    qint64 incompleteUploads = 0; // among uploads
+    QString failure;              // why they could not be read; empty when they were
+};
+
 class PortStatus
 {
 public:
@@ -49,9 +59,9 @@ public:
     int barMaximum() const { return m_barMaximum; }
     // The files of the last upload kept, archive copy excluded.
     QStringList lastFiles() const { return m_lastFiles; }
-    // Complete uploads that came on the given day, and their records; none on another day.
-    int uploadsOn(const QDate &day) const { return day == m_countDay ? m_uploads : 0; }
-    qint64 recordsOn(const QDate &day) const { return day == m_countDay ? m_records : 0; }
+    // The counts read last, as the tile shows them on day: none of a day before it.
+    void setCounts(const DayCounts &counts) { m_counts = counts; }
+    DayCounts countsOn(const QDate &day) const;
 
 private:
     // The scanner in hand: uploading, trying again, erasing.
@@ -61,7 +71,6 @@ private:
     void verdict(Icon icon, Tone tone, const QString &sentence);
     void showBar(int value, int maximum);
     void finish(const CollectEvent &event);
-    void count(const CollectEvent &event);
 
     QString m_sentence = QStringLiteral("Not collecting");
     Icon m_icon = Icon::Idle;
@@ -76,7 +85,5 @@ private:
     // Why the scanner in hand went wrong, as the collection said it on the way.
     QString m_problem;
     QStringList m_lastFiles;
-    QDate m_countDay;
-    int m_uploads = 0;
-    qint64 m_records = 0;
+    DayCounts m_counts;
 };

@@ -60,12 +60,23 @@ QColor colourFor(PortStatus::Tone tone, const QPalette &palette)
     return palette.color(QPalette::WindowText);
 }
 
-QString todayText(const PortStatus &status, const QDate &today)
+QString counted(qint64 count, const QString &one, const QString &many)
 {
-    const int uploads = status.uploadsOn(today);
-    return QStringLiteral("Today: %1 records, %2 %3")
-        .arg(groupedCount(status.recordsOn(today)), groupedCount(uploads),
-             uploads == 1 ? QStringLiteral("upload") : QStringLiteral("uploads"));
+    return groupedCount(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
+QString todayText(const DayCounts &counts)
+{
+    if (!counts.failure.isEmpty())
+        return QStringLiteral("Today: not known");
+    if (!counts.day.isValid())
+        return QStringLiteral("Today: counting...");
+    QString text = QStringLiteral("Today: ")
+                   + counted(counts.records, QStringLiteral("record"), QStringLiteral("records")) + QStringLiteral(", ")
+                   + counted(counts.uploads, QStringLiteral("upload"), QStringLiteral("uploads"));
+    if (counts.incompleteUploads > 0)
+        text += QStringLiteral(" (%1 incomplete)").arg(groupedCount(counts.incompleteUploads));
+    return text;
 }
 
 } // namespace
@@ -251,9 +262,13 @@ void CollectTile::showStatus(const PortStatus &status, const QDate &today)
                              files.join(QLatin1Char('\n')));
         showIfChanged(m_files, !names.isEmpty());
     }
-    const QString counts = todayText(status, today);
-    if (m_today->text() != counts)
-        m_today->setText(counts);
+    const DayCounts counts = status.countsOn(today);
+    const QString text = todayText(counts);
+    if (m_today->text() != text)
+        m_today->setText(text);
+    // Why the database could not count them, for whoever looks.
+    if (m_today->toolTip() != counts.failure)
+        m_today->setToolTip(counts.failure);
 }
 
 void CollectTile::showIfChanged(QWidget *widget, bool shown)

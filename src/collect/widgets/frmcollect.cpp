@@ -8,7 +8,10 @@
 #include "linehold.h"
 #include "messageboxes.h"
 #include "portlisting.h"
+#include "recordstore.h"
 #include "seams.h"
+#include "storeworker.h"
+#include "timefilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,9 +38,11 @@ constexpr int kMostEventLines = 2000;
 
 } // namespace
 
-frmCollect::frmCollect(AppState &state, const Seams &seams, std::unique_ptr<Collector> collector, QWidget *parent)
+frmCollect::frmCollect(AppState &state, const Seams &seams, std::unique_ptr<Collector> collector,
+                       std::shared_ptr<StoreWorker> worker, QWidget *parent)
     : SettingPage(state, seams, parent)
     , m_collector(std::move(collector))
+    , m_worker(std::move(worker))
     , m_listener(this, [this](const CollectEvent &event) { showCollectEvent(event); })
 {
     setObjectName(QStringLiteral("frmCollect"));
@@ -198,10 +203,15 @@ void frmCollect::remember()
 void frmCollect::activate()
 {
     // A port mapped since the page was last in front shows up; a running collection keeps its ports.
-    if (m_collector && m_collector->running())
-        return;
-    refreshDevices();
-    rebuildTiles();
+    if (!m_collector || !m_collector->running()) {
+        refreshDevices();
+        rebuildTiles();
+    }
+    // Another program may have uploaded meanwhile, or the day turned.
+    QStringList labels;
+    for (const CollectPortSpec &port : std::as_const(m_ports))
+        labels.append(port.label);
+    readCounts(labels);
 }
 
 void frmCollect::refreshDevices()
@@ -230,7 +240,10 @@ void frmCollect::rebuildTiles()
     while (QLayoutItem *item = m_tileLayout->takeAt(0))
         delete item;
     m_ports = ports;
+    QStringList unread;
     for (const CollectPortSpec &port : m_ports) {
+        if (!m_status[port.label].countsOn(today()).day.isValid())
+            unread.append(port.label);
         const bool added = port.label == port.device;
         auto *tile = new CollectTile(port.label, port.device, added, m_tileArea);
         if (added)
@@ -249,6 +262,7 @@ void frmCollect::rebuildTiles()
     }
     m_tileLayout->addStretch();
     showRunning();
+    readCounts(unread);
 }
 
 void frmCollect::addPort()
@@ -346,6 +360,9 @@ void frmCollect::showCollectEvent(const CollectEvent &event)
         tile->second->showStatus(status, today());
     }
     addEventLine(event);
+    // The upload is committed before its end is told: the database counts it now.
+    if (event.kind == CollectEvent::Kind::Finished)
+        readCounts({event.port});
     // A port that ended by itself (every port failed) leaves nothing running.
     if (event.kind == CollectEvent::Kind::Stopped || event.kind == CollectEvent::Kind::Failed)
         showRunning();
@@ -386,4 +403,53 @@ void frmCollect::copyEvents()
 QDate frmCollect::today() const
 {
     return m_seams.clock.now().date();
+}
+
+void frmCollect::readCounts(const QStringList &labels)
+{
+    if (labels.isEmpty())
+        return;
+    const QDateTime now = m_seams.clock.now();
+    const auto notKnown = [day = now.date()](const QString &why) { return DayCounts{day, 0, 0, 0, why}; };
+    if (!m_worker) {
+        for (const QString &label : labels)
+            showCounts(label, notKnown(QStringLiteral("no records database is in use")));
+        return;
+    }
+    // A port's scanners are those that uploaded on it today, through this page or any other
+    // program; the counts are theirs, wherever their uploads came.
+    RecordFilter uploadedToday;
+    uploadedToday.since = *storeTimeOf(QStringLiteral("today"), TimeBound::Since, now);
+    m_worker->uploads(uploadedToday)
+        .then(this, [this, labels, now, notKnown](const Result<std::vector<StoredUpload>> &uploads) {
+            for (const QString &label : labels) {
+                if (!uploads.ok()) {
+                    showCounts(label, notKnown(storeFailureText(uploads.failure())));
+                    continue;
+                }
+                QStringList scanners;
+                for (const StoredUpload &upload : uploads.value()) {
+                    if (upload.port == label && !scanners.contains(upload.scanner))
+                        scanners.append(upload.scanner);
+                }
+                m_worker->countToday(scanners, now)
+                    .then(this, [this, label, day = now.date(), notKnown](const Result<RecordTally> &tally) {
+                        if (!tally.ok()) {
+                            showCounts(label, notKnown(storeFailureText(tally.failure())));
+                            return;
+                        }
+                        const RecordTally &counted = tally.value();
+                        showCounts(label,
+                                   DayCounts{day, counted.records, counted.uploads, counted.incompleteUploads, {}});
+                    });
+            }
+        });
+}
+
+void frmCollect::showCounts(const QString &label, const DayCounts &counts)
+{
+    PortStatus &status = m_status[label];
+    status.setCounts(counts);
+    if (const auto tile = m_tiles.find(label); tile != m_tiles.end())
+        tile->second->showStatus(status, today());
 }

@@ -19,14 +19,17 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QVBoxLayout;
+class StoreWorker;
 
 class frmCollect : public SettingPage
 {
     Q_OBJECT
 
 public:
-    // Without a collector the page shows the ports but cannot start.
-    frmCollect(AppState &state, const Seams &seams, std::unique_ptr<Collector> collector, QWidget *parent = nullptr);
+    // Without a collector the page shows the ports but cannot start. The tiles' counts come from
+    // worker, which the page keeps; without one they are not known.
+    frmCollect(AppState &state, const Seams &seams, std::unique_ptr<Collector> collector,
+               std::shared_ptr<StoreWorker> worker = nullptr, QWidget *parent = nullptr);
     // Stops every port before the page goes.
     ~frmCollect() override;
 
@@ -53,8 +56,13 @@ private:
     void copyEvents();
     void showRunning();
     QDate today() const;
+    // Asks the records database for the counts of these ports' scanners today; each tile shows
+    // its answer when it comes.
+    void readCounts(const QStringList &labels);
+    void showCounts(const QString &label, const DayCounts &counts);
 
     std::unique_ptr<Collector> m_collector;
+    const std::shared_ptr<StoreWorker> m_worker;
     GuiThreadListener m_listener;
     CollectPreferences m_preferences;
     QList<CollectPortSpec> m_ports;

@@ -3,12 +3,13 @@
 #include "datebox.h"
 #include "elidedlabel.h"
 #include "filedialogs.h"
-#include "recordsmodel.h"
 #include "recordsoutput.h"
+#include "recordssearchmodel.h"
 #include "recordsshown.h"
 #include "recordstore.h"
 #include "safewrite.h"
 #include "seams.h"
+#include "storeworker.h"
 #include "timefilter.h"
 #include "windowlayout.h"
 
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -30,6 +32,11 @@ const QString kAllScanners = QStringLiteral("All scanners");
 const QString kExportFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
 const QString kExportName = QStringLiteral("records.csv");
 const char *const kCountByCaptions[] = {"by barcode", "by scanner", "by day", "by hour"};
+// What a row of each view is: the records, or the groups of a count by barcode, scanner, day, hour.
+const char *const kRowNames[][2] = {
+    {"record", "records"}, {"barcode", "barcodes"}, {"scanner", "scanners"}, {"day", "days"}, {"hour", "hours"}};
+// Rows the table asks for at a time as it scrolls: a few screens.
+constexpr int kRowsAPage = 200;
 
 QString midnight(const QDate &date)
 {
@@ -38,19 +45,16 @@ QString midnight(const QDate &date)
 
 } // namespace
 
-frmRecords::frmRecords(AppState &state, const Seams &seams, QWidget *parent)
+frmRecords::frmRecords(AppState &state, const Seams &seams, std::shared_ptr<StoreWorker> worker, QWidget *parent)
     : SettingPage(state, seams, parent)
+    , m_worker(std::move(worker))
 {
     setObjectName(QStringLiteral("frmRecords"));
     buildControls();
     resize(windowlayout::pixels(kPageWidthTwips), windowlayout::pixels(kPageHeightTwips));
 }
 
-frmRecords::~frmRecords()
-{
-    // The model's query lives on the store's connection: it goes first.
-    m_model->release();
-}
+frmRecords::~frmRecords() = default;
 
 void frmRecords::buildControls()
 {
@@ -96,9 +100,11 @@ void frmRecords::buildControls()
     for (const char *caption : kCountByCaptions)
         m_cboCountBy->addItem(QString::fromLatin1(caption));
 
-    m_model = new RecordsModel(this);
     auto *shown = new RecordsShown(this);
-    shown->setSourceModel(m_model);
+    if (m_worker) {
+        m_model = new RecordsSearchModel(m_worker->location(), kRowsAPage, this);
+        shown->setSourceModel(m_model);
+    }
     m_grdRecords = new QTableView(this);
     m_grdRecords->setObjectName(QStringLiteral("grdRecords"));
     m_grdRecords->setModel(shown);
@@ -148,6 +154,12 @@ void frmRecords::buildControls()
          std::initializer_list<QAbstractButton *>{m_chkSince, m_chkUntil, m_chkRepeats, m_chkIncomplete, m_optCount})
         connect(button, &QAbstractButton::toggled, this, &frmRecords::refresh);
     connect(m_cmdExport, &QPushButton::clicked, this, &frmRecords::exportCsv);
+    if (m_model) {
+        // The first rows are in: the columns take their width from them.
+        connect(m_model, &RecordsSearchModel::searched, m_grdRecords, &QTableView::resizeColumnsToContents);
+        connect(m_model, &RecordsSearchModel::matchingKnown, this, &frmRecords::showMatching);
+        connect(m_model, &RecordsSearchModel::failed, m_lblStatus, &QLabel::setText);
+    }
 }
 
 RecordFilter frmRecords::filter() const
@@ -170,80 +182,82 @@ RecordFilter frmRecords::filter() const
     return filter;
 }
 
-bool frmRecords::openStore()
-{
-    if (m_store)
-        return true;
-    QString error;
-    const std::optional<StoreLocation> location = chooseStoreLocation(QString(), m_seams.store, &error);
-    if (location) {
-        Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*location);
-        if (opened.ok())
-            m_store = std::move(opened.value());
-        else
-            error = storeFailureText(opened.failure());
-    }
-    if (!m_store) {
-        m_lblDatabase->setFullText(QString());
-        m_lblStatus->setText(error);
-        return false;
-    }
-    m_lblDatabase->setFullText(m_store->name());
-    return true;
-}
-
 void frmRecords::activate()
 {
-    if (!openStore())
+    if (!m_worker) {
+        QString problem;
+        chooseStoreLocation(QString(), m_seams.store, &problem);
+        m_lblDatabase->setFullText(QString());
+        m_lblStatus->setText(problem);
         return;
+    }
+    m_lblDatabase->setFullText(m_worker->name());
     // New uploads may have brought new scanners.
-    const QString chosen = m_cboScanner->currentText();
-    {
+    m_worker->scanners().then(this, [this](const Result<QStringList> &scanners) {
+        if (!scanners.ok())
+            return;
+        const QString chosen = m_cboScanner->currentText();
         const QSignalBlocker quiet(m_cboScanner);
         m_cboScanner->clear();
         m_cboScanner->addItem(kAllScanners);
-        const Result<QStringList> scanners = m_store->scanners();
-        if (scanners.ok())
-            m_cboScanner->addItems(scanners.value());
-        m_cboScanner->setCurrentIndex(std::max(0, m_cboScanner->findText(chosen)));
-    }
+        m_cboScanner->addItems(scanners.value());
+        const int at = m_cboScanner->findText(chosen);
+        m_cboScanner->setCurrentIndex(std::max(0, at));
+        // The scanner chosen is no longer there: the search is of every scanner now.
+        if (at < 0)
+            refresh();
+    });
     refresh();
 }
 
 void frmRecords::refresh()
 {
-    if (!m_store)
-        return;
     const bool counting = m_optCount->isChecked();
     m_cboCountBy->setEnabled(counting);
-    const bool shown = counting ? m_model->showCounts(*m_store, filter(), CountBy(m_cboCountBy->currentIndex()))
-                                : m_model->showRecords(*m_store, filter());
-    if (!shown) {
-        m_lblStatus->setText(m_model->error());
+    if (!m_model)
+        return;
+    m_model->search(SearchRequest{filter(), counting, CountBy(m_cboCountBy->currentIndex())});
+    m_lblStatus->setText(QStringLiteral("Searching..."));
+}
+
+void frmRecords::showMatching(qint64 rows)
+{
+    const int kind = m_optCount->isChecked() ? 1 + m_cboCountBy->currentIndex() : 0;
+    const char *const *names = kRowNames[kind];
+    if (rows == 0) {
+        m_lblStatus->setText(QStringLiteral("No %1 match").arg(QLatin1String(names[1])));
         return;
     }
-    m_lblStatus->clear();
-    m_grdRecords->resizeColumnsToContents();
+    m_lblStatus->setText(QStringLiteral("%1 %2 %3")
+                             .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(rows),
+                                  QLatin1String(names[rows == 1 ? 0 : 1]),
+                                  rows == 1 ? QStringLiteral("matches") : QStringLiteral("match")));
 }
 
 void frmRecords::exportCsv()
 {
-    if (!openStore())
+    if (!m_worker) {
+        activate();
         return;
+    }
     FileDialogRequest request;
     request.filter = kExportFilter;
     request.proposedName = kExportName;
     const std::optional<QString> path = m_seams.files.saveFile(request);
     if (!path)
         return;
-    QByteArray csv;
-    QString error;
-    const Outcome written = writeRecordRows(*m_store, filter(), RowsForm::Csv, [&](const QByteArray &part) { csv += part; });
-    if (!written.ok())
-        error = storeFailureText(written.failure());
-    if (!written.ok() || !safeWrite(*path, csv, &error)) {
-        m_lblStatus->setText(QStringLiteral("Not exported: %1").arg(error));
-        return;
-    }
-    m_lblStatus->setText(QStringLiteral("Exported to %1").arg(*path));
+    // One export at a time; the rows are read on the store's thread.
+    m_cmdExport->setEnabled(false);
+    m_lblStatus->setText(QStringLiteral("Exporting..."));
+    m_worker->recordRows(filter(), RowsForm::Csv).then(this, [this, path = *path](const Result<QByteArray> &csv) {
+        m_cmdExport->setEnabled(true);
+        QString error;
+        if (!csv.ok())
+            error = storeFailureText(csv.failure());
+        if (!csv.ok() || !safeWrite(path, csv.value(), &error)) {
+            m_lblStatus->setText(QStringLiteral("Not exported: %1").arg(error));
+            return;
+        }
+        m_lblStatus->setText(QStringLiteral("Exported to %1").arg(path));
+    });
 }

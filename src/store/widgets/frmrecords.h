@@ -15,18 +15,20 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class RecordStore;
-class RecordsModel;
+class RecordsSearchModel;
+class StoreWorker;
 
 class frmRecords : public SettingPage
 {
     Q_OBJECT
 
 public:
-    frmRecords(AppState &state, const Seams &seams, QWidget *parent = nullptr);
+    // Reads the records database through worker, which the page keeps, and searches it on a
+    // connection of its own; without a worker it says why there is no database.
+    frmRecords(AppState &state, const Seams &seams, std::shared_ptr<StoreWorker> worker, QWidget *parent = nullptr);
     ~frmRecords() override;
 
-    // Opens the store the utility writes to (when not yet open) and shows it afresh.
+    // Shows the store afresh: its scanners, and the search the controls ask for.
     void activate() override;
 
     // What the controls ask for.
@@ -34,12 +36,12 @@ public:
 
 private:
     void buildControls();
-    bool openStore();
     void refresh();
+    void showMatching(qint64 rows);
     void exportCsv();
 
-    std::unique_ptr<RecordStore> m_store;
-    RecordsModel *m_model = nullptr;
+    const std::shared_ptr<StoreWorker> m_worker;
+    RecordsSearchModel *m_model = nullptr;
 
     QLabel *m_label1 = nullptr;
     ElidedLabel *m_lblDatabase = nullptr;
