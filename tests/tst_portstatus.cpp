@@ -381,6 +381,14 @@ private slots:
         odd.machineId = QStringLiteral("OR\x1b]0;x\aVIX");
         QTest::newRow("scanner text escaped") << odd << false << at + "OR\\x1b]0;x\\x07VIX: 3 records, complete";
         QTest::newRow("empty") << empty() << false << at + "empty: nothing to upload";
+        // Left alone with an erase asked: the reason it was not erased says it all.
+        QTest::newRow("empty, erase asked") << [] {
+            CollectEvent e = empty();
+            e.empty = true;
+            e.eraseAsked = true;
+            e.reason = QStringLiteral("the scanner holds no records");
+            return e;
+        }() << false << at + "empty, not erased: the scanner holds no records";
         QTest::newRow("not uploaded") << nothingCame({}) << false << at + "not uploaded";
         QTest::newRow("not uploaded, why")
             << nothingCame(QStringLiteral("no answer")) << false << at + "not uploaded: no answer";

@@ -66,8 +66,12 @@ QString finished(const CollectEvent &event, bool stopAsked)
             return QStringLiteral("not uploaded");
         return QStringLiteral("not uploaded: ") + reason;
     }
-    if (event.complete && !hasHeader(event))
+    if (event.empty || (event.complete && !hasHeader(event))) {
+        // Left alone: why it was not erased, when an erase was asked, is the whole story.
+        if (event.eraseAsked && !reason.isEmpty())
+            return QStringLiteral("empty, not erased: ") + reason;
         return QStringLiteral("empty: nothing to upload");
+    }
     const QString scanner = event.machineId.isEmpty() ? QString() : event.machineId + QStringLiteral(": ");
     if (event.complete) {
         QString line = scanner + records(event.records) + QStringLiteral(", complete");
