@@ -169,6 +169,72 @@ private slots:
         QCOMPARE(first.stop(), 0);
         QCOMPARE(second.stop(), 0);
     }
+
+    // An empty scanner docked twice is left alone both times: no erase frame, no file, no archive
+    // copy, no upload in the records database; the tile says it was empty, the event list why it
+    // was not erased, each time.
+    void anEmptyScannerDockedTwice()
+    {
+        PrivateDataHome home;
+        QTemporaryDir folder;
+        const QString outDir = folder.filePath(QStringLiteral("scans"));
+        const QString frameLog = folder.filePath(QStringLiteral("frames"));
+        SimProcess sim({"--password", kPassword, "--full-speed", "--generate", "0", "--machine-id", "EMPTY001",
+                        "--frame-log", frameLog});
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errorOutput()));
+        TestSeams seams;
+        seams.store.setValue(QStringLiteral("Ports"), QStringLiteral("COM1"), sim.devicePath());
+        seams.store.setValue(QStringLiteral("Collect"), QStringLiteral("OutDir"), outDir);
+        seams.store.setValue(QStringLiteral("Collect"), QStringLiteral("Interval"), QStringLiteral("0.2"));
+        AppState state;
+        state.loginSucceeded = true;
+        state.loginPassword = kPassword + QByteArray(4, ' ');
+        QTemporaryDir programFolder;
+        MDIfrmMain window(state, seams.seams, programPages(), programFolder.path());
+        window.show();
+        const MenuEntry entry = menuEntry(MenuItem::Collection);
+        window.menuItemClicked(entry.group, entry.item);
+        SettingPage *page = window.page(MenuItem::Collection);
+        QVERIFY(page);
+        child<QCheckBox>(page, QStringLiteral("chkErase"))->setChecked(true);
+        child<QPushButton>(page, QStringLiteral("cmdStart"))->click();
+
+        auto *events = child<QListWidget>(page, QStringLiteral("lstEvents"));
+        const auto emptyLines = [events] {
+            int found = 0;
+            for (int row = 0; row < events->count(); ++row)
+                found += events->item(row)->text().endsWith(
+                             QStringLiteral(" COM1 empty, not erased: the scanner holds no records"))
+                             ? 1
+                             : 0;
+            return found;
+        };
+        auto *tile = child<QWidget>(page, QStringLiteral("tile_COM1"));
+        QTRY_VERIFY_WITH_TIMEOUT(emptyLines() == 1, kCollectedWithinMs);
+        QCOMPARE(child<QLabel>(tile, QStringLiteral("lblSentence"))->text(),
+                 QStringLiteral("Empty: nothing to upload"));
+        QVERIFY(sim.undock());
+        // At least one of the page's link checks goes unanswered meanwhile.
+        QVERIFY(sim.awaitUnheard());
+        QVERIFY(sim.dock());
+        QTRY_VERIFY_WITH_TIMEOUT(emptyLines() == 2, kCollectedWithinMs);
+        QTRY_COMPARE(child<QLabel>(tile, QStringLiteral("lblToday"))->text(),
+                     QStringLiteral("Today: 0 records, 0 uploads"));
+        child<QPushButton>(page, QStringLiteral("cmdStop"))->click();
+
+        QCOMPARE(contentOf(frameLog).count("upload of 0 records"), 2);
+        QVERIFY(!contentOf(frameLog).contains("erase"));
+        QCOMPARE(filesIn(outDir), QStringList());
+        QCOMPARE(filesIn(QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/uploads"))), QStringList());
+        QString error;
+        const Result<std::unique_ptr<RecordStore>> opened = RecordStore::open(*parseStoreLocation(
+            QStringLiteral("sqlite:") + QDir(home.dataHome()).filePath(QStringLiteral("Orvix850/records.sqlite")),
+            &error));
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.failure().message()));
+        const Result<std::vector<StoredUpload>> uploads = opened.value()->uploads(RecordFilter{});
+        QVERIFY(uploads.ok());
+        QCOMPARE(int(uploads.value().size()), 0);
+    }
 };
 
 QTEST_MAIN(TestCollectPageE2e)
