@@ -81,6 +81,7 @@ CollectEvent empty()
 {
     CollectEvent e = finished(0, 0, false);
     e.uploaded = true;
+    e.empty = true;
     e.files.clear();
     return e;
 }
@@ -384,7 +385,6 @@ private slots:
         // Left alone with an erase asked: the reason it was not erased says it all.
         QTest::newRow("empty, erase asked") << [] {
             CollectEvent e = empty();
-            e.empty = true;
             e.eraseAsked = true;
             e.reason = QStringLiteral("the scanner holds no records");
             return e;

@@ -148,7 +148,7 @@ void PortStatus::finish(const CollectEvent &event)
         verdict(Icon::Failed, Tone::Bad, QStringLiteral("Failed: ") + why);
         return;
     }
-    if (event.complete && !hasHeader(event)) {
+    if (event.empty || (event.complete && !hasHeader(event))) {
         verdict(Icon::Empty, Tone::Neutral, QStringLiteral("Empty: nothing to upload"));
         return;
     }
