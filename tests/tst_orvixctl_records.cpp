@@ -62,6 +62,38 @@ private:
     }
 
     QString db() const { return QStringLiteral("sqlite:") + m_files.filePath(QStringLiteral("records.sqlite")); }
+    QString scriptsDb() const { return QStringLiteral("sqlite:") + m_files.filePath(QStringLiteral("scripts.sqlite")); }
+
+    // ORVIX003's upload cut short and its complete re-upload, then a scanner of hostile text.
+    QStringList scriptFiles()
+    {
+        const auto on19 = [](int hour, int minute, const QByteArray &barcode) {
+            return stamp(24, 5, 19, hour, minute, 0) + 'B' + barcode + kEnd;
+        };
+        const QByteArray firstThree = on19(10, 1, "a") + on19(10, 2, "b") + on19(10, 3, "c");
+        QByteArray hostile = "\x02\x1b[31mX\x07 00005";
+        for (const QByteArray &barcode :
+             {QByteArray("\x1b]0;pwned\x07\x1b[2J"), QByteArray("a\tb"), QByteArray("x\0y", 3),
+              QByteArray("Gr\xc3\xbc\xc3\x9f"
+                         "e\xe2\x82\xac"),
+              QByteArray("Gr\xfc\xdf"
+                         "e")})
+            hostile += on19(12, hostile.count(",\r") + 1, barcode);
+        return {write(QStringLiteral("20240519-100000-ORVIX003-partial.raw"), header("ORVIX003", 5) + firstThree),
+                write(QStringLiteral("20240519-110000-ORVIX003.raw"),
+                      header("ORVIX003", 5) + firstThree + on19(10, 4, "d") + on19(10, 5, "e")),
+                write(QStringLiteral("20240519-120000-HOSTILE.raw"), hostile)};
+    }
+
+    // The offset the records commands show an upload's PC time with, in the zone of the run.
+    static QByteArray zone()
+    {
+        const int offset = QDateTime(QDate(2024, 5, 17), QTime(9, 0)).offsetFromUtc();
+        if (offset == 0)
+            return "Z";
+        return (offset < 0 ? "-" : "+") + QTime(0, 0).addSecs(std::abs(offset)).toString("HH:mm").toLatin1();
+    }
+    static QByteArray inZone(QByteArray text) { return text.replace("{Z}", zone()); }
 
     OrvixctlRun records(const QStringList &arguments) const
     {
@@ -74,10 +106,13 @@ private:
 private slots:
     void initTestCase()
     {
-        m_orvixctl.setEnvironmentValue(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        // The zone of the run (ctest runs it also east and west of UTC), else UTC.
+        if (qEnvironmentVariableIsEmpty("TZ"))
+            m_orvixctl.setEnvironmentValue(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        // An incomplete upload among them: exit status 5, as convert has it.
         const OrvixctlRun imported =
             records(QStringList{QStringLiteral("import"), QStringLiteral("--db"), db()} + knownFiles());
-        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.exitCode, 5);
         QCOMPARE(imported.err, QByteArray());
         const QString folder = m_files.path() + QLatin1Char('/');
         QCOMPARE(QString::fromUtf8(imported.out),
@@ -86,6 +121,110 @@ private slots:
                        "upload\n"
                      + folder
                      + "20240518-100000-ORVIX002-partial.raw: upload 3, 1 records, incomplete: 1 of 2 records\n");
+        const OrvixctlRun scripts =
+            records(QStringList{QStringLiteral("import"), QStringLiteral("--db"), scriptsDb()} + scriptFiles());
+        QCOMPARE(scripts.exitCode, 5);
+        QCOMPARE(scripts.err, QByteArray());
+    }
+
+    // What scripts and terminals meet, in a store of its own: an incomplete upload and its complete
+    // re-upload, scanner text that a terminal would obey, NUL, UTF-8 and 8-bit data.
+    void forScriptsAndTerminals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("out");
+        const QByteArray head("scan_time\tscanner\tbarcode\tupload_time\tupload_id\n");
+        QTest::newRow("incomplete counted once")
+            << QStringList{"count", "--by", "scanner", "--with-incomplete", "--scanner", "ORVIX003"}
+            << QByteArray("scanner\tquantity\nORVIX003\t5\n");
+        QTest::newRow("the first rows") << QStringList{"list", "--limit", "2"}
+                                        << head
+                                               + "2024-05-19T10:01:00\tORVIX003\ta\t2024-05-19T11:00:00{Z}\t2\n"
+                                                 "2024-05-19T10:02:00\tORVIX003\tb\t2024-05-19T11:00:00{Z}\t2\n";
+        QTest::newRow("a partial's records repeat its complete re-upload")
+            << QStringList{"list", "--upload", "1", "--with-incomplete", "--json"} << QByteArray("[]\n");
+        QTest::newRow("one upload, repeats shown")
+            << QStringList{"count", "--upload", "1", "--with-incomplete", "--with-repeats", "--by", "scanner"}
+            << QByteArray("scanner\tquantity\nORVIX003\t3\n");
+        QTest::newRow("no upload of a port") << QStringList{"uploads", "--port", "3", "--json"} << QByteArray("[]\n");
+        QTest::newRow("a port's uploads") << QStringList{"count", "--port", "import", "--by", "scanner"}
+                                          << QByteArray("scanner\tquantity\n\\x1b[31mX\\x07\t5\nORVIX003\t5\n");
+        QTest::newRow("scanner text escaped for the terminal")
+            << QStringList{"list", "--upload", "3"}
+            << head
+                   + "2024-05-19T12:01:00\t\\x1b[31mX\\x07\t\\x1b]0;pwned\\x07\\x1b[2J\t2024-05-19T12:00:00{Z}\t3\n"
+                     "2024-05-19T12:02:00\t\\x1b[31mX\\x07\ta\\tb\t2024-05-19T12:00:00{Z}\t3\n"
+                     "2024-05-19T12:03:00\t\\x1b[31mX\\x07\tx\\x00y\t2024-05-19T12:00:00{Z}\t3\n"
+                     "2024-05-19T12:04:00\t\\x1b[31mX\\x07\tGr\xc3\xbc\xc3\x9f"
+                     "e\xe2\x82\xac\t2024-05-19T12:00:00{Z}\t3\n"
+                     "2024-05-19T12:05:00\t\\x1b[31mX\\x07\tGr\xc3\xbc\xc3\x9f"
+                     "e\t2024-05-19T12:00:00{Z}\t3\n";
+        QTest::newRow("the count escaped too")
+            << QStringList{"count", "--upload", "3", "--like", "%\\x1b%"} << QByteArray("barcode\tquantity\n");
+        QTest::newRow("a barcode as typed") << QStringList{"list", "--barcode", "Grüße€", "--csv"}
+                                            << QByteArray("scan_time,scanner,barcode,upload_time,upload_id\r\n"
+                                                          "2024-05-19T12:04:00,\x1b[31mX\x07,Gr\xc3\xbc\xc3\x9f"
+                                                          "e\xe2\x82\xac,2024-05-19T12:00:00{Z},3\r\n");
+        QTest::newRow("the bytes in JSON")
+            << QStringList{"list", "--upload", "3", "--like", "x_y", "--json"}
+            << QByteArray("[\n{\"barcode\":\"x\\u0000y\",\"scan_time\":\"2024-05-19T12:03:00\","
+                          "\"scanner\":\"\\u001b[31mX\\u0007\",\"upload_id\":3,"
+                          "\"upload_time\":\"2024-05-19T12:00:00{Z}\"}\n]\n");
+    }
+
+    void forScriptsAndTerminals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, out);
+        const OrvixctlRun run = records(arguments + QStringList{QStringLiteral("--db"), scriptsDb()});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, inZone(out));
+    }
+
+    // Each file said as a JSON object a line, in its order; --quiet leaves out the files kept.
+    void importForScripts()
+    {
+        QTemporaryDir folder;
+        const QString url = QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("scripts.sqlite"));
+        const QStringList files = knownFiles();
+        const QString junk = write(QStringLiteral("junk.raw"), "no upload at all");
+        const OrvixctlRun run = records({"import", "--json", "--db", url, files[0], junk, files[2], files[0]});
+        QCOMPARE(run.exitCode, 5);
+        QCOMPARE(run.err, "orvixctl: " + QFile::encodeName(junk) + ": not an upload (no header)\n");
+        const QList<QByteArray> lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 5);
+        const auto object = [&](int i) { return QJsonDocument::fromJson(lines[i]).object(); };
+        QCOMPARE(object(0).value("status").toString(), QStringLiteral("kept"));
+        QCOMPARE(object(0).value("exitStatus").toInt(), 0);
+        QCOMPARE(object(0).value("upload").toInt(), 1);
+        QCOMPARE(object(0).value("scanner").toString(), QStringLiteral("ORVIX001"));
+        QCOMPARE(object(0).value("records").toInt(), 2);
+        QVERIFY(object(0).value("reason").isNull());
+        QCOMPARE(object(1).value("status").toString(), QStringLiteral("failed"));
+        QCOMPARE(object(1).value("exitStatus").toInt(), 2);
+        QVERIFY(object(1).value("upload").isNull());
+        QVERIFY(object(1).value("headerCount").isNull());
+        QCOMPARE(object(1).value("reason").toString(), QStringLiteral("not an upload (no header)"));
+        QCOMPARE(object(2).value("exitStatus").toInt(), 5);
+        QCOMPARE(object(2).value("complete").toBool(), false);
+        QCOMPARE(object(2).value("headerCount").toInt(), 2);
+        QCOMPARE(object(2).value("arrived").toInt(), 1);
+        QCOMPARE(object(3).value("status").toString(), QStringLiteral("try"));
+        QVERIFY(object(3).value("records").isNull());
+        QCOMPARE(object(3).value("upload").toInt(), 1);
+
+        const OrvixctlRun quiet = records({"import", "--quiet", "--db", url, files[1], junk});
+        QCOMPARE(quiet.exitCode, 2);
+        QCOMPARE(quiet.out, QByteArray());
+        QVERIFY2(quiet.err.contains("not an upload"), quiet.err);
+        QCOMPARE(records({"count", "--by", "scanner", "--db", url}).out,
+                 QByteArray("scanner\tquantity\nORVIX001\t3\n"));
+        const QJsonArray first =
+            QJsonDocument::fromJson(records({"uploads", "--limit", "2", "--json", "--db", url}).out).array();
+        QCOMPARE(first.size(), 2);
+        // By their PC time: the file imported last was taken before the partial.
+        QCOMPARE(first[1].toObject().value("upload_id").toInt(), 3);
     }
 
     void asked_data()
@@ -108,17 +247,17 @@ private slots:
         QTest::newRow("list, CSV") << QStringList{"list", "--csv"}
                                    << QByteArray(
                                           "scan_time,scanner,barcode,upload_time,upload_id\r\n"
-                                          "2024-05-17T08:01:00,ORVIX001,4006381333931,2024-05-17T09:00:00Z,1\r\n"
-                                          "2024-05-17T08:02:00,ORVIX001,'=SUM(A1),2024-05-17T09:00:00Z,1\r\n"
-                                          "2024-05-18T07:00:00,ORVIX001,4006381333931,2024-05-18T09:00:00Z,2\r\n");
+                                          "2024-05-17T08:01:00,ORVIX001,4006381333931,2024-05-17T09:00:00{Z},1\r\n"
+                                          "2024-05-17T08:02:00,ORVIX001,'=SUM(A1),2024-05-17T09:00:00{Z},1\r\n"
+                                          "2024-05-18T07:00:00,ORVIX001,4006381333931,2024-05-18T09:00:00{Z},2\r\n");
         QTest::newRow("list one barcode of one day")
             << QStringList{"list", "--barcode", "4006381333931", "--since", "2024-05-18", "--until", "2024-05-18"}
             << QByteArray("scan_time\tscanner\tbarcode\tupload_time\tupload_id\n"
-                          "2024-05-18T07:00:00\tORVIX001\t4006381333931\t2024-05-18T09:00:00Z\t2\n");
+                          "2024-05-18T07:00:00\tORVIX001\t4006381333931\t2024-05-18T09:00:00{Z}\t2\n");
         QTest::newRow("list like, one scanner")
             << QStringList{"list", "--like", "X%", "--scanner", "ORVIX002", "--with-incomplete"}
             << QByteArray("scan_time\tscanner\tbarcode\tupload_time\tupload_id\n"
-                          "2024-05-18T09:30:00\tORVIX002\tX1\t2024-05-18T10:00:00Z\t3\n");
+                          "2024-05-18T09:30:00\tORVIX002\tX1\t2024-05-18T10:00:00{Z}\t3\n");
         QTest::newRow("list nothing") << QStringList{"list", "--scanner", "NOBODY", "--json"} << QByteArray("[]\n");
     }
 
@@ -129,7 +268,7 @@ private slots:
         const OrvixctlRun run = records(arguments + QStringList{QStringLiteral("--db"), db()});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, out);
+        QCOMPARE(run.out, inZone(out));
     }
 
     // Importing the same files again adds no record; each counts as another try of its upload.
@@ -138,9 +277,9 @@ private slots:
         QTemporaryDir folder;
         const QString url = QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("twice.sqlite"));
         const QStringList files = knownFiles();
-        QCOMPARE(records(QStringList{"import", "--db", url} + files).exitCode, 0);
+        QCOMPARE(records(QStringList{"import", "--db", url} + files).exitCode, 5);
         const OrvixctlRun again = records(QStringList{"import", "--db", url} + files);
-        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.exitCode, 5);
         QVERIFY2(again.out.contains("20240517-090000-ORVIX001.raw: kept before as upload 1; another try\n"), again.out);
         const OrvixctlRun uploads = records({"uploads", "--json", "--db", url});
         QCOMPARE(uploads.exitCode, 0);
@@ -158,10 +297,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("content");
         const QByteArray csv("scan_time,scanner,barcode,upload_time,upload_id\r\n"
-                             "2024-05-18T07:00:00,ORVIX001,4006381333931,2024-05-18T09:00:00Z,2\r\n");
+                             "2024-05-18T07:00:00,ORVIX001,4006381333931,2024-05-18T09:00:00{Z},2\r\n");
         const QByteArray json(
             "[\n{\"barcode\":\"4006381333931\",\"scan_time\":\"2024-05-18T07:00:00\","
-            "\"scanner\":\"ORVIX001\",\"upload_id\":2,\"upload_time\":\"2024-05-18T09:00:00Z\"}\n]\n");
+            "\"scanner\":\"ORVIX001\",\"upload_id\":2,\"upload_time\":\"2024-05-18T09:00:00{Z}\"}\n]\n");
         QTest::newRow("csv by name") << "out.csv" << QStringList() << csv;
         QTest::newRow("json by name") << "out.json" << QStringList() << json;
         QTest::newRow("json asked") << "out.txt" << QStringList{"--json"} << json;
@@ -178,7 +317,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
+        QCOMPARE(file.readAll(), inZone(content));
     }
 
     // Without --db: the per-user store's Database=, else the file in the data folder.
@@ -292,6 +431,21 @@ private slots:
                                        << "not an upload";
         QTest::newRow("export without -o") << QStringList{"export"} << "-o FILE is missing";
         QTest::newRow("no such subcommand") << QStringList{"forget"} << "say import, list, count, uploads or export";
+        QTest::newRow("a like pattern ending in a backslash")
+            << QStringList{"list", "--like", "40%\\"}
+            << "--like: the pattern '40%\\' ends in a \\ that escapes nothing";
+        QTest::newRow("no rows") << QStringList{"list", "--limit", "0"} << "--limit takes a number of rows, not '0'";
+        QTest::newRow("rows that are no number")
+            << QStringList{"uploads", "--limit", "many"} << "--limit takes a number of rows, not 'many'";
+        QTest::newRow("an upload that is no id")
+            << QStringList{"count", "--upload", "x"} << "--upload takes an upload's id, not 'x'";
+        for (const char *command : {"list", "count", "uploads", "export"}) {
+            QStringList arguments{command, "--db", "sqlite:" + m_files.filePath("nothing-here.sqlite")};
+            if (QByteArray(command) == "export")
+                arguments << "-o" << m_files.filePath("nothing.csv");
+            QTest::newRow(qPrintable(QStringLiteral("%1 of no database").arg(command)))
+                << arguments << "no records database at " + m_files.filePath("nothing-here.sqlite");
+        }
     }
 
     void refused()
@@ -304,6 +458,10 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err);
         QVERIFY(!run.err.contains("hunter2"));
+        // Refused before anything is written, and nothing made.
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFile::exists(m_files.filePath("nothing-here.sqlite")));
+        QVERIFY(!QFile::exists(m_files.filePath("nothing.csv")));
     }
 };
 

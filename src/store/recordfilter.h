@@ -6,8 +6,10 @@
 
 struct RecordFilter
 {
-    QString scanner;   // a machine ID; empty for every scanner
-    QStringList anyOf; // machine IDs, any of them; empty for every scanner
+    QString scanner;     // a machine ID; empty for every scanner
+    QStringList anyOf;   // machine IDs, any of them; empty for every scanner
+    qint64 uploadId = 0; // the records of one upload; 0 for any
+    QString port;        // of uploads taken on this port ("COM1", a device path, "import"); empty for any
     // "yyyy-MM-ddTHH:mm:ss" local times, since inclusive, until exclusive; empty for open. A
     // record's time is its scan time, or its upload's PC time when it carries none.
     QString since;

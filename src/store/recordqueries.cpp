@@ -52,6 +52,18 @@ private:
     QVariantList m_values;
 };
 
+// The scanners, the upload and the port: conditions on uploads u.
+void addUploadConditions(Conditions &where, const RecordFilter &filter)
+{
+    if (!filter.scanner.isEmpty())
+        where.add(QStringLiteral("u.machine_id = ?"), filter.scanner);
+    where.anyOf(QStringLiteral("u.machine_id"), filter.anyOf);
+    if (filter.uploadId > 0)
+        where.add(QStringLiteral("u.id = ?"), filter.uploadId);
+    if (!filter.port.isEmpty())
+        where.add(QStringLiteral("u.port = ?"), filter.port);
+}
+
 // The conditions on records r of uploads u.
 Result<Conditions> recordConditions(const RecordFilter &filter)
 {
@@ -61,9 +73,7 @@ Result<Conditions> recordConditions(const RecordFilter &filter)
         where.add(QStringLiteral("u.complete = 1"));
     if (!filter.withRepeats)
         where.add(QStringLiteral("r.position >= u.repeats"));
-    if (!filter.scanner.isEmpty())
-        where.add(QStringLiteral("u.machine_id = ?"), filter.scanner);
-    where.anyOf(QStringLiteral("u.machine_id"), filter.anyOf);
+    addUploadConditions(where, filter);
     if (!filter.since.isEmpty()) {
         const Result<qint64> since = timeOf(filter.since, "since");
         if (!since.ok())
@@ -91,9 +101,7 @@ Result<Conditions> uploadConditions(const RecordFilter &filter)
 {
     Conditions where;
     where.add(QStringLiteral("u.state = 0"));
-    if (!filter.scanner.isEmpty())
-        where.add(QStringLiteral("u.machine_id = ?"), filter.scanner);
-    where.anyOf(QStringLiteral("u.machine_id"), filter.anyOf);
+    addUploadConditions(where, filter);
     // The upload's local PC time, as recordtime counts it.
     const QString local = QStringLiteral("(u.pc_time + u.pc_utc_offset - %1)").arg(recordtime::kUnixOf2000);
     if (!filter.since.isEmpty()) {

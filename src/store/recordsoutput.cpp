@@ -1,6 +1,7 @@
 #include "recordsoutput.h"
 
 #include "recordstore.h"
+#include "terminaltext.h"
 #include "uploadcsv.h"
 
 #include <QJsonDocument>
@@ -44,10 +45,11 @@ void RowsWriter::row(const std::vector<RowCell> &cells)
     QByteArray line;
     switch (m_form) {
     case RowsForm::Text:
+        // One line a row, and nothing of the scanner's that a terminal would take as a command.
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 line += '\t';
-            line += cells[i].value.isNull() ? kNone : textOf(cells[i].value);
+            line += cells[i].value.isNull() ? kNone : terminalText(cells[i].value.toString()).toUtf8();
         }
         line += '\n';
         break;
@@ -81,19 +83,20 @@ void RowsWriter::finish()
 }
 
 Outcome writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form,
-                        const RowsWriter::Sink &sink)
+                        const RowsWriter::Sink &sink, qint64 limit)
 {
     RowsWriter writer(form,
                       {QStringLiteral("scan_time"), QStringLiteral("scanner"), QStringLiteral("barcode"),
                        QStringLiteral("upload_time"), QStringLiteral("upload_id")},
                       sink);
+    qint64 written = 0;
     const Outcome read = store.forEachRecord(filter, [&](const StoredRecord &record) {
         writer.row({{record.scanTime.isNull() ? QVariant() : QVariant(record.scanTime)},
                     {record.scanner, true},
                     {record.barcode, true},
                     {record.uploadTime},
                     {record.uploadId}});
-        return true;
+        return limit <= 0 || ++written < limit;
     });
     if (read.ok())
         writer.finish();

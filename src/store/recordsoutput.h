@@ -11,7 +11,7 @@
 #include <vector>
 
 enum class RowsForm {
-    Text, // a heading line, then one line per row, the cells apart by TABs
+    Text, // a heading line, then one line per row, the cells apart by TABs, control characters escaped
     Csv,  // as the upload CSV: RFC 4180, CR LF, the scanner's cells guarded against formulas
     Json, // an array of objects
 };
@@ -42,6 +42,7 @@ private:
 class RecordStore;
 
 // The rows of "records list" (scan time, scanner, barcode, upload time, upload id) of the filter
-// into sink, without holding them all; the failure when the store could not be read.
+// into sink, without holding them all, the first limit of them (0: all); the failure when the
+// store could not be read.
 Outcome writeRecordRows(const RecordStore &store, const RecordFilter &filter, RowsForm form,
-                        const RowsWriter::Sink &sink);
+                        const RowsWriter::Sink &sink, qint64 limit = 0);

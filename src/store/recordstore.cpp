@@ -213,15 +213,14 @@ Outcome RecordStore::writable() const
                   .arg(inTheWay, inTheWay.contains(QLatin1Char(';')) ? QStringLiteral("them") : QStringLiteral("it")));
 }
 
-Result<IngestResult> RecordStore::ingest(const IncomingUpload &upload)
+Result<PreparedUpload> RecordStore::prepare(const IncomingUpload &upload) const
 {
     if (!upload.verdict.isUpload())
         return m_sql.failure(Failure::Kind::Refused, QStringLiteral("the data is no upload"));
-    if (const Outcome canWrite = writable(); !canWrite.ok())
-        return canWrite.failure();
-    // Everything read from the stream before the write lock is taken.
     const QDateTime pcTime = upload.pcTime.isValid() ? upload.pcTime : QDateTime::currentDateTime();
-    UploadFacts facts;
+    PreparedUpload prepared;
+    prepared.stream = upload.stream;
+    UploadFacts &facts = prepared.facts;
     facts.machineId =
         textOfBytes(upload.machineId.isEmpty() ? machineIdOfStream(upload.stream) : upload.machineId.trimmed());
     facts.port = upload.port;
@@ -233,28 +232,41 @@ Result<IngestResult> RecordStore::ingest(const IncomingUpload &upload)
     facts.pcTime = pcTime.toSecsSinceEpoch();
     facts.pcOffset = pcTime.offsetFromUtc();
     facts.verdict = upload.verdict;
-    facts.streamSha256 = QCryptographicHash::hash(upload.stream, QCryptographicHash::Sha256).toHex();
+    facts.streamSha256 = QCryptographicHash::hash(prepared.stream, QCryptographicHash::Sha256).toHex();
     const qint64 local = recordtime::ofUtc(facts.pcTime, facts.pcOffset);
-    std::vector<RecordRow> rows;
-    std::vector<QByteArray> raws;
     RecordsDigest digest;
-    forEachStreamRecord(upload.stream, 0, [&](const StreamRecordView &record) {
-        rows.push_back(recordRowOf(record, int(rows.size()), local));
-        raws.push_back(QByteArray::fromRawData(record.raw.data(), record.raw.size()));
+    forEachStreamRecord(prepared.stream, 0, [&](const StreamRecordView &record) {
+        prepared.rows.push_back(recordRowOf(record, int(prepared.rows.size()), local));
+        prepared.raws.push_back(QByteArray::fromRawData(record.raw.data(), record.raw.size()));
         digest.add(record.raw);
     });
-    facts.recordCount = int(rows.size());
+    facts.recordCount = int(prepared.rows.size());
     facts.recordsSha256 = digest.result();
-    return ingestInTransaction(upload, facts, rows, raws);
+    return prepared;
 }
 
-Result<IngestResult> RecordStore::ingestInTransaction(const IncomingUpload &, const UploadFacts &facts,
-                                                      const std::vector<RecordRow> &rows,
-                                                      const std::vector<QByteArray> &raws)
+Result<IngestResult> RecordStore::ingest(const IncomingUpload &upload)
 {
+    if (const Outcome canWrite = writable(); !canWrite.ok())
+        return canWrite.failure();
+    // Everything read from the stream before the write lock is taken.
+    const Result<PreparedUpload> prepared = prepare(upload);
+    if (!prepared.ok())
+        return prepared.failure();
     Result<WriteTransaction> transaction = WriteTransaction::begin(m_sql);
     if (!transaction.ok())
         return transaction.failure();
+    const Result<IngestResult> kept = keep(prepared.value());
+    if (!kept.ok())
+        return kept;
+    if (const Outcome committed = transaction.value().commit(); !committed.ok())
+        return committed.failure();
+    return kept;
+}
+
+Result<IngestResult> RecordStore::keep(const PreparedUpload &upload)
+{
+    const UploadFacts &facts = upload.facts;
     if (const Outcome locked = uploadfacts::lockScanner(m_sql, facts.machineId); !locked.ok())
         return locked.failure();
     IngestResult result;
@@ -267,22 +279,20 @@ Result<IngestResult> RecordStore::ingestInTransaction(const IncomingUpload &, co
             return tried.failure();
         result.uploadId = *kept.value();
         result.anotherTry = true;
-    } else {
-        const Result<qint64> id = uploadfacts::insert(m_sql, facts, uploadfacts::State::Kept);
-        if (!id.ok())
-            return id.failure();
-        result.uploadId = id.value();
-        result.records = facts.recordCount;
-        if (const Outcome written = recordwriter::write(m_sql, result.uploadId, rows); !written.ok())
-            return written.failure();
-        const Result<int> repeats =
-            uploadrepeats::decide(m_sql, result.uploadId, facts, [&](int count) { return recordsDigest(raws, count); });
-        if (!repeats.ok())
-            return repeats.failure();
-        result.repeats = repeats.value();
+        return result;
     }
-    if (const Outcome committed = transaction.value().commit(); !committed.ok())
-        return committed.failure();
+    const Result<qint64> id = uploadfacts::insert(m_sql, facts, uploadfacts::State::Kept);
+    if (!id.ok())
+        return id.failure();
+    result.uploadId = id.value();
+    result.records = facts.recordCount;
+    if (const Outcome written = recordwriter::write(m_sql, result.uploadId, upload.rows); !written.ok())
+        return written.failure();
+    const Result<int> repeats = uploadrepeats::decide(m_sql, result.uploadId, facts,
+                                                      [&](int count) { return recordsDigest(upload.raws, count); });
+    if (!repeats.ok())
+        return repeats.failure();
+    result.repeats = repeats.value();
     return result;
 }
 

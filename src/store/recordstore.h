@@ -4,8 +4,10 @@
 
 #include "failure.h"
 #include "recordfilter.h"
+#include "recordrow.h"
 #include "storelocation.h"
 #include "storesql.h"
+#include "uploadfacts.h"
 #include "uploadverdict.h"
 
 #include <QByteArray>
@@ -31,6 +33,15 @@ struct IncomingUpload
     QString session;     // the tries of one upload on one port share it; empty for none
     QDateTime pcTime;
     QString host; // the PC's host name
+};
+
+// An upload read and ready to keep: the rows' views hold on to its stream.
+struct PreparedUpload
+{
+    QByteArray stream;
+    UploadFacts facts;
+    std::vector<RecordRow> rows;
+    std::vector<QByteArray> raws; // each record as it came, in place in the stream
 };
 
 struct IngestResult
@@ -103,6 +114,10 @@ public:
     // Keeps the upload and its records in one transaction; a stream the scanner sent before is a
     // further try of that upload.
     Result<IngestResult> ingest(const IncomingUpload &upload);
+    // The two halves of ingest(): the stream read into the rows to keep (no database work), and
+    // those kept inside the caller's write transaction (UploadBatch).
+    Result<PreparedUpload> prepare(const IncomingUpload &upload) const;
+    Result<IngestResult> keep(const PreparedUpload &upload);
 
     // Each record the filter takes, in time order, without holding them all; the visitor returns
     // false to stop.
@@ -133,9 +148,6 @@ private:
     RecordStore(const StoreLocation &location, const QString &connection);
     Outcome connect(Opening opening);
     Outcome prepareSqlite();
-    Result<IngestResult> ingestInTransaction(const IncomingUpload &upload, const struct UploadFacts &facts,
-                                             const std::vector<struct RecordRow> &rows,
-                                             const std::vector<QByteArray> &raws);
 
     StoreLocation m_location;
     QString m_connection;

@@ -36,10 +36,7 @@ public:
         return m_state->value.has_value();
     }
     // Blocks the calling thread until the answer is there. Of a temporary reply, the answer itself.
-    T wait() const &&
-    {
-        return static_cast<const StoreReply &>(*this).wait();
-    }
+    T wait() const && { return static_cast<const StoreReply &>(*this).wait(); }
     const T &wait() const &
     {
         std::unique_lock<std::mutex> lock(m_state->mutex);

@@ -2,17 +2,23 @@
 #include "cliio.h"
 #include "commandline.h"
 #include "commandtable.h"
-#include "rawfileinput.h"
+#include "rawdatafile.h"
+#include "recordqueries.h"
 #include "recordsoutput.h"
 #include "recordstore.h"
 #include "safewrite.h"
 #include "timefilter.h"
+#include "uploadbatch.h"
 #include "userstore.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSysInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,34 +29,48 @@ const QString kDbHelp = QStringLiteral(
     "                        password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD\n");
 const QString kFormHelp = QStringLiteral("  --json                JSON rather than text\n"
                                          "  --csv                 CSV, as the upload CSV writes it\n");
-const QString kFilterHelp = QStringLiteral(
-    "  --scanner ID          the records of one scanner (its machine ID)\n"
-    "  --since T             the records scanned at T or later: ISO 8601 (2024-05-17, 2024-05-17T08:00,\n"
-    "                        2024-05-17T08:00:00+02:00), today, yesterday, 7d or 12h (back from now)\n"
-    "  --until T             the records scanned before T (a date: to the end of that day)\n"
-    "  --barcode TEXT        the records of this barcode\n"
-    "  --like PATTERN        the records whose barcode matches PATTERN (% any run, _ one character)\n"
-    "  --with-repeats        also the records an upload repeated from the scanner's previous one\n"
-    "  --with-incomplete     also the records of incomplete uploads\n");
+const QString kUploadFilterHelp =
+    QStringLiteral("  --upload ID           the records of one upload (its id in 'records uploads')\n"
+                   "  --port PORT           the records of uploads taken on PORT (COM3 or 3, a device path, or\n"
+                   "                        import for files)\n");
+const QString kFilterHelp =
+    QStringLiteral(
+        "  --scanner ID          the records of one scanner (its machine ID)\n"
+        "  --since T             the records scanned at T or later: ISO 8601 (2024-05-17, 2024-05-17T08:00,\n"
+        "                        2024-05-17T08:00:00+02:00), today, yesterday, 7d or 12h (back from now)\n"
+        "  --until T             the records scanned before T (a date: to the end of that day)\n"
+        "  --barcode TEXT        the records of this barcode\n"
+        "  --like PATTERN        the records whose barcode matches PATTERN: % any run of characters, _ one\n"
+        "                        character, \\ takes the next character as it is (\\% a percent sign, \\\\ a\n"
+        "                        backslash); case counts\n"
+        "  --with-repeats        also the records an upload repeated from the scanner's previous one\n"
+        "  --with-incomplete     also the records of incomplete uploads that no complete upload holds\n")
+    + kUploadFilterHelp;
+const QString kLimitHelp = QStringLiteral("  --limit N             the first N rows only\n");
 const QString kTimesNote =
     QStringLiteral("A record's time is its scan time, or its upload's PC time when the scanner's clock gave none.\n");
 
 const QString kImportHelp =
-    QStringLiteral("Usage: orvixctl records import [--db URL] RAWFILE...\n"
+    QStringLiteral("Usage: orvixctl records import [--db URL] [--json] [--quiet] RAWFILE...\n"
                    "Keeps raw data files (the upload archive's, or any saved with the utility) in the "
                    "records\n"
                    "database: the scanner from the stream, the PC's time from an archive name\n"
                    "(20240517-123459-ID.raw), else the file's time. A file kept before is a further try "
                    "of its\n"
-                   "upload; its records are not added again. A raw data file holds an upload of %1 at most;\n"
-                   "a larger one is refused.\n"
+                   "upload; its records are not added again. Many files go in together, each its own upload;\n"
+                   "a file that holds fewer records than its header counts is kept as incomplete and makes\n"
+                   "the exit status 5.\n"
                    "\n")
-        .arg(rawDataFileLimitText())
-    + kDbHelp;
-const QString kListHelp = QStringLiteral("Usage: orvixctl records list [--db URL] [--json|--csv] [filters]\n"
-                                         "One row per record: scan time (or none), scanner, barcode, upload time, "
-                                         "upload id.\n")
-                          + kTimesNote + QStringLiteral("\n") + kDbHelp + kFormHelp + kFilterHelp;
+    + kDbHelp
+    + QStringLiteral("  --json                one JSON object a file on standard output: file, status (kept, try\n"
+                     "                        or failed), exitStatus, upload, scanner, complete, records, repeats,\n"
+                     "                        headerCount, arrived, reason\n"
+                     "  --quiet               no line for a file that was kept; failures are still said\n");
+const QString kListHelp =
+    QStringLiteral("Usage: orvixctl records list [--db URL] [--json|--csv] [--limit N] [filters]\n"
+                   "One row per record: scan time (or none), scanner, barcode, upload time, "
+                   "upload id.\n")
+    + kTimesNote + QStringLiteral("\n") + kDbHelp + kFormHelp + kLimitHelp + kFilterHelp;
 const QString kCountHelp = QStringLiteral("Usage: orvixctl records count [--db URL] [--by barcode|scanner|day|hour] "
                                           "[--json|--csv] [filters]\n"
                                           "How many records of each barcode (scanner, day, hour): the stock count. "
@@ -60,34 +80,36 @@ const QString kCountHelp = QStringLiteral("Usage: orvixctl records count [--db U
                                           "  --by WHAT             barcode (default), scanner, day or hour\n")
                            + kDbHelp + kFormHelp + kFilterHelp;
 const QString kUploadsHelp =
-    QStringLiteral("Usage: orvixctl records uploads [--db URL] [--json|--csv] [--scanner ID] [--since T] [--until T]\n"
+    QStringLiteral("Usage: orvixctl records uploads [--db URL] [--json|--csv] [--limit N] [filters]\n"
                    "One row per upload: its verdict, counts, repeats and tries; --since and --until are its PC time.\n"
                    "\n")
-    + kDbHelp + kFormHelp
+    + kDbHelp + kFormHelp + kLimitHelp
     + QStringLiteral("  --scanner ID          the uploads of one scanner\n"
                      "  --since T             the uploads at T or later\n"
-                     "  --until T             the uploads before T\n");
+                     "  --until T             the uploads before T\n"
+                     "  --upload ID           that upload alone\n"
+                     "  --port PORT           the uploads taken on PORT (COM3 or 3, a device path, or import)\n");
 const QString kExportHelp =
     QStringLiteral("Usage: orvixctl records export [--db URL] [--json|--csv] -o FILE [filters]\n"
-                   "The rows of 'records list' into FILE (- is standard output): JSON when "
-                   "its name ends in .json\n"
-                   "or with --json, else CSV. A file already there is replaced whole or not at "
-                   "all.\n"
+                   "The rows of 'records list' into FILE (- is standard output): CSV unless its name ends in\n"
+                   ".json or --json is given. A file already there is replaced whole or not at all.\n"
                    "\n"
                    "  -o FILE               the file to write\n")
-    + kDbHelp
-    + QStringLiteral("  --json                JSON rather than CSV (also without it, for a FILE ending in .json)\n"
-                     "  --csv                 CSV, as the upload CSV writes it: the default\n")
-    + kFilterHelp;
+    + kDbHelp + kFormHelp + kFilterHelp;
 
 // The archive's names: the PC's local date and time first.
 const QRegularExpression kArchiveName(QStringLiteral("^(\\d{8}-\\d{6})(-[A-Za-z0-9_-]+)?\\.raw$"));
+const QRegularExpression kComNumber(QStringLiteral("^\\d{1,3}$"));
+
+// Rows gathered until this much is there, then written at once; a terminal gets each line as it comes.
+constexpr qsizetype kOutputBuffer = 64 * 1024;
 
 struct Options
 {
     QCommandLineOption db{QStringLiteral("db"), QString(), QStringLiteral("URL")};
     QCommandLineOption json{QStringLiteral("json")};
     QCommandLineOption csv{QStringLiteral("csv")};
+    QCommandLineOption quiet{QStringLiteral("quiet")};
     QCommandLineOption scanner{QStringLiteral("scanner"), QString(), QStringLiteral("ID")};
     QCommandLineOption since{QStringLiteral("since"), QString(), QStringLiteral("T")};
     QCommandLineOption until{QStringLiteral("until"), QString(), QStringLiteral("T")};
@@ -95,6 +117,9 @@ struct Options
     QCommandLineOption like{QStringLiteral("like"), QString(), QStringLiteral("PATTERN")};
     QCommandLineOption withRepeats{QStringLiteral("with-repeats")};
     QCommandLineOption withIncomplete{QStringLiteral("with-incomplete")};
+    QCommandLineOption upload{QStringLiteral("upload"), QString(), QStringLiteral("ID")};
+    QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("PORT")};
+    QCommandLineOption limit{QStringLiteral("limit"), QString(), QStringLiteral("N")};
     QCommandLineOption by{QStringLiteral("by"), QString(), QStringLiteral("WHAT")};
     QCommandLineOption output{QStringLiteral("o"), QString(), QStringLiteral("FILE")};
 
@@ -103,10 +128,15 @@ struct Options
         line.add(json);
         line.add(csv);
     }
+    void addUploadFilters(CommandLine &line) const
+    {
+        for (const QCommandLineOption *option : {&scanner, &since, &until, &upload, &port})
+            line.add(*option);
+    }
     void addFilters(CommandLine &line) const
     {
-        for (const QCommandLineOption *option :
-             {&scanner, &since, &until, &barcode, &like, &withRepeats, &withIncomplete})
+        addUploadFilters(line);
+        for (const QCommandLineOption *option : {&barcode, &like, &withRepeats, &withIncomplete})
             line.add(*option);
     }
 };
@@ -128,7 +158,21 @@ std::unique_ptr<RecordStore> openStore(const CommandLine &line, const Options &o
     return std::move(store.value());
 }
 
-// The scanner and times; the barcode, repeats and incomplete too when the command has them.
+// A whole number from 1 of an option; nothing, with the usage error, when it is none.
+std::optional<qint64> countOf(const CommandLine &line, const QCommandLineOption &option, const char *what,
+                              ExitStatus *status)
+{
+    bool number = false;
+    const qint64 value = line.value(option).toLongLong(&number);
+    if (number && value > 0)
+        return value;
+    *status = line.usageError(
+        QStringLiteral("--%1 takes %2, not '%3'").arg(option.names().first(), QLatin1String(what), line.value(option)));
+    return std::nullopt;
+}
+
+// The scanner, times, upload and port; the barcode, repeats and incomplete too when the command
+// has them. Every value is checked here, before anything is written.
 std::optional<RecordFilter> filterOf(const CommandLine &line, const Options &options, ExitStatus *status,
                                      bool ofRecords = true)
 {
@@ -143,6 +187,21 @@ std::optional<RecordFilter> filterOf(const CommandLine &line, const Options &opt
     if (!filter.barcode.isEmpty() && !filter.like.isEmpty()) {
         *status = line.usageError(QStringLiteral("--barcode or --like, not both"));
         return std::nullopt;
+    }
+    if (const QString problem = recordqueries::likeProblem(filter.like); !problem.isEmpty()) {
+        *status = line.usageError(QStringLiteral("--like: %1").arg(problem));
+        return std::nullopt;
+    }
+    if (line.isSet(options.upload)) {
+        const std::optional<qint64> upload = countOf(line, options.upload, "an upload's id", status);
+        if (!upload)
+            return std::nullopt;
+        filter.uploadId = *upload;
+    }
+    if (line.isSet(options.port)) {
+        // A COM number as the upload commands take it, and as the store names the port.
+        const QString port = line.value(options.port);
+        filter.port = kComNumber.match(port).hasMatch() ? QStringLiteral("COM") + port : port;
     }
     const QDateTime now = QDateTime::currentDateTime();
     const auto time = [&](const QCommandLineOption &option, TimeBound bound, QString *into) {
@@ -176,11 +235,12 @@ std::optional<RowsForm> formOf(const CommandLine &line, const Options &options, 
     return fallback;
 }
 
-// What a query command runs on: its filter, its form and the open store.
+// What a query command runs on: its filter, its form, how many rows, and the open store.
 struct Query
 {
     RecordFilter filter;
     RowsForm form = RowsForm::Text;
+    qint64 limit = 0; // 0: every row
     std::unique_ptr<RecordStore> store;
 };
 
@@ -193,26 +253,55 @@ std::optional<Query> queryOf(const CommandLine &line, const Options &options, co
     const std::optional<RowsForm> form = filter ? formOf(line, options, status, fallback) : std::nullopt;
     if (!form)
         return std::nullopt;
+    qint64 limit = 0;
+    if (line.isSet(options.limit)) {
+        const std::optional<qint64> rows = countOf(line, options.limit, "a number of rows", status);
+        if (!rows)
+            return std::nullopt;
+        limit = *rows;
+    }
     // Asking creates nothing: a SQLite file that is not there is said.
     std::unique_ptr<RecordStore> store = openStore(line, options, settings, RecordStore::Opening::Existing);
     if (!store) {
         *status = ExitStatus::Usage;
         return std::nullopt;
     }
-    return Query{*filter, *form, std::move(store)};
+    return Query{*filter, *form, limit, std::move(store)};
 }
 
-// The records of the filter into sink; false, with the message printed, when the store could not be read.
-bool writeRecords(const RecordStore &store, const RecordFilter &filter, RowsForm form, const RowsWriter::Sink &sink)
+// Standard output a buffer at a time, the rest at the end; line by line to a terminal, whose
+// reader waits for each.
+class BufferedOutput
 {
-    const Outcome written = writeRecordRows(store, filter, form, sink);
-    if (written.ok())
-        return true;
-    cliio::error(storeFailureText(written.failure()));
-    return false;
-}
+public:
+    BufferedOutput()
+        : m_terminal(::isatty(STDOUT_FILENO) == 1)
+    {
+    }
+    ~BufferedOutput() { flush(); }
+    BufferedOutput(const BufferedOutput &) = delete;
+    BufferedOutput &operator=(const BufferedOutput &) = delete;
 
-const RowsWriter::Sink kStandardOutput = [](const QByteArray &bytes) { cliio::out(bytes); };
+    RowsWriter::Sink sink()
+    {
+        return [this](const QByteArray &bytes) {
+            m_buffer += bytes;
+            if (m_terminal || m_buffer.size() >= kOutputBuffer)
+                flush();
+        };
+    }
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        cliio::out(m_buffer);
+        m_buffer.clear();
+    }
+
+private:
+    const bool m_terminal;
+    QByteArray m_buffer;
+};
 
 QDateTime pcTimeOfFile(const QString &path)
 {
@@ -226,56 +315,142 @@ QDateTime pcTimeOfFile(const QString &path)
     return info.lastModified();
 }
 
+// What became of one file of an import, told once its batch is committed.
+struct Imported
+{
+    QString path;
+    UploadVerdict verdict;
+    QString scanner;
+    std::optional<IngestResult> kept; // nothing when it failed
+    QString reason;                   // why it failed
+    bool said = false;                // the failure said already
+
+    ExitStatus status() const
+    {
+        if (!kept)
+            return ExitStatus::Usage;
+        return verdict.complete() ? ExitStatus::Done : ExitStatus::Incomplete;
+    }
+};
+
+QString textLineOf(const Imported &file)
+{
+    const IngestResult &result = *file.kept;
+    if (result.anotherTry)
+        return QStringLiteral("%1: kept before as upload %2; another try").arg(file.path).arg(result.uploadId);
+    QString line = QStringLiteral("%1: upload %2, %3 records").arg(file.path).arg(result.uploadId).arg(result.records);
+    if (result.repeats > 0)
+        line += QStringLiteral(", %1 repeated from the scanner's previous upload").arg(result.repeats);
+    if (!file.verdict.complete())
+        line += QStringLiteral(", incomplete: %1 of %2 records")
+                    .arg(file.verdict.terminators)
+                    .arg(file.verdict.headerCount);
+    return line;
+}
+
+QByteArray jsonLineOf(const Imported &file)
+{
+    const auto orNull = [](bool known, const QJsonValue &value) { return known ? value : QJsonValue(); };
+    const bool kept = file.kept.has_value();
+    const bool upload = file.verdict.isUpload();
+    QJsonObject object;
+    object.insert(QStringLiteral("file"), file.path);
+    object.insert(QStringLiteral("status"), !kept                   ? QStringLiteral("failed")
+                                            : file.kept->anotherTry ? QStringLiteral("try")
+                                                                    : QStringLiteral("kept"));
+    object.insert(QStringLiteral("exitStatus"), exitCode(file.status()));
+    object.insert(QStringLiteral("upload"), orNull(kept, kept ? double(file.kept->uploadId) : 0));
+    object.insert(QStringLiteral("scanner"), orNull(upload, file.scanner));
+    object.insert(QStringLiteral("complete"), orNull(upload, file.verdict.complete()));
+    object.insert(QStringLiteral("records"), orNull(kept && !file.kept->anotherTry, kept ? file.kept->records : 0));
+    object.insert(QStringLiteral("repeats"), orNull(kept && !file.kept->anotherTry, kept ? file.kept->repeats : 0));
+    object.insert(QStringLiteral("headerCount"), orNull(upload, file.verdict.headerCount));
+    object.insert(QStringLiteral("arrived"), orNull(upload, double(file.verdict.terminators)));
+    object.insert(QStringLiteral("reason"), orNull(!kept, file.reason));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
 ExitStatus import(const QStringList &arguments, UserStore &settings)
 {
     CommandLine line(QStringLiteral("records import"), kImportHelp);
     const Options options;
     line.add(options.db);
+    line.add(options.json);
+    line.add(options.quiet);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 1, INT_MAX))
         return *early;
     std::unique_ptr<RecordStore> store = openStore(line, options, settings, RecordStore::Opening::Create);
     if (!store)
         return ExitStatus::Usage;
+    const bool json = line.isSet(options.json);
+    const bool quiet = line.isSet(options.quiet);
     ExitStatus status = ExitStatus::Done;
+    std::vector<Imported> waiting;
+    const auto tell = [&](const Imported &file) {
+        status = worse(status, file.status());
+        if (json)
+            cliio::out(jsonLineOf(file));
+        if (!file.kept && !file.said)
+            cliio::error(QStringLiteral("%1: %2").arg(cliio::inputName(file.path), file.reason));
+        else if (!json && !quiet)
+            cliio::outLine(textLineOf(file));
+    };
+    UploadBatch batch(*store);
+    // The files kept since the last commit are told once it holds (or why not).
+    const auto commit = [&] {
+        const Outcome committed = batch.commit();
+        for (Imported &file : waiting) {
+            if (!committed.ok() && file.kept) {
+                file.kept.reset();
+                file.reason = storeFailureText(committed.failure());
+            }
+            tell(file);
+        }
+        waiting.clear();
+    };
     const QString host = QSysInfo::machineHostName();
     for (const QString &path : line.positional()) {
-        std::optional<QByteArray> stream = readRawDataFile(path);
-        if (!stream) {
-            status = worse(status, ExitStatus::Usage);
+        Imported file;
+        file.path = path;
+        std::optional<QByteArray> read = cliio::readFile(path);
+        if (!read) {
+            // readFile has said why on standard error.
+            file.reason = QStringLiteral("the file cannot be read");
+            file.said = true;
+            waiting.push_back(file);
             continue;
         }
         IncomingUpload upload;
-        upload.stream = std::move(*stream);
+        upload.stream = streamOfRawDataFile(std::move(*read));
         upload.verdict = judgeUpload(upload.stream);
         upload.port = QStringLiteral("import");
         upload.pcTime = pcTimeOfFile(path);
         upload.host = host;
         upload.archivePath = path == QLatin1String("-") ? QString() : QFileInfo(path).absoluteFilePath();
+        file.verdict = upload.verdict;
+        // Every file is told in its order, once the files before it are committed.
         if (!upload.verdict.isUpload()) {
-            cliio::error(QStringLiteral("%1: not an upload (no header)").arg(cliio::inputName(path)));
-            status = worse(status, ExitStatus::Usage);
+            file.reason = QStringLiteral("not an upload (no header)");
+            waiting.push_back(file);
             continue;
         }
-        const Result<IngestResult> ingested = store->ingest(upload);
-        if (!ingested.ok()) {
-            cliio::error(QStringLiteral("%1: %2").arg(cliio::inputName(path), storeFailureText(ingested.failure())));
-            status = worse(status, ExitStatus::Usage);
+        const Result<PreparedUpload> prepared = store->prepare(upload);
+        if (!prepared.ok()) {
+            file.reason = storeFailureText(prepared.failure());
+            waiting.push_back(file);
             continue;
         }
-        const IngestResult &result = ingested.value();
-        if (result.anotherTry) {
-            cliio::outLine(QStringLiteral("%1: kept before as upload %2; another try").arg(path).arg(result.uploadId));
-            continue;
-        }
-        QString line = QStringLiteral("%1: upload %2, %3 records").arg(path).arg(result.uploadId).arg(result.records);
-        if (result.repeats > 0)
-            line += QStringLiteral(", %1 repeated from the scanner's previous upload").arg(result.repeats);
-        if (!upload.verdict.complete())
-            line += QStringLiteral(", incomplete: %1 of %2 records")
-                        .arg(upload.verdict.terminators)
-                        .arg(upload.verdict.headerCount);
-        cliio::outLine(line);
+        file.scanner = prepared.value().facts.machineId;
+        const Result<IngestResult> kept = batch.add(prepared.value());
+        if (kept.ok())
+            file.kept = kept.value();
+        else
+            file.reason = storeFailureText(kept.failure());
+        waiting.push_back(file);
+        if (batch.full())
+            commit();
     }
+    commit();
     return status;
 }
 
@@ -285,6 +460,7 @@ ExitStatus list(const QStringList &arguments, UserStore &settings)
     const Options options;
     line.add(options.db);
     options.addForms(line);
+    line.add(options.limit);
     options.addFilters(line);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
         return *early;
@@ -292,8 +468,13 @@ ExitStatus list(const QStringList &arguments, UserStore &settings)
     const std::optional<Query> query = queryOf(line, options, settings, RowsForm::Text, &status);
     if (!query)
         return status;
-    if (!writeRecords(*query->store, query->filter, query->form, kStandardOutput))
+    BufferedOutput output;
+    const Outcome written = writeRecordRows(*query->store, query->filter, query->form, output.sink(), query->limit);
+    output.flush();
+    if (!written.ok()) {
+        cliio::error(storeFailureText(written.failure()));
         return ExitStatus::Usage;
+    }
     return ExitStatus::Done;
 }
 
@@ -323,10 +504,10 @@ ExitStatus count(const QStringList &arguments, UserStore &settings)
         cliio::error(storeFailureText(counted.failure()));
         return ExitStatus::Usage;
     }
-    const std::vector<Quantity> &quantities = counted.value();
     const bool scannerKey = group->second == CountBy::Barcode || group->second == CountBy::Scanner;
-    RowsWriter writer(query->form, {by, QStringLiteral("quantity")}, kStandardOutput);
-    for (const Quantity &quantity : quantities)
+    BufferedOutput output;
+    RowsWriter writer(query->form, {by, QStringLiteral("quantity")}, output.sink());
+    for (const Quantity &quantity : counted.value())
         writer.row({{quantity.key, scannerKey}, {quantity.quantity}});
     writer.finish();
     return ExitStatus::Done;
@@ -338,8 +519,8 @@ ExitStatus uploads(const QStringList &arguments, UserStore &settings)
     const Options options;
     line.add(options.db);
     options.addForms(line);
-    for (const QCommandLineOption *option : {&options.scanner, &options.since, &options.until})
-        line.add(*option);
+    line.add(options.limit);
+    options.addUploadFilters(line);
     if (const std::optional<ExitStatus> early = line.parse(arguments, 0, 0))
         return *early;
     ExitStatus status = ExitStatus::Done;
@@ -351,14 +532,17 @@ ExitStatus uploads(const QStringList &arguments, UserStore &settings)
         cliio::error(storeFailureText(listed.failure()));
         return ExitStatus::Usage;
     }
-    const std::vector<StoredUpload> &kept = listed.value();
+    BufferedOutput output;
     RowsWriter writer(query->form,
                       {QStringLiteral("upload_id"), QStringLiteral("pc_time"), QStringLiteral("scanner"),
                        QStringLiteral("port"), QStringLiteral("host"), QStringLiteral("verdict"),
                        QStringLiteral("header_count"), QStringLiteral("arrived"), QStringLiteral("records"),
                        QStringLiteral("repeats"), QStringLiteral("tries"), QStringLiteral("archive")},
-                      kStandardOutput);
-    for (const StoredUpload &upload : kept) {
+                      output.sink());
+    qint64 written = 0;
+    for (const StoredUpload &upload : listed.value()) {
+        if (query->limit > 0 && written++ >= query->limit)
+            break;
         writer.row({{upload.id},
                     {upload.pcTime},
                     {upload.scanner, true},
@@ -395,8 +579,12 @@ ExitStatus exportRecords(const QStringList &arguments, UserStore &settings)
     if (!query)
         return status;
     QByteArray bytes;
-    if (!writeRecords(*query->store, query->filter, query->form, [&](const QByteArray &part) { bytes += part; }))
+    const Outcome written =
+        writeRecordRows(*query->store, query->filter, query->form, [&](const QByteArray &part) { bytes += part; });
+    if (!written.ok()) {
+        cliio::error(storeFailureText(written.failure()));
         return ExitStatus::Usage;
+    }
     QString error;
     if (!safeWrite(path, bytes, &error)) {
         cliio::error(QStringLiteral("%1: %2").arg(path, error));
