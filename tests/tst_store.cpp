@@ -8,6 +8,7 @@
 #include "streamrecords.h"
 #include "teststores.h"
 #include "timefilter.h"
+#include "uploadbatch.h"
 #include "uploadfacts.h"
 
 #include <QFile>
@@ -723,6 +724,69 @@ private slots:
         QVERIFY(other.exec(QStringLiteral("UPDATE store_schema SET version = version")));
         QVERIFY_OK(store->ingest(incoming({"X", "a1 b2", true, 2})));
         QCOMPARE(barcodesOf(*store, {}), (QStringList{"a", "b"}));
+    }
+
+    void batch_data()
+    {
+        QTest::addColumn<StoreBackend>("backend");
+        QTest::addColumn<int>("recordsATransaction");
+        onEachBackend([](StoreBackend backend, const char *name) {
+            QTest::newRow(qPrintable(QStringLiteral("%1/one transaction").arg(name))) << backend << 1000;
+            QTest::newRow(qPrintable(QStringLiteral("%1/a commit after each").arg(name))) << backend << 1;
+        });
+    }
+
+    // Many files to a transaction, each its own upload: one that repeats an earlier one of the
+    // batch, a try of one of the batch, and one that fails, which alone is taken back.
+    void batch()
+    {
+        QFETCH(StoreBackend, backend);
+        QFETCH(int, recordsATransaction);
+        const QString url = m_databases.freshUrl(backend);
+        std::unique_ptr<RecordStore> store = openUrl(url);
+        QVERIFY(store);
+        {
+            RawDatabase other(m_databases.location(url), QStringLiteral("trigger"));
+            if (backend == StoreBackend::Sqlite) {
+                QVERIFY(other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.barcode ="
+                                                  " 'bad' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+            } else {
+                QVERIFY(other.exec(QStringLiteral(
+                    "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.barcode = 'bad' THEN RAISE"
+                    " EXCEPTION 'refused by the test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")));
+                QVERIFY(other.exec(QStringLiteral(
+                    "CREATE TRIGGER refuse BEFORE INSERT ON records FOR EACH ROW EXECUTE FUNCTION refuse()")));
+            }
+        }
+        IncomingUpload refused = incoming({"Y", "a1", true, 3});
+        refused.stream = testStream("Y", {{"q", 1}, {"bad", 2}});
+        refused.verdict = judgeUpload(refused.stream);
+        const QList<IncomingUpload> files{incoming({"X", "a1 b2", true, 1}), incoming({"X", "a1 b2 c3", true, 2}),
+                                          incoming({"X", "a1 b2", true, 1}), refused, incoming({"Y", "q1", true, 4})};
+        UploadBatch batch(*store, recordsATransaction);
+        QList<Result<IngestResult>> results;
+        for (const IncomingUpload &file : files) {
+            const Result<PreparedUpload> prepared = store->prepare(file);
+            QVERIFY_OK(prepared);
+            results << batch.add(prepared.value());
+            if (batch.full())
+                QVERIFY_OK(batch.commit());
+        }
+        QVERIFY_OK(batch.commit());
+        QCOMPARE(results[1].value().repeats, 2);
+        QVERIFY(results[2].value().anotherTry);
+        QCOMPARE(results[2].value().uploadId, results[0].value().uploadId);
+        QVERIFY(!results[3].ok());
+        QVERIFY2(results[3].failure().text.contains(QStringLiteral("refused by the test")),
+                 qPrintable(results[3].failure().text));
+        QVERIFY_OK(results[4]);
+        QCOMPARE(countsText(store->count({}, CountBy::Barcode).value()), QStringLiteral("a=1 b=1 c=1 q=1"));
+        const std::vector<StoredUpload> uploads = store->uploads({}).value();
+        QCOMPARE(uploads.size(), size_t(3));
+        QCOMPARE(uploads[0].tries, 2);
+        // What another connection sees: all of it committed.
+        std::unique_ptr<RecordStore> again = openUrl(url);
+        QCOMPARE(again->tally({}).value().records, qint64(4));
     }
 
     void abandoned_data()
