@@ -1,70 +1,165 @@
-// Times the records database: the ingest of 100,000 records, one upload of 224 KB into a store
-// that is there already, and a barcode search and a day's count by barcode on 10 million records;
-// on SQLite and on a PostgreSQL server of its own (as the tests start one).
-//   bench_store [RECORDS [sqlite|postgresql]]    the records of the large store, default 10,000,000;
-//   both back ends unless one is named
-// The large SQLite store is made once, in orvix-bench-store in the temporary folder, and copied
-// from there on later runs; delete that folder after a change to the schema or to the records.
+// The records database held to the databases' own speed, side by side in one run, on SQLite and
+// on a PostgreSQL server of the bench's own:
+// - import: `orvixctl records import` of 10 files of 10,000 records into stores of 0, 1 million
+//   and RECORDS records, against a small C program that inserts the same rows into the same schema
+//   with one prepared statement, 100,000 rows a transaction (SQLite; goal 1.2 times), and against
+//   `psql \copy` of the same rows (PostgreSQL, empty and RECORDS; goal 1.1 times);
+// - size: the bytes a record takes in a store that `records import` filled with 1 million
+//   records (goal: 100 on SQLite, 150 on PostgreSQL);
+// - searches on the store of RECORDS records, output included, against the same question in
+//   hand-written SQL in the sqlite3 shell and psql (goal 1.5 times): 200 barcodes one after another,
+//   one scanner's day (100,000 rows), the count per day, and the whole count by item.
+// Each anchor's output is held against the program's, byte for byte.
+#include "benchargs.h"
+#include "benchcleanup.h"
+#include "benchstores.h"
 #include "postgresserver.h"
+#include "rawdatafile.h"
+#include "recordrow.h"
+#include "recordsoutput.h"
 #include "recordstore.h"
-#include "storeschema.h"
 #include "teststreams.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSqlError>
+#include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <algorithm>
+
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 namespace {
 
-constexpr int kPerUpload = 10000; // about 224 KB of stream, as a full scanner sends it
-constexpr int kBarcodes = 50000;  // distinct items
-constexpr int kDays = 100;        // the large store's records spread over these days
-constexpr int kSearches = 200;
-constexpr int kLargeUploads = 5;
+const BenchUsage kUsage{
+    "[RECORDS [sqlite|postgresql]]",
+    "Times orvixctl records import and its searches beside the databases' own tools, and the bytes a\n"
+    "record takes on disk: RECORDS (default 10000000, a multiple of 10000) records in the large store,\n"
+    "both back ends unless one is named. Each figure is printed beside its anchor with the ratio and\n"
+    "whether it is within its goal or ABOVE it. Needs sqlite3 and psql. The large SQLite store is made\n"
+    "once and kept in $XDG_CACHE_HOME/orvix-bench (~/.cache/orvix-bench) for later runs; everything\n"
+    "else, its PostgreSQL server among it, goes when the bench ends, however it ends.\n",
+    2};
 
-QByteArray barcodeOf(int item)
+constexpr int kImportFiles = 10;
+constexpr int kSizeFiles = 100;
+constexpr int kBarcodeSearches = 200;
+constexpr double kImportGoalSqlite = 1.2;
+constexpr double kImportGoalPostgres = 1.1;
+constexpr double kSearchGoal = 1.5;
+constexpr int kScannerDay = 42; // BENCH042's records are all on day 42 of 2024
+
+const QString kOrvixctl = QStringLiteral(ORVIX_BIN_DIR "/orvixctl");
+const QString kAnchor = QStringLiteral(ORVIX_BIN_DIR "/bench_store_anchor");
+
+struct Timed
 {
-    return QByteArray::number(4006381000000LL + item);
+    double seconds = 0;
+    QByteArray out;
+    bool ok = false;
+};
+
+// Runs a program; its standard output into a file of the bench's folder, read back.
+Timed runTimed(const QString &program, const QStringList &arguments, const QString &outFile,
+               const QString &inFile = {})
+{
+    QProcess process;
+    process.setStandardOutputFile(outFile);
+    if (!inFile.isEmpty())
+        process.setStandardInputFile(inFile);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    Timed timed;
+    timed.ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
+    timed.seconds = timer.nsecsElapsed() / 1e9;
+    const int code = process.exitCode();
+    // import ends with 0; nothing here is incomplete.
+    timed.ok = timed.ok && code == 0;
+    if (!timed.ok)
+        std::fprintf(stderr, "bench_store: %s %s ended with %d\n", qPrintable(program), qPrintable(arguments.join(' ')),
+                     code);
+    QFile file(outFile);
+    if (file.open(QIODevice::ReadOnly))
+        timed.out = file.readAll();
+    return timed;
 }
 
-// Upload number n: kPerUpload records of its own scanner on one day, so that no two streams are the
-// same upload.
-QByteArray benchStream(int n, int records = kPerUpload)
+void verdict(const char *what, double ours, double anchor, double goal, const char *anchorName,
+             std::optional<bool> same = std::nullopt)
 {
-    QByteArray stream = "\x02" + QByteArray("B") + QByteArray::number(n).rightJustified(7, '0')
-                        + QByteArray::number(records).rightJustified(5, '0');
-    stream.reserve(stream.size() + records * 23);
-    const int day = n % kDays;
-    for (int i = 0; i < records; ++i) {
-        const int second = i % 86400;
-        stream += stamp(24, 1 + day / 28, 1 + day % 28, second / 3600, second / 60 % 60, second % 60);
-        stream += 'B';
-        stream += barcodeOf(int((qint64(n) * kPerUpload + i) * 7919 % kBarcodes));
-        stream += kEnd;
+    const double ratio = ours / anchor;
+    std::printf("%s: %.3f s, %s %.3f s: %.2f times: %s the goal of %.1f%s\n", what, ours, anchorName, anchor, ratio,
+                ratio <= goal ? "within" : "ABOVE", goal,
+                !same ? "" : *same ? " (outputs equal)" : " (OUTPUTS DIFFER)");
+    std::fflush(stdout);
+}
+
+// The bench's uploads: files of 10,000 records of scanners of their own, named as the archive names
+// them, and the same uploads as rows for the anchors (uploads from firstId on).
+struct Uploads
+{
+    QStringList files;
+    QByteArray anchorRows;  // bench_store_anchor's
+    QByteArray uploadsCopy; // psql's \copy of uploads
+    QByteArray recordsCopy; // and of records
+    qint64 records = 0;
+};
+
+Uploads makeUploads(const QString &folder, const QString &prefix, int count, qint64 firstId)
+{
+    Uploads made;
+    QDir().mkpath(folder);
+    const qint64 unixOf2024 = benchstores::firstDay() + recordtime::kUnixOf2000;
+    for (int n = 0; n < count; ++n) {
+        const QByteArray machine = (prefix + QString::number(n).rightJustified(4, QLatin1Char('0'))).toLatin1();
+        QByteArray stream = "\x02" + machine.leftJustified(8, ' ', true)
+                            + QByteArray::number(benchstores::kPerUpload).rightJustified(5, '0');
+        const int day = n % benchstores::kDays;
+        for (int i = 0; i < benchstores::kPerUpload; ++i) {
+            const int second = i % 86400;
+            stream += stamp(24, 1 + day / 28, 1 + day % 28, second / 3600, second / 60 % 60, second % 60) + 'B'
+                      + benchstores::barcodeOf(benchstores::itemOf(n, i)) + kEnd;
+        }
+        // The archive's name gives the PC's time: a minute apart, from 2024-06-01.
+        const QDateTime pcTime = QDateTime(QDate(2024, 6, 1), QTime(0, 0)).addSecs(60 * n);
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.raw")
+                                                       .arg(pcTime.toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                                                            QString::fromLatin1(machine)));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(rawDataFile(stream)) < 0)
+            std::fprintf(stderr, "bench_store: cannot write %s\n", qPrintable(path));
+        made.files << path;
+        const qint64 id = firstId + n;
+        const QByteArray idText = QByteArray::number(id);
+        made.anchorRows += "U\t" + idText + '\t' + machine + '\t' + QByteArray::number(unixOf2024) + '\t'
+                           + QByteArray::number(benchstores::kPerUpload) + '\t'
+                           + QByteArray::number(benchstores::kPerUpload) + '\n';
+        made.uploadsCopy += idText + '\t' + machine + "\timport\tanchor\t" + QByteArray::number(unixOf2024)
+                            + "\t0\t1\t" + QByteArray::number(benchstores::kPerUpload) + '\t'
+                            + QByteArray::number(benchstores::kPerUpload) + "\t1\t0\t" + idText + '\t'
+                            + QByteArray::number(benchstores::kPerUpload) + '\t' + idText + "\t0\t1\n";
+        for (const RecordRow &row : recordRowsOf(stream, 0)) {
+            const QByteArray cells = idText + '\t' + QByteArray::number(row.position) + '\t'
+                                     + QByteArray::number(row.time) + '\t' + QByteArray::number(row.lead) + '\t'
+                                     + row.barcode + '\n';
+            made.anchorRows += "R\t" + cells;
+            made.recordsCopy += cells;
+        }
+        made.records += benchstores::kPerUpload;
     }
-    return stream;
+    return made;
 }
 
-IncomingUpload benchUpload(int n, int records = kPerUpload)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    IncomingUpload upload;
-    upload.port = QStringLiteral("COM1");
-    upload.host = QStringLiteral("bench");
-    upload.stream = benchStream(n, records);
-    upload.verdict = judgeUpload(upload.stream);
-    upload.pcTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(n) * 60);
-    return upload;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-std::unique_ptr<RecordStore> open(const QString &url)
+std::unique_ptr<RecordStore> openStore(const QString &url)
 {
     QString error;
     Result<std::unique_ptr<RecordStore>> store = RecordStore::open(*parseStoreLocation(url, &error));
@@ -75,223 +170,352 @@ std::unique_ptr<RecordStore> open(const QString &url)
     return std::move(store.value());
 }
 
-// Fills the store with uploads first .. first+count-1; the seconds it took.
-double fill(RecordStore &store, int first, int count, int records = kPerUpload)
+qint64 maxUploadId(const QString &url)
 {
-    QElapsedTimer timer;
-    double busy = 0;
-    for (int n = first; n < first + count; ++n) {
-        const IncomingUpload upload = benchUpload(n, records);
-        timer.start();
-        const Result<IngestResult> result = store.ingest(upload);
-        busy += timer.nsecsElapsed() / 1e9;
-        if (!result.ok()) {
-            std::fprintf(stderr, "%s\n", qPrintable(result.failure().message()));
-            std::exit(1);
-        }
-    }
-    return busy;
+    std::unique_ptr<RecordStore> store = openStore(url);
+    return store ? store->sql().value(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM uploads")).value().toLongLong()
+                 : 0;
 }
 
-// The large PostgreSQL store made by the server itself: the same records as fill() would keep,
-// without the hours a client takes to send ten million of them. Its statistics taken, as the
-// server's autovacuum takes them on a store in use.
-double fillOnServer(RecordStore &store, int uploads)
+// The four searches as the program asks them and as hand-written SQL asks them.
+struct Searches
 {
+    QStringList barcodes;
+    QString scannerDayFrom; // "2024-02-12"
+    QByteArray scannerDaySql;
+    QByteArray perDaySql;
+    QByteArray wholeCountSql;
+    QByteArray barcodeSql; // with %1 for the barcode
+};
+
+Searches searchesFor(StoreBackend backend)
+{
+    const bool sqlite = backend == StoreBackend::Sqlite;
+    Searches searches;
+    for (int i = 0; i < kBarcodeSearches; ++i)
+        searches.barcodes << QString::fromLatin1(benchstores::barcodeOf(i * 241 % benchstores::kItems));
+    const qint64 dayStart = benchstores::firstDay() + qint64(kScannerDay) * recordtime::kDay;
+    searches.scannerDayFrom = recordtime::dayText(dayStart);
+    const QByteArray scanTime = sqlite ? "strftime('%Y-%m-%dT%H:%M:%S', r.time + 946684800, 'unixepoch')"
+                                       : "to_char(timestamp '2000-01-01' + r.time * interval '1 second',"
+                                         " 'YYYY-MM-DD\"T\"HH24:MI:SS')";
+    const QByteArray uploadTime = sqlite ? "strftime('%Y-%m-%dT%H:%M:%SZ', u.pc_time, 'unixepoch')"
+                                         : "to_char(to_timestamp(u.pc_time) AT TIME ZONE 'UTC',"
+                                           " 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+    const QByteArray select = "SELECT " + scanTime + " AS scan_time, u.machine_id AS scanner, r.barcode, " + uploadTime
+                              + " AS upload_time, r.upload_id FROM records r JOIN uploads u ON u.id = r.upload_id"
+                                " WHERE u.state = 0 AND u.complete = 1 AND r.position >= u.repeats";
+    const QByteArray order = " ORDER BY r.time, r.upload_id, r.position;\n";
+    searches.barcodeSql = select + " AND r.barcode = '%1'" + order;
+    searches.scannerDaySql = select + " AND u.machine_id = 'BENCH" + QByteArray::number(kScannerDay).rightJustified(3, '0')
+                             + "' AND r.time >= " + QByteArray::number(dayStart)
+                             + " AND r.time < " + QByteArray::number(dayStart + recordtime::kDay) + order;
+    const QByteArray day = sqlite ? "date(946684800 + r.time - r.time % 86400, 'unixepoch')"
+                                  : "to_char(date '2000-01-01' + (r.time / 86400)::int, 'YYYY-MM-DD')";
+    const QByteArray counted = " FROM records r JOIN uploads u ON u.id = r.upload_id WHERE u.state = 0 AND"
+                               " u.complete = 1 AND r.position >= u.repeats";
+    searches.perDaySql = "SELECT " + day + " AS day, COUNT(*) AS quantity" + counted + " GROUP BY 1 ORDER BY 1;\n";
+    searches.wholeCountSql = "SELECT r.barcode, COUNT(*) AS quantity" + counted
+                             + " GROUP BY r.barcode ORDER BY quantity DESC, r.barcode;\n";
+    return searches;
+}
+
+class Bench
+{
+public:
+    Bench(const QString &folder, qint64 largeRecords)
+        : m_folder(folder)
+        , m_large(largeRecords)
+    {
+    }
+
+    bool sqlite();
+    bool postgres(PostgresServer &server);
+
+private:
+    QString path(const QString &name) const { return QDir(m_folder).filePath(name); }
+    // An anchor's question through its shell; the time and the output.
+    Timed shell(StoreBackend backend, const QString &target, const QByteArray &sql, const QString &name);
+    bool searches(StoreBackend backend, const QString &url, const QString &target);
+
+    const QString m_folder;
+    const qint64 m_large;
+    PostgresServer *m_server = nullptr;
+};
+
+Timed Bench::shell(StoreBackend backend, const QString &target, const QByteArray &sql, const QString &name)
+{
+    const QString script = path(name + QStringLiteral(".sql"));
+    if (backend == StoreBackend::Sqlite) {
+        writeFile(script, ".mode tabs\n.headers on\n" + sql);
+        return runTimed(QStringLiteral("sqlite3"), {target}, path(name + QStringLiteral(".anchor")), script);
+    }
+    writeFile(script, sql);
+    return runTimed(QStringLiteral("psql"),
+                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-F"),
+                     QStringLiteral("\t"), QStringLiteral("-P"), QStringLiteral("footer=off"), QStringLiteral("-h"),
+                     m_server->folder(), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), target,
+                     QStringLiteral("-f"), script},
+                    path(name + QStringLiteral(".anchor")));
+}
+
+bool Bench::searches(StoreBackend backend, const QString &url, const QString &target)
+{
+    const char *name = backend == StoreBackend::Sqlite ? "sqlite" : "postgresql";
+    const QString shellName = backend == StoreBackend::Sqlite ? QStringLiteral("sqlite3") : QStringLiteral("psql");
+    const Searches searches = searchesFor(backend);
+    const QString records = QString::number(m_large);
+
+    // 200 barcodes one after another: in one program, as in one shell, so that neither pays for
+    // starting 200 times.
+    std::unique_ptr<RecordStore> store = openStore(url);
+    if (!store)
+        return false;
+    QByteArray ours;
     QElapsedTimer timer;
     timer.start();
-    QSqlDatabase db = store.database();
-    QSqlQuery query(db);
-    const QString day = QStringLiteral("make_date(2024, 1 + (u %% 100) / 28, 1 + (u %% 100) %% 28)");
-    const QStringList statements{
-        QStringLiteral(
-            "INSERT INTO uploads (id, machine_id, port, host, pc_time_utc, pc_utc_offset, pc_time_local,"
-            " attempt, header_count, arrived, complete, stream_sha256, record_count, records_sha256)"
-            " SELECT u, 'BENCH' || lpad((u %% 100)::text, 3, '0'), 'COM1', 'bench',"
-            " to_char(timestamp '2024-01-01' + u * interval '1 minute', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), 0,"
-            " to_char(timestamp '2024-01-01' + u * interval '1 minute', 'YYYY-MM-DD\"T\"HH24:MI:SS'),"
-            " 1, %1, %1, 1, md5(u::text), %1, md5(u::text) FROM generate_series(0, %2) u")
-            .arg(kPerUpload)
-            .arg(uploads - 1),
-        QStringLiteral("SELECT setval(pg_get_serial_sequence('uploads', 'id'), %1)").arg(uploads),
-        QStringLiteral("INSERT INTO records (upload_id, position, raw, barcode, scan_time, record_time)"
-                       " SELECT u, p, '\\x00'::bytea, (4006381000000 + ((u::bigint * %1 + p) * 7919 %% %2))::text,"
-                       " to_char(%3 + (p %% 86400) * interval '1 second', 'YYYY-MM-DD\"T\"HH24:MI:SS'),"
-                       " to_char(%3 + (p %% 86400) * interval '1 second', 'YYYY-MM-DD\"T\"HH24:MI:SS')"
-                       " FROM generate_series(0, %4) u, generate_series(0, %5) p")
-            .arg(kPerUpload)
-            .arg(kBarcodes)
-            .arg(day)
-            .arg(uploads - 1)
-            .arg(kPerUpload - 1),
-        QStringLiteral("ANALYZE"),
-    };
-    for (QString statement : statements) {
-        statement.replace(QStringLiteral("%%"), QStringLiteral("%"));
-        if (!query.exec(statement)) {
-            std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
-            std::exit(1);
-        }
+    for (const QString &barcode : searches.barcodes) {
+        RecordFilter filter;
+        filter.barcode = barcode;
+        if (!writeRecordRows(*store, filter, RowsForm::Text, [&](const QByteArray &bytes) { ours += bytes; }).ok())
+            return false;
     }
-    return timer.nsecsElapsed() / 1e9;
+    writeFile(path(QStringLiteral("barcodes.ours")), ours);
+    const double oursSeconds = timer.nsecsElapsed() / 1e9;
+    QByteArray sql;
+    for (const QString &barcode : searches.barcodes)
+        sql += QString::fromLatin1(searches.barcodeSql).arg(barcode).toLatin1();
+    Timed anchor = shell(backend, target, sql, QStringLiteral("barcodes"));
+    // The shell heads each answer; the program's each list.
+    verdict(qPrintable(QStringLiteral("%1: %2 barcode searches on %3 records, in one program").arg(name).arg(kBarcodeSearches).arg(records)),
+            oursSeconds, anchor.seconds, kSearchGoal, qPrintable(shellName), ours == anchor.out);
+
+    const struct
+    {
+        const char *what;
+        QStringList arguments;
+        QByteArray sql;
+    } questions[] = {
+        {"one scanner's day (100,000 rows)",
+         {QStringLiteral("list"), QStringLiteral("--scanner"),
+          QStringLiteral("BENCH%1").arg(kScannerDay, 3, 10, QLatin1Char('0')), QStringLiteral("--since"),
+          searches.scannerDayFrom, QStringLiteral("--until"), searches.scannerDayFrom},
+         searches.scannerDaySql},
+        {"the count per day", {QStringLiteral("count"), QStringLiteral("--by"), QStringLiteral("day")},
+         searches.perDaySql},
+        {"the whole count by item", {QStringLiteral("count")}, searches.wholeCountSql},
+    };
+    int n = 0;
+    for (const auto &question : questions) {
+        const QString label = QStringLiteral("q%1").arg(++n);
+        const Timed mine = runTimed(kOrvixctl, QStringList{QStringLiteral("records")} + question.arguments
+                                                   + QStringList{QStringLiteral("--db"), url},
+                                    path(label + QStringLiteral(".ours")));
+        const Timed theirs = shell(backend, target, question.sql, label);
+        if (!mine.ok || !theirs.ok)
+            return false;
+        verdict(qPrintable(QStringLiteral("%1: %2 of %3 records").arg(name, QLatin1String(question.what), records)),
+                mine.seconds, theirs.seconds, kSearchGoal, qPrintable(shellName), mine.out == theirs.out);
+    }
+    return true;
 }
 
-// The large SQLite store made by SQLite itself, as fillOnServer() makes PostgreSQL's, its two
-// indexes built at the end rather than kept row by row. Made once in the temporary folder and
-// copied from there on later runs: ten million records take minutes to make, a second to copy.
-void fillSqliteCopy(const QString &path, int uploads)
+bool Bench::sqlite()
 {
-    const QString cacheFolder = QDir::temp().filePath(QStringLiteral("orvix-bench-store"));
-    const QString cached = QDir(cacheFolder)
-                               .filePath(QStringLiteral("large-v%1-%2.sqlite")
-                                             .arg(storeschema::kLatestVersion)
-                                             .arg(qint64(uploads) * kPerUpload));
-    if (!QFileInfo::exists(cached)) {
-        QDir().mkpath(cacheFolder);
-        const QString part = cached + QStringLiteral(".part");
-        QFile::remove(part);
-        {
-            std::unique_ptr<RecordStore> store = open(QStringLiteral("sqlite:") + part);
-            if (!store)
-                std::exit(1);
-            QSqlDatabase db = store->database();
-            // The numbers go in as bound values: the text is full of printf's and strftime's % signs.
-            const QList<std::pair<QString, QVariantList>> statements{
-                {QStringLiteral("DROP INDEX records_barcode"), {}},
-                {QStringLiteral("DROP INDEX records_time"), {}},
-                {QStringLiteral("BEGIN"), {}},
-                {QStringLiteral(
-                     "WITH RECURSIVE n(u) AS (SELECT 0 UNION ALL SELECT u + 1 FROM n WHERE u < ?)"
-                     " INSERT INTO uploads (id, machine_id, port, host, pc_time_utc, pc_utc_offset, pc_time_local,"
-                     " attempt, header_count, arrived, complete, stream_sha256, record_count, records_sha256)"
-                     " SELECT u, printf('BENCH%03d', u % 100), 'COM1', 'bench',"
-                     " strftime('%Y-%m-%dT%H:%M:%SZ', '2024-01-01', '+' || u || ' minutes'), 0,"
-                     " strftime('%Y-%m-%dT%H:%M:%S', '2024-01-01', '+' || u || ' minutes'),"
-                     " 1, ?, ?, 1, printf('%064x', u), ?, printf('%064x', u) FROM n"),
-                 {uploads - 1, kPerUpload, kPerUpload, kPerUpload}},
-                {QStringLiteral(
-                     "WITH RECURSIVE n(p) AS (SELECT 0 UNION ALL SELECT p + 1 FROM n WHERE p < ?),"
-                     " t(u, p, day, second) AS (SELECT u.id, n.p, u.id % ?, n.p % 86400 FROM uploads u CROSS JOIN n)"
-                     " INSERT INTO records (upload_id, position, raw, barcode, scan_time, record_time)"
-                     " SELECT u, p, x'00', CAST(4006381000000 + (u * ? + p) * 7919 % ? AS TEXT), time, time"
-                     " FROM (SELECT u, p, printf('2024-%02d-%02dT%02d:%02d:%02d', 1 + day / 28, 1 + day % 28,"
-                     " second / 3600, second / 60 % 60, second % 60) AS time FROM t)"),
-                 {kPerUpload - 1, kDays, kPerUpload, kBarcodes}},
-                {QStringLiteral("COMMIT"), {}},
-                {QStringLiteral("CREATE INDEX records_barcode ON records (barcode)"), {}},
-                {QStringLiteral("CREATE INDEX records_time ON records (record_time)"), {}},
-            };
-            for (const auto &[statement, values] : statements) {
-                QSqlQuery query(db);
-                query.prepare(statement);
-                for (const QVariant &value : values)
-                    query.addBindValue(value);
-                if (!query.exec()) {
-                    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
-                    std::exit(1);
-                }
+    const QString empty = path(QStringLiteral("empty.sqlite"));
+    if (!openStore(QStringLiteral("sqlite:") + empty))
+        return false;
+    struct Base
+    {
+        qint64 records;
+        QString file;
+    };
+    std::vector<Base> bases{{0, empty}};
+    if (m_large > 1000000)
+        bases.push_back({1000000, path(QStringLiteral("million.sqlite"))});
+    bases.push_back({m_large, path(QStringLiteral("large.sqlite"))});
+    for (size_t i = 1; i < bases.size(); ++i) {
+        if (bases[i].records == 0 || !benchstores::sqliteCopy(bases[i].file, bases[i].records))
+            return false;
+    }
+    for (const Base &base : bases) {
+        const qint64 firstId = maxUploadId(QStringLiteral("sqlite:") + base.file) + 1;
+        const Uploads uploads =
+            makeUploads(path(QStringLiteral("import-%1").arg(base.records)), QStringLiteral("IMP"), kImportFiles, firstId);
+        writeFile(path(QStringLiteral("anchor.rows")), uploads.anchorRows);
+        const QString ours = path(QStringLiteral("ours.sqlite"));
+        const QString theirs = path(QStringLiteral("theirs.sqlite"));
+        for (const QString &copy : {ours, theirs}) {
+            QFile::remove(copy);
+            if (!QFile::copy(base.file, copy)) {
+                std::fprintf(stderr, "bench_store: cannot copy %s\n", qPrintable(base.file));
+                return false;
             }
         }
-        QFile::rename(part, cached);
+        const Timed mine = runTimed(kOrvixctl,
+                                    QStringList{QStringLiteral("records"), QStringLiteral("import"),
+                                                QStringLiteral("--quiet"), QStringLiteral("--db"),
+                                                QStringLiteral("sqlite:") + ours}
+                                        + uploads.files,
+                                    path(QStringLiteral("import.out")));
+        const Timed anchor = runTimed(kAnchor, {theirs, path(QStringLiteral("anchor.rows"))}, path(QStringLiteral("anchor.out")));
+        if (!mine.ok || !anchor.ok)
+            return false;
+        verdict(qPrintable(QStringLiteral("sqlite: import of %1 records into a store of %2 records (%3 a second)")
+                               .arg(uploads.records)
+                               .arg(base.records)
+                               .arg(qint64(uploads.records / mine.seconds))),
+                mine.seconds, anchor.seconds, kImportGoalSqlite, "the C anchor");
     }
-    if (!QFile::copy(cached, path)) {
-        std::fprintf(stderr, "%s cannot be copied to %s\n", qPrintable(cached), qPrintable(path));
-        std::exit(1);
+
+    // The bytes of a record as records import leaves them.
+    const QString sized = path(QStringLiteral("sized.sqlite"));
+    const Uploads million = makeUploads(path(QStringLiteral("size")), QStringLiteral("SIZ"), kSizeFiles, 1);
+    const Timed filled = runTimed(kOrvixctl,
+                                  QStringList{QStringLiteral("records"), QStringLiteral("import"), QStringLiteral("--quiet"),
+                                              QStringLiteral("--db"), QStringLiteral("sqlite:") + sized}
+                                      + million.files,
+                                  path(QStringLiteral("size.out")));
+    if (!filled.ok)
+        return false;
+    {
+        std::unique_ptr<RecordStore> store = openStore(QStringLiteral("sqlite:") + sized);
+        store->sql().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
+    const double perRecord = double(QFileInfo(sized).size()) / double(million.records);
+    std::printf("sqlite: %.1f bytes a record in a store of %lld records that records import filled (%.1f s): %s the goal"
+                " of 100\n",
+                perRecord, qlonglong(million.records), filled.seconds, perRecord <= 100 ? "within" : "ABOVE");
+    std::fflush(stdout);
+    QDir(path(QStringLiteral("size"))).removeRecursively();
+
+    return searches(StoreBackend::Sqlite, QStringLiteral("sqlite:") + bases.back().file, bases.back().file);
 }
 
-void run(const char *name, const QString &smallUrl, const QString &largeUrl, int largeRecords)
+bool Bench::postgres(PostgresServer &server)
 {
-    std::unique_ptr<RecordStore> small = open(smallUrl);
-    if (!small)
-        std::exit(1);
-    const double seconds = fill(*small, 0, 100000 / kPerUpload);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%s: ingest of 100,000 records: %.3f s, %.0f records a second (goal %s)\n", name, seconds,
-                100000 / seconds, std::strcmp(name, "sqlite") == 0 ? ">= 200,000" : ">= 100,000");
-
-    const int uploads = largeRecords / kPerUpload;
-    const bool server = largeUrl.startsWith(QStringLiteral("postgresql:"));
-    QElapsedTimer made;
-    made.start();
-    if (!server)
-        fillSqliteCopy(largeUrl.mid(int(std::strlen("sqlite:"))), uploads);
-    std::unique_ptr<RecordStore> large = open(largeUrl);
-    if (!large)
-        std::exit(1);
-    if (server)
-        fillOnServer(*large, uploads);
-    std::printf("%s: %d records kept in %.1f s (%s)\n", name, uploads * kPerUpload, made.nsecsElapsed() / 1e9,
-                server ? "by the server" : "by SQLite, or a copy of the store it made before");
-
-    // More uploads of 224 KB into the large store: what the upload path pays for the store. The
-    // first comes right after the store was opened, as orvixctl's upload opens it.
-    std::vector<double> each;
-    for (int i = 0; i < kLargeUploads; ++i)
-        each.push_back(fill(*large, uploads + i, 1) * 1000);
-    std::printf("%s: uploads of %d records (%lld bytes) into it:", name, kPerUpload,
-                qlonglong(benchStream(uploads).size()));
-    for (double ms : each)
-        std::printf(" %.1f", ms);
-    std::sort(each.begin(), each.end());
-    std::printf(" ms, the median %.1f ms\n", each[each.size() / 2]);
-
-    QElapsedTimer timer;
-    qint64 found = 0;
-    double slowest = 0;
-    timer.start();
-    for (int i = 0; i < kSearches; ++i) {
-        RecordFilter filter;
-        filter.barcode = QString::fromLatin1(barcodeOf(i * 241 % kBarcodes));
-        QElapsedTimer each;
-        each.start();
-        large->forEachRecord(filter, [&](const StoredRecord &) { return ++found, true; });
-        slowest = std::max(slowest, each.nsecsElapsed() / 1e6);
+    m_server = &server;
+    QString error;
+    for (const char *database : {"empty", "large", "sized"}) {
+        if (!server.createDatabase(QString::fromLatin1(database), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
     }
-    std::printf("%s: barcode search: %.2f ms on average, %.2f ms the slowest, %lld rows each (goal < 5 ms)\n", name,
-                timer.nsecsElapsed() / 1e6 / kSearches, slowest, found / kSearches);
-
-    RecordFilter day;
-    day.since = QStringLiteral("2024-02-10T00:00:00");
-    day.until = QStringLiteral("2024-02-11T00:00:00");
-    std::vector<Quantity> quantities;
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        timer.start();
-        quantities = large->count(day, CountBy::Barcode).value();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    if (!openStore(server.url(QStringLiteral("empty"))))
+        return false;
+    {
+        QElapsedTimer made;
+        made.start();
+        std::unique_ptr<RecordStore> large = openStore(server.url(QStringLiteral("large")));
+        if (!large || !benchstores::fill(*large, int(m_large / benchstores::kPerUpload)))
+            return false;
+        std::printf("postgresql: a store of %lld records made by the server in %.0f s\n", qlonglong(m_large),
+                    made.nsecsElapsed() / 1e9);
     }
-    qint64 total = 0;
-    for (const Quantity &q : quantities)
-        total += q.quantity;
-    std::printf("%s: a day's count by barcode: %.1f ms, %zu barcodes, %lld records (goal < 200 ms)\n", name, best,
-                quantities.size(), total);
-    timer.start();
-    quantities = large->count({}, CountBy::Barcode).value();
-    std::printf("%s: the whole count by barcode: %.0f ms, %zu barcodes\n", name, timer.nsecsElapsed() / 1e6,
-                quantities.size());
+    int copies = 0;
+    for (const char *base : {"empty", "large"}) {
+        const QString baseUrl = server.url(QString::fromLatin1(base));
+        const qint64 firstId = maxUploadId(baseUrl) + 1;
+        const Uploads uploads = makeUploads(path(QStringLiteral("pgimport-%1").arg(QLatin1String(base))),
+                                            QStringLiteral("IMP"), kImportFiles, firstId);
+        writeFile(path(QStringLiteral("uploads.copy")), uploads.uploadsCopy);
+        writeFile(path(QStringLiteral("records.copy")), uploads.recordsCopy);
+        const QString ours = QStringLiteral("ours%1").arg(++copies);
+        const QString theirs = QStringLiteral("theirs%1").arg(copies);
+        // Copies of the base, made by the server from it as a template.
+        for (const QString &copy : {ours, theirs}) {
+            if (!server.createDatabase(QStringLiteral("%1 TEMPLATE %2").arg(copy, QLatin1String(base)), &error)) {
+                std::fprintf(stderr, "bench_store: cannot copy the %s database: %s\n", base, qPrintable(error));
+                return false;
+            }
+        }
+        const Timed mine = runTimed(kOrvixctl,
+                                    QStringList{QStringLiteral("records"), QStringLiteral("import"),
+                                                QStringLiteral("--quiet"), QStringLiteral("--db"), server.url(ours)}
+                                        + uploads.files,
+                                    path(QStringLiteral("import.out")));
+        const Timed anchor = runTimed(
+            QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+             QStringLiteral("-h"), server.folder(), QStringLiteral("-U"), QStringLiteral("postgres"),
+             QStringLiteral("-d"), theirs, QStringLiteral("-c"),
+             QStringLiteral("\\copy uploads (id, machine_id, port, host, pc_time, pc_utc_offset, attempt, header_count,"
+                            " arrived, complete, state, stream_sha256, record_count, records_sha256, repeats, tries)"
+                            " FROM '%1'")
+                 .arg(path(QStringLiteral("uploads.copy"))),
+             QStringLiteral("-c"),
+             QStringLiteral("\\copy records (upload_id, position, time, lead, barcode) FROM '%1'")
+                 .arg(path(QStringLiteral("records.copy")))},
+            path(QStringLiteral("anchor.out")));
+        if (!mine.ok || !anchor.ok)
+            return false;
+        verdict(qPrintable(QStringLiteral("postgresql: import of %1 records into a store of %2 records (%3 a second)")
+                               .arg(uploads.records)
+                               .arg(QLatin1String(base) == QLatin1String("empty") ? 0 : m_large)
+                               .arg(qint64(uploads.records / mine.seconds))),
+                mine.seconds, anchor.seconds, kImportGoalPostgres, "psql \\copy");
+    }
+
+    const Uploads million = makeUploads(path(QStringLiteral("pgsize")), QStringLiteral("SIZ"), kSizeFiles, 1);
+    const Timed filled = runTimed(kOrvixctl,
+                                  QStringList{QStringLiteral("records"), QStringLiteral("import"), QStringLiteral("--quiet"),
+                                              QStringLiteral("--db"), server.url(QStringLiteral("sized"))}
+                                      + million.files,
+                                  path(QStringLiteral("size.out")));
+    if (!filled.ok)
+        return false;
+    {
+        std::unique_ptr<RecordStore> store = openStore(server.url(QStringLiteral("sized")));
+        store->sql().execute(QStringLiteral("VACUUM ANALYZE"));
+        const qint64 bytes =
+            store->sql()
+                .value(QStringLiteral("SELECT pg_total_relation_size('records') + pg_total_relation_size('uploads')"
+                                      " + pg_total_relation_size('upload_tries')"))
+                .value()
+                .toLongLong();
+        const double perRecord = double(bytes) / double(million.records);
+        std::printf("postgresql: %.1f bytes a record in a store of %lld records that records import filled (%.1f s):"
+                    " %s the goal of 150\n",
+                    perRecord, qlonglong(million.records), filled.seconds, perRecord <= 150 ? "within" : "ABOVE");
+        std::fflush(stdout);
+    }
+    QDir(path(QStringLiteral("pgsize"))).removeRecursively();
+    return searches(StoreBackend::PostgreSQL, server.url(QStringLiteral("large")), QStringLiteral("large"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const int largeRecords = argc > 1 ? std::atoi(argv[1]) : 10000000;
-    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
-    QTemporaryDir dir;
-    if (only != "postgresql")
-        run("sqlite", QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("small.sqlite")),
-            QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("large.sqlite")), largeRecords);
-    if (only == "sqlite")
-        return 0;
-    PostgresServer server;
-    QString error;
-    if (!server.start(&error) || !server.createDatabase(QStringLiteral("small"), &error)
-        || !server.createDatabase(QStringLiteral("large"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    const BenchArguments commandLine(argc, argv, kUsage);
+    const int largeRecords = commandLine.number(0, "RECORDS", 10000000, benchstores::kPerUpload, 100000000);
+    const QString only = commandLine.word(1, "the back end", {QStringLiteral("both"), QStringLiteral("sqlite"),
+                                                              QStringLiteral("postgresql")});
+    if (largeRecords % benchstores::kPerUpload != 0) {
+        std::fprintf(stderr, "bench_store: RECORDS is a multiple of %d (try --help)\n", benchstores::kPerUpload);
+        return 2;
     }
-    run("postgresql", server.url(QStringLiteral("small")), server.url(QStringLiteral("large")), largeRecords);
-    return 0;
+    BenchCleanup cleanup;
+    QCoreApplication app(argc, argv);
+    // The server runs as its own user, who must reach its folder inside the bench's.
+    QFile::setPermissions(cleanup.folder(), QFile::permissions(cleanup.folder()) | QFile::ExeOther | QFile::ExeGroup);
+    // Times shown as the store keeps them, whatever the machine's zone.
+    qputenv("TZ", "UTC");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Bench bench(cleanup.folder(), largeRecords);
+    bool fine = true;
+    if (only != QLatin1String("postgresql"))
+        fine = bench.sqlite();
+    if (fine && only != QLatin1String("sqlite")) {
+        PostgresServer server;
+        cleanup.atCleanUp([&server] { server.stop(); });
+        QString error;
+        if (!server.start(&error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        fine = bench.postgres(server);
+    }
+    return fine ? 0 : 1;
 }

@@ -13,8 +13,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 class BenchCleanup
@@ -63,6 +65,13 @@ public:
     BenchCleanup &operator=(const BenchCleanup &) = delete;
 
     QString folder() const { return QFile::decodeName(m_folder); }
+    // Done first on the way out, on every way: for what stops otherwise than by a signal to the
+    // processes below this one (a database server that pg_ctl left on its own).
+    void atCleanUp(std::function<void()> step)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_steps.push_back(std::move(step));
+    }
 
 private:
     // Once, whoever comes first; a second caller waits until it is done.
@@ -72,6 +81,8 @@ private:
         if (m_done)
             return;
         m_done = true;
+        for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step)
+            (*step)();
         endDescendants();
         std::error_code ignored;
         std::filesystem::remove_all(m_folder.constData(), ignored);
@@ -119,6 +130,7 @@ private:
     }
 
     QByteArray m_folder;
+    std::vector<std::function<void()>> m_steps;
     std::mutex m_mutex;
     bool m_done = false;
     static inline BenchCleanup *s_instance = nullptr;

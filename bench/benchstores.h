@@ -101,11 +101,21 @@ inline bool fill(const RecordStore &store, int uploads)
     return runAll(store, statements);
 }
 
+// Where the large SQLite stores are kept between runs: $XDG_CACHE_HOME/orvix-bench (by default
+// ~/.cache/orvix-bench). Delete the folder after a change to the records or the schema.
+inline QString cacheFolder()
+{
+    const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")
+                              ? QDir::home().filePath(QStringLiteral(".cache"))
+                              : qEnvironmentVariable("XDG_CACHE_HOME");
+    return QDir(cache).filePath(QStringLiteral("orvix-bench"));
+}
+
 // A SQLite store of records (a multiple of kPerUpload) at path: a copy of the one made before,
 // made now when there is none. Nothing, with the reason said, when it cannot be made.
 inline bool sqliteCopy(const QString &path, qint64 records)
 {
-    const QString cacheFolder = QDir::temp().filePath(QStringLiteral("orvix-bench-store"));
+    const QString cacheFolder = benchstores::cacheFolder();
     const QString cached =
         QDir(cacheFolder).filePath(QStringLiteral("large-v%1-%2.sqlite").arg(storeschema::kLatestVersion).arg(records));
     if (!QFileInfo::exists(cached)) {
