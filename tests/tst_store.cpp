@@ -2,6 +2,7 @@
 #include "fakeuserstore.h"
 #include "recorderidentity.h"
 #include "recordrow.h"
+#include "recordsoutput.h"
 #include "recordtime.h"
 #include "recordwriter.h"
 #include "storeschema.h"
@@ -491,6 +492,69 @@ private slots:
                  raw);
         // The bytes are kept apart only when the text is not them.
         QCOMPARE(query.value(3).isNull(), textIsBytes(data));
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<StoreBackend>("backend");
+        QTest::addColumn<int>("form");
+        onEachBackend([](StoreBackend backend, const char *name) {
+            for (const auto &[form, what] : {std::pair{RowsForm::Text, "text"}, std::pair{RowsForm::Csv, "CSV"},
+                                             std::pair{RowsForm::Json, "JSON"}})
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(name, what))) << backend << int(form);
+        });
+    }
+
+    // The listing, read through the database's own library, is the records as the store gives
+    // them written cell by cell: scanner text, NUL, UTF-8 and 8-bit data, no clock, offsets.
+    void listing()
+    {
+        QFETCH(StoreBackend, backend);
+        QFETCH(int, form);
+        std::unique_ptr<RecordStore> store = fresh(backend);
+        QVERIFY(store);
+        QByteArray stream = "\x02\x1b[31mX\x07 00007";
+        for (const QByteArray &barcode :
+             {QByteArray("\x1b]0;pwned\x07"), QByteArray("a\tb,\"c\""), QByteArray("x\0y", 3),
+              QByteArray("Gr\xc3\xbc\xc3\x9f"
+                         "e\xe2\x82\xac"),
+              QByteArray("Gr\xfc\xdf"
+                         "e"),
+              QByteArray("=1+2")})
+            stream += stamp(24, 5, 17, 8, 1, stream.count(",\r")) + 'B' + barcode + kEnd;
+        stream += stamp(0, 0, 0, 0, 0, 0) + "Bno clock" + kEnd;
+        IncomingUpload upload;
+        upload.stream = stream;
+        upload.verdict = judgeUpload(stream);
+        upload.pcTime = QDateTime(QDate(2024, 5, 17), QTime(9, 0), QTimeZone(-5 * 3600));
+        QVERIFY_OK(store->ingest(upload));
+        QVERIFY_OK(store->ingest(incoming({"X", "a1 b2", false, 1})));
+        RecordFilter filter;
+        filter.withIncomplete = true;
+        filter.withRepeats = true;
+        QByteArray fast;
+        QVERIFY_OK(writeRecordRows(*store, filter, RowsForm(form), [&](const QByteArray &bytes) { fast += bytes; }));
+        QByteArray cellByCell;
+        RowsWriter writer(RowsForm(form),
+                          {QStringLiteral("scan_time"), QStringLiteral("scanner"), QStringLiteral("barcode"),
+                           QStringLiteral("upload_time"), QStringLiteral("upload_id")},
+                          [&](const QByteArray &bytes) { cellByCell += bytes; });
+        int rows = 0;
+        QVERIFY_OK(store->forEachRecord(filter, [&](const StoredRecord &record) {
+            writer.row({{record.scanTime.isNull() ? QVariant() : QVariant(record.scanTime)},
+                        {record.scanner, true},
+                        {record.barcode, true},
+                        {record.uploadTime},
+                        {record.uploadId}});
+            return ++rows, true;
+        }));
+        writer.finish();
+        QCOMPARE(rows, 9);
+        QCOMPARE(fast, cellByCell);
+        QByteArray first;
+        QVERIFY_OK(writeRecordRows(
+            *store, filter, RowsForm(form), [&](const QByteArray &bytes) { first += bytes; }, 2));
+        QCOMPARE(first.count(form == int(RowsForm::Json) ? "upload_id" : "T08:01:0"), 2);
     }
 
     void migrations_data()

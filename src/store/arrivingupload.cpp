@@ -40,7 +40,8 @@ ArrivingUpload::ArrivingUpload(ArrivalStart start)
     : m_start(std::move(start))
 {
     const QDateTime pcTime = m_start.pcTime.isValid() ? m_start.pcTime : QDateTime::currentDateTime();
-    m_localTime = recordtime::ofLocal(pcTime);
+    // The upload's local time as a whole ingest takes it: its clock's time with its own offset.
+    m_localTime = recordtime::ofUtc(pcTime.toSecsSinceEpoch(), pcTime.offsetFromUtc());
 }
 
 void ArrivingUpload::take(QByteArrayView bytes)

@@ -1,25 +1,14 @@
 #include "recordcursor.h"
 
+#include "libraryhandle.h"
 #include "storeerror.h"
 
-#include <QSqlDriver>
 #include <QVariant>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-template <class Handle>
-Handle *handleOf(const QSqlDatabase &db, const char *typeName)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<Handle *const *>(handle.constData());
-}
 
 bool isWhole(const QVariant &value)
 {
@@ -61,7 +50,7 @@ QByteArrayView columnBytes(sqlite3_stmt *statement, int column, bool blob)
 Outcome forEachSqlite(const StoreSql &sql, const BoundSql &query,
                       const std::function<bool(const RecordRowView &)> &visit)
 {
-    sqlite3 *handle = handleOf<sqlite3>(sql.database(), "sqlite3*");
+    sqlite3 *handle = sqliteHandle(sql.database());
     if (!handle)
         return sql.failure(Failure::Kind::Broken, QStringLiteral("Qt's SQLite driver gives no handle to its database"));
     const auto failed = [&](int code) {
@@ -135,19 +124,23 @@ qint64 wholeOf(const PGresult *result, int column)
     return std::strtoll(PQgetvalue(result, 0, column), nullptr, 10);
 }
 
-// A bytea column in the text form PostgreSQL sends it: "\x" and two hex digits a byte.
-void hexBytes(const char *text, int length, QByteArray *into)
+// A bytea column in the text form PostgreSQL sends it, hex or escaped (as Qt's connection asks).
+void byteaOf(const char *text, QByteArray *into)
 {
-    into->clear();
-    if (length < 2 || text[0] != '\\' || text[1] != 'x')
+    size_t length = 0;
+    unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+    if (!bytes) {
+        into->clear();
         return;
-    *into = QByteArray::fromHex(QByteArray::fromRawData(text + 2, length - 2));
+    }
+    *into = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    PQfreemem(bytes);
 }
 
 Outcome forEachPostgres(const StoreSql &sql, const BoundSql &query,
                         const std::function<bool(const RecordRowView &)> &visit)
 {
-    PGconn *connection = handleOf<PGconn>(sql.database(), "pg_conn*");
+    PGconn *connection = postgresHandle(sql.database());
     if (!connection)
         return sql.failure(Failure::Kind::Broken,
                            QStringLiteral("Qt's PostgreSQL driver gives no handle to its connection"));
@@ -179,7 +172,7 @@ Outcome forEachPostgres(const StoreSql &sql, const BoundSql &query,
             row.time = wholeOf(result, 0);
             row.rawKept = !PQgetisnull(result, 0, 1);
             if (row.rawKept)
-                hexBytes(PQgetvalue(result, 0, 1), PQgetlength(result, 0, 1), &raw);
+                byteaOf(PQgetvalue(result, 0, 1), &raw);
             row.raw = row.rawKept ? QByteArrayView(raw) : QByteArrayView();
             row.scanner = {PQgetvalue(result, 0, 2), PQgetlength(result, 0, 2)};
             row.lead = int(wholeOf(result, 3));

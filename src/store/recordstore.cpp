@@ -1,6 +1,7 @@
 #include "recordstore.h"
 
 #include "arrivingupload.h"
+#include "libraryhandle.h"
 #include "recorderidentity.h"
 #include "recordqueries.h"
 #include "recordrow.h"
@@ -35,14 +36,6 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("orvix_store_%1").arg(counter.fetch_add(1));
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 // SQLite makes the -wal and -shm files with the database's own mode: those of a database that was

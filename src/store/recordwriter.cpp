@@ -1,23 +1,9 @@
 #include "recordwriter.h"
 
+#include "libraryhandle.h"
 #include "storeerror.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 namespace {
-
-// Qt names the handle's type as the library's header spells it: libpq's struct pg_conn.
-template <class Handle>
-Handle *handleOf(const QSqlDatabase &db, const char *typeName)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<Handle *const *>(handle.constData());
-}
 
 class Statement
 {
@@ -37,7 +23,7 @@ private:
 
 Outcome writeSqlite(const StoreSql &sql, qint64 uploadId, const std::vector<RecordRow> &rows)
 {
-    sqlite3 *handle = handleOf<sqlite3>(sql.database(), "sqlite3*");
+    sqlite3 *handle = sqliteHandle(sql.database());
     if (!handle)
         return sql.failure(Failure::Kind::Broken, QStringLiteral("Qt's SQLite driver gives no handle to its database"));
     const auto failed = [&](int code) {
@@ -113,7 +99,7 @@ Failure postgresFailure(PGconn *connection, const PGresult *result, const QStrin
 
 Outcome writePostgres(const StoreSql &sql, qint64 uploadId, const std::vector<RecordRow> &rows)
 {
-    PGconn *connection = handleOf<PGconn>(sql.database(), "pg_conn*");
+    PGconn *connection = postgresHandle(sql.database());
     if (!connection)
         return sql.failure(Failure::Kind::Broken,
                            QStringLiteral("Qt's PostgreSQL driver gives no handle to its connection"));

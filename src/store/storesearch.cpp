@@ -3,10 +3,7 @@
 #include "recordqueries.h"
 #include "taskthread.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include "libraryhandle.h"
 
 #include <atomic>
 #include <mutex>
@@ -66,14 +63,12 @@ struct StoreSearch::Core
             return nullptr;
         }
         store = std::move(opened.value());
-        const QVariant handle = store->database().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *sqlite = sqliteHandle(store->database())) {
             // SQLite asks between steps whether to go on: not once a newer search began.
-            sqlite3_progress_handler(*static_cast<sqlite3 *const *>(handle.constData()), 1000, &Core::interrupted,
-                                     this);
-        } else if ((qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)) {
+            sqlite3_progress_handler(sqlite, 1000, &Core::interrupted, this);
+        } else if (PGconn *postgres = postgresHandle(store->database())) {
             const std::lock_guard<std::mutex> lock(cancelMutex);
-            cancel = PQgetCancel(*static_cast<PGconn *const *>(handle.constData()));
+            cancel = PQgetCancel(postgres);
         }
         return store.get();
     }

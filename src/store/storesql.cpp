@@ -103,6 +103,9 @@ Outcome StoreSql::execute(const QString &text, const QVariantList &values) const
     const Result<QSqlQuery *> query = runKept(text, values);
     if (!query.ok())
         return query.failure();
+    // Its rows read to the end, so that the connection is free for the next statement.
+    while (query.value()->next()) {
+    }
     query.value()->finish();
     return Outcome::success();
 }
@@ -123,6 +126,8 @@ Result<std::optional<QVariantList>> StoreSql::row(const QString &text, const QVa
         return read.failure();
     }
     // Read to its end, so that the connection is free for the next statement.
+    while (query.next()) {
+    }
     query.finish();
     return found;
 }
