@@ -828,15 +828,20 @@ private slots:
         const QList<IncomingUpload> files{incoming({"X", "a1 b2", true, 1}), incoming({"X", "a1 b2 c3", true, 2}),
                                           incoming({"X", "a1 b2", true, 1}), refused, incoming({"Y", "q1", true, 4})};
         UploadBatch batch(*store, recordsATransaction);
-        QList<Result<IngestResult>> results;
+        std::vector<Result<IngestResult>> results;
+        const auto commit = [&] {
+            for (Result<IngestResult> &result : batch.commit())
+                results.push_back(std::move(result));
+        };
         for (const IncomingUpload &file : files) {
-            const Result<PreparedUpload> prepared = store->prepare(file);
+            Result<PreparedUpload> prepared = store->prepare(file);
             QVERIFY_OK(prepared);
-            results << batch.add(prepared.value());
+            batch.add(std::move(prepared).value());
             if (batch.full())
-                QVERIFY_OK(batch.commit());
+                commit();
         }
-        QVERIFY_OK(batch.commit());
+        commit();
+        QCOMPARE(results.size(), size_t(files.size()));
         QCOMPARE(results[1].value().repeats, 2);
         QVERIFY(results[2].value().anotherTry);
         QCOMPARE(results[2].value().uploadId, results[0].value().uploadId);
@@ -848,6 +853,9 @@ private slots:
         const std::vector<StoredUpload> uploads = store->uploads({}).value();
         QCOMPARE(uploads.size(), size_t(3));
         QCOMPARE(uploads[0].tries, 2);
+        // The ids told are those kept, also after a pass afresh without the failed file.
+        QCOMPARE((QList<qint64>{uploads[0].id, uploads[1].id, uploads[2].id}),
+                 (QList<qint64>{results[0].value().uploadId, results[1].value().uploadId, results[4].value().uploadId}));
         // What another connection sees: all of it committed.
         std::unique_ptr<RecordStore> again = openUrl(url);
         QCOMPARE(again->tally({}).value().records, qint64(4));

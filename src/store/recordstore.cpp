@@ -257,7 +257,7 @@ Result<IngestResult> RecordStore::ingest(const IncomingUpload &upload)
     return kept;
 }
 
-Result<IngestResult> RecordStore::keep(const PreparedUpload &upload)
+Result<IngestResult> RecordStore::keep(const PreparedUpload &upload, RowsLater *rowsLater)
 {
     const UploadFacts &facts = upload.facts;
     if (const Outcome locked = uploadfacts::lockScanner(m_sql, facts.machineId); !locked.ok())
@@ -279,10 +279,14 @@ Result<IngestResult> RecordStore::keep(const PreparedUpload &upload)
         return id.failure();
     result.uploadId = id.value();
     result.records = facts.recordCount;
-    if (const Outcome written = recordwriter::write(m_sql, result.uploadId, upload.rows); !written.ok())
+    if (rowsLater) {
+        rowsLater->later(result.uploadId, upload);
+    } else if (const Outcome written = recordwriter::write(m_sql, result.uploadId, upload.rows); !written.ok()) {
         return written.failure();
-    const Result<int> repeats = uploadrepeats::decide(m_sql, result.uploadId, facts,
-                                                      [&](int count) { return recordsDigest(upload.raws, count); });
+    }
+    const Result<int> repeats = uploadrepeats::decide(
+        m_sql, result.uploadId, facts, [&](int count) { return recordsDigest(upload.raws, count); },
+        [&] { return rowsLater ? rowsLater->writeNow() : Outcome::success(); });
     if (!repeats.ok())
         return repeats.failure();
     result.repeats = repeats.value();

@@ -117,7 +117,16 @@ public:
     // The two halves of ingest(): the stream read into the rows to keep (no database work), and
     // those kept inside the caller's write transaction (UploadBatch).
     Result<PreparedUpload> prepare(const IncomingUpload &upload) const;
-    Result<IngestResult> keep(const PreparedUpload &upload);
+    // rowsLater (if any) is given the upload's rows to write when it will, instead of now; it
+    // writes them before another upload's stored records are read.
+    class RowsLater
+    {
+    public:
+        virtual ~RowsLater() = default;
+        virtual void later(qint64 uploadId, const PreparedUpload &upload) = 0;
+        virtual Outcome writeNow() = 0;
+    };
+    Result<IngestResult> keep(const PreparedUpload &upload, RowsLater *rowsLater = nullptr);
 
     // Each record the filter takes, in time order, without holding them all; the visitor returns
     // false to stop.

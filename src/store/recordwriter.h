@@ -13,4 +13,13 @@ namespace recordwriter {
 
 Outcome write(const StoreSql &sql, qint64 uploadId, const std::vector<RecordRow> &rows);
 
+// The rows of several uploads at once: on PostgreSQL in one COPY.
+struct UploadRows
+{
+    qint64 uploadId = 0;
+    const RecordRow *rows = nullptr;
+    size_t count = 0;
+};
+Outcome writeMany(const StoreSql &sql, const std::vector<UploadRows> &uploads);
+
 } // namespace recordwriter

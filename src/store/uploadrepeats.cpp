@@ -113,8 +113,10 @@ Result<QByteArray> storedPrefixDigest(const StoreSql &sql, qint64 id, int count)
     return digest.result();
 }
 
-Result<int> decide(const StoreSql &sql, qint64 id, const UploadFacts &facts, const PrefixDigest &prefix)
+Result<int> decide(const StoreSql &sql, qint64 id, const UploadFacts &facts, const PrefixDigest &prefix,
+                   const std::function<Outcome()> &beforeReading)
 {
+    const auto readable = [&] { return beforeReading ? beforeReading() : Outcome::success(); };
     const Result<Neighbour> previous = completeNeighbour(sql, facts, id, Side::Before);
     if (!previous.ok())
         return previous.failure();
@@ -134,6 +136,8 @@ Result<int> decide(const StoreSql &sql, qint64 id, const UploadFacts &facts, con
     if (!facts.verdict.complete()) {
         // Kept after the complete upload that holds all of it again (a partial imported late).
         if (after.found()) {
+            if (const Outcome written = readable(); !written.ok())
+                return written.failure();
             const Result<bool> covered = storedBeginsWith(sql, after, facts.recordCount, facts.recordsSha256);
             if (!covered.ok())
                 return covered.failure();
@@ -148,6 +152,8 @@ Result<int> decide(const StoreSql &sql, qint64 id, const UploadFacts &facts, con
         // Kept out of order (an older file imported late): the scanner's next complete upload is
         // now compared with this one rather than with the one before it.
         if (after.found()) {
+            if (const Outcome written = readable(); !written.ok())
+                return written.failure();
             const Result<bool> begins = storedBeginsWith(sql, after, facts.recordCount, facts.recordsSha256);
             if (!begins.ok())
                 return begins.failure();

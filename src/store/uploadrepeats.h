@@ -20,8 +20,10 @@ using PrefixDigest = std::function<QByteArray(int count)>;
 
 // Decides the repeats of the kept upload id, of the incomplete uploads before it that it begins
 // with, and of the next complete upload of the scanner (an older file kept late); its repeats.
-// Inside the caller's transaction, with the scanner locked.
-Result<int> decide(const StoreSql &sql, qint64 id, const UploadFacts &facts, const PrefixDigest &prefix);
+// Inside the caller's transaction, with the scanner locked. beforeReading (if any) writes the
+// rows that are waiting before another upload's stored records are read.
+Result<int> decide(const StoreSql &sql, qint64 id, const UploadFacts &facts, const PrefixDigest &prefix,
+                   const std::function<Outcome()> &beforeReading = {});
 
 // The same digest of the first count records of an upload kept in the store.
 Result<QByteArray> storedPrefixDigest(const StoreSql &sql, qint64 id, int count);

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <future>
+
 #include <unistd.h>
 
 namespace {
@@ -324,6 +326,7 @@ struct Imported
     std::optional<IngestResult> kept; // nothing when it failed
     QString reason;                   // why it failed
     bool said = false;                // the failure said already
+    bool batched = false;             // given to the batch, which tells what became of it
 
     ExitStatus status() const
     {
@@ -370,6 +373,48 @@ QByteArray jsonLineOf(const Imported &file)
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// A file of an import read and made ready to keep; nothing to keep when it will not do (why in file).
+struct ReadImport
+{
+    Imported file;
+    std::optional<PreparedUpload> prepared;
+};
+
+// Reads no database: it runs beside the writing of the file before.
+ReadImport readImport(const RecordStore &store, const QString &path, const QString &host)
+{
+    ReadImport read;
+    Imported &file = read.file;
+    file.path = path;
+    std::optional<QByteArray> bytes = cliio::readFile(path);
+    if (!bytes) {
+        // readFile has said why on standard error.
+        file.reason = QStringLiteral("the file cannot be read");
+        file.said = true;
+        return read;
+    }
+    IncomingUpload upload;
+    upload.stream = streamOfRawDataFile(std::move(*bytes));
+    upload.verdict = judgeUpload(upload.stream);
+    upload.port = QStringLiteral("import");
+    upload.pcTime = pcTimeOfFile(path);
+    upload.host = host;
+    upload.archivePath = path == QLatin1String("-") ? QString() : QFileInfo(path).absoluteFilePath();
+    file.verdict = upload.verdict;
+    if (!upload.verdict.isUpload()) {
+        file.reason = QStringLiteral("not an upload (no header)");
+        return read;
+    }
+    Result<PreparedUpload> prepared = store.prepare(upload);
+    if (!prepared.ok()) {
+        file.reason = storeFailureText(prepared.failure());
+        return read;
+    }
+    file.scanner = prepared.value().facts.machineId;
+    read.prepared = std::move(prepared).value();
+    return read;
+}
+
 ExitStatus import(const QStringList &arguments, UserStore &settings)
 {
     CommandLine line(QStringLiteral("records import"), kImportHelp);
@@ -396,57 +441,39 @@ ExitStatus import(const QStringList &arguments, UserStore &settings)
             cliio::outLine(textLineOf(file));
     };
     UploadBatch batch(*store);
-    // The files kept since the last commit are told once it holds (or why not).
+    // The files since the last commit are told once it holds (or why not), in their order.
     const auto commit = [&] {
-        const Outcome committed = batch.commit();
+        const std::vector<Result<IngestResult>> results = batch.commit();
+        size_t next = 0;
         for (Imported &file : waiting) {
-            if (!committed.ok() && file.kept) {
-                file.kept.reset();
-                file.reason = storeFailureText(committed.failure());
+            if (file.batched && next < results.size()) {
+                const Result<IngestResult> &result = results[next++];
+                if (result.ok())
+                    file.kept = result.value();
+                else
+                    file.reason = storeFailureText(result.failure());
             }
             tell(file);
         }
         waiting.clear();
     };
     const QString host = QSysInfo::machineHostName();
-    for (const QString &path : line.positional()) {
-        Imported file;
-        file.path = path;
-        std::optional<QByteArray> read = cliio::readFile(path);
-        if (!read) {
-            // readFile has said why on standard error.
-            file.reason = QStringLiteral("the file cannot be read");
-            file.said = true;
-            waiting.push_back(file);
-            continue;
+    // Each file is read while the one before it is written.
+    const QStringList paths = line.positional();
+    const auto readAt = [&](qsizetype index) {
+        return std::async(std::launch::async,
+                          [&store, &host, path = paths[index]] { return readImport(*store, path, host); });
+    };
+    std::future<ReadImport> next = readAt(0);
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        ReadImport read = next.get();
+        if (index + 1 < paths.size())
+            next = readAt(index + 1);
+        if (read.prepared) {
+            read.file.batched = true;
+            batch.add(std::move(*read.prepared));
         }
-        IncomingUpload upload;
-        upload.stream = streamOfRawDataFile(std::move(*read));
-        upload.verdict = judgeUpload(upload.stream);
-        upload.port = QStringLiteral("import");
-        upload.pcTime = pcTimeOfFile(path);
-        upload.host = host;
-        upload.archivePath = path == QLatin1String("-") ? QString() : QFileInfo(path).absoluteFilePath();
-        file.verdict = upload.verdict;
-        // Every file is told in its order, once the files before it are committed.
-        if (!upload.verdict.isUpload()) {
-            file.reason = QStringLiteral("not an upload (no header)");
-            waiting.push_back(file);
-            continue;
-        }
-        const Result<PreparedUpload> prepared = store->prepare(upload);
-        if (!prepared.ok()) {
-            file.reason = storeFailureText(prepared.failure());
-            waiting.push_back(file);
-            continue;
-        }
-        file.scanner = prepared.value().facts.machineId;
-        const Result<IngestResult> kept = batch.add(prepared.value());
-        if (kept.ok())
-            file.kept = kept.value();
-        else
-            file.reason = storeFailureText(kept.failure());
-        waiting.push_back(file);
+        waiting.push_back(read.file);
         if (batch.full())
             commit();
     }
