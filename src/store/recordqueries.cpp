@@ -5,6 +5,22 @@
 namespace {
 
 const QString kFromRecords = QStringLiteral(" FROM records r JOIN uploads u ON u.id = r.upload_id");
+// The records first, so that SQLite walks an index of theirs in the order asked (time, barcode)
+// rather than sort them all afterwards; PostgreSQL plans either form alike.
+const QString kFromRecordsFirst = QStringLiteral(" FROM records r CROSS JOIN uploads u");
+
+// Whether the filter narrows the uploads, so that their records are fewer than walking an index
+// of all records in order would read.
+bool narrowsUploads(const RecordFilter &filter)
+{
+    return !filter.scanner.isEmpty() || !filter.anyOf.isEmpty() || filter.uploadId > 0 || !filter.port.isEmpty();
+}
+
+// The listing in time order: its own index, unless a barcode or a few uploads are fewer rows.
+bool listRecordsFirst(const RecordFilter &filter)
+{
+    return filter.barcode.isEmpty() && (!narrowsUploads(filter) || !filter.since.isEmpty() || !filter.until.isEmpty());
+}
 // The day and the hour of a time, counted so that integer division floors for any time after 1900.
 const QString kDayOf = QStringLiteral("((r.time + 3155760000) / 86400 - 36525)");
 const QString kHourOf = QStringLiteral("((r.time + 3155760000) / 3600 - 876600)");
@@ -64,10 +80,12 @@ void addUploadConditions(Conditions &where, const RecordFilter &filter)
         where.add(QStringLiteral("u.port = ?"), filter.port);
 }
 
-// The conditions on records r of uploads u.
-Result<Conditions> recordConditions(const RecordFilter &filter)
+// The conditions on records r of uploads u; joined in the conditions when recordsFirst.
+Result<Conditions> recordConditions(const RecordFilter &filter, bool recordsFirst = false)
 {
     Conditions where;
+    if (recordsFirst)
+        where.add(QStringLiteral("u.id = r.upload_id"));
     where.add(QStringLiteral("u.state = 0"));
     if (!filter.withIncomplete)
         where.add(QStringLiteral("u.complete = 1"));
@@ -136,19 +154,21 @@ QString likeProblem(const QString &pattern)
 
 Result<BoundSql> records(const RecordFilter &filter)
 {
-    const Result<Conditions> where = recordConditions(filter);
+    const bool recordsFirst = listRecordsFirst(filter);
+    const Result<Conditions> where = recordConditions(filter, recordsFirst);
     if (!where.ok())
         return where.failure();
     return where.value().where(
         QStringLiteral("SELECT r.time, r.raw, u.machine_id, r.lead, r.barcode, u.pc_time, u.pc_utc_offset, r.upload_id,"
                        " r.position, CASE WHEN r.position < u.repeats THEN 1 ELSE 0 END, u.complete")
-            + kFromRecords,
+            + (recordsFirst ? kFromRecordsFirst : kFromRecords),
         QStringLiteral(" ORDER BY r.time, r.upload_id, r.position"));
 }
 
 Result<BoundSql> recordsPage(const RecordFilter &filter, const std::optional<RecordKey> &after, int limit)
 {
-    Result<Conditions> where = recordConditions(filter);
+    const bool recordsFirst = listRecordsFirst(filter);
+    Result<Conditions> where = recordConditions(filter, recordsFirst);
     if (!where.ok())
         return where.failure();
     if (after) {
@@ -163,7 +183,7 @@ Result<BoundSql> recordsPage(const RecordFilter &filter, const std::optional<Rec
     BoundSql sql = where.value().where(
         QStringLiteral("SELECT r.time, r.raw, u.machine_id, r.lead, r.barcode, u.pc_time, u.pc_utc_offset, r.upload_id,"
                        " r.position, CASE WHEN r.position < u.repeats THEN 1 ELSE 0 END, u.complete")
-            + kFromRecords,
+            + (recordsFirst ? kFromRecordsFirst : kFromRecords),
         QStringLiteral(" ORDER BY r.time, r.upload_id, r.position LIMIT ?"));
     sql.values << limit;
     return sql;
@@ -171,7 +191,10 @@ Result<BoundSql> recordsPage(const RecordFilter &filter, const std::optional<Rec
 
 Result<BoundSql> count(const RecordFilter &filter, CountBy by)
 {
-    const Result<Conditions> where = recordConditions(filter);
+    // The whole count by item walks the barcodes' index, which gives the groups in order.
+    const bool recordsFirst = by == CountBy::Barcode && !narrowsUploads(filter) && filter.since.isEmpty()
+                              && filter.until.isEmpty() && filter.barcode.isEmpty();
+    const Result<Conditions> where = recordConditions(filter, recordsFirst);
     if (!where.ok())
         return where.failure();
     QString key;
@@ -192,7 +215,8 @@ Result<BoundSql> count(const RecordFilter &filter, CountBy by)
         order = QStringLiteral("group_key");
         break;
     }
-    return where.value().where(QStringLiteral("SELECT %1 AS group_key, COUNT(*) AS quantity").arg(key) + kFromRecords,
+    return where.value().where(QStringLiteral("SELECT %1 AS group_key, COUNT(*) AS quantity").arg(key)
+                                   + (recordsFirst ? kFromRecordsFirst : kFromRecords),
                                QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(key, order));
 }
 

@@ -182,10 +182,8 @@ Outcome RecordStore::prepareSqlite()
         return checked.failure();
     if (checked.value().toInt() != 1)
         return m_sql.failure(Failure::Kind::Broken, QStringLiteral("SQLite here keeps no foreign keys"));
-    // The indexes of millions of records outgrow SQLite's 2 MB page cache at once; LIKE as
-    // PostgreSQL has it, with case; a commit is on the disk before it is told.
-    for (const char *pragma :
-         {"PRAGMA cache_size=-65536", "PRAGMA case_sensitive_like=ON", "PRAGMA synchronous=FULL"}) {
+    // LIKE as PostgreSQL has it, with case; a commit is on the disk before it is told.
+    for (const char *pragma : {"PRAGMA case_sensitive_like=ON", "PRAGMA synchronous=FULL"}) {
         const Result<QSqlQuery> set = m_sql.run(QString::fromLatin1(pragma));
         if (!set.ok())
             return set.failure();
@@ -195,8 +193,16 @@ Outcome RecordStore::prepareSqlite()
 
 Outcome RecordStore::writable() const
 {
-    if (!m_readOnly)
+    if (!m_readOnly) {
+        // The indexes that a writer adds to outgrow SQLite's 2 MB page cache at once, while a
+        // reader's scan of millions of rows is slower with a large one.
+        if (!m_writeCache && m_location.backend == StoreBackend::Sqlite) {
+            if (const Outcome set = m_sql.execute(QStringLiteral("PRAGMA cache_size=-65536")); !set.ok())
+                return set;
+            m_writeCache = true;
+        }
         return Outcome::success();
+    }
     const QString inTheWay = sqliteFilesInTheWay(m_location.path);
     return m_sql.failure(
         Failure::Kind::ReadOnly,

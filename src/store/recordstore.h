@@ -162,6 +162,7 @@ private:
     QString m_connection;
     StoreSql m_sql;
     bool m_readOnly = false;
+    mutable bool m_writeCache = false;
 };
 
 // A row of recordqueries::records() as a record.
