@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -43,6 +44,7 @@ const BenchUsage kUsage{
     2};
 
 constexpr int kImportFiles = 10;
+constexpr int kImportRounds = 3;
 constexpr int kSizeFiles = 100;
 constexpr int kBarcodeSearches = 200;
 constexpr double kImportGoalSqlite = 1.2;
@@ -61,8 +63,7 @@ struct Timed
 };
 
 // Runs a program; its standard output into a file of the bench's folder, read back.
-Timed runTimed(const QString &program, const QStringList &arguments, const QString &outFile,
-               const QString &inFile = {})
+Timed runTimed(const QString &program, const QStringList &arguments, const QString &outFile, const QString &inFile = {})
 {
     QProcess process;
     process.setStandardOutputFile(outFile);
@@ -93,7 +94,9 @@ void verdict(const char *what, double ours, double anchor, double goal, const ch
     const double ratio = ours / anchor;
     std::printf("%s: %.3f s, %s %.3f s: %.2f times: %s the goal of %.1f%s\n", what, ours, anchorName, anchor, ratio,
                 ratio <= goal ? "within" : "ABOVE", goal,
-                !same ? "" : *same ? " (outputs equal)" : " (OUTPUTS DIFFER)");
+                !same   ? ""
+                : *same ? " (outputs equal)"
+                        : " (OUTPUTS DIFFER)");
     std::fflush(stdout);
 }
 
@@ -125,9 +128,9 @@ Uploads makeUploads(const QString &folder, const QString &prefix, int count, qin
         }
         // The archive's name gives the PC's time: a minute apart, from 2024-06-01.
         const QDateTime pcTime = QDateTime(QDate(2024, 6, 1), QTime(0, 0)).addSecs(60 * n);
-        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.raw")
-                                                       .arg(pcTime.toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                                            QString::fromLatin1(machine)));
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("%1-%2.raw")
+                .arg(pcTime.toString(QStringLiteral("yyyyMMdd-HHmmss")), QString::fromLatin1(machine)));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(rawDataFile(stream)) < 0)
             std::fprintf(stderr, "bench_store: cannot write %s\n", qPrintable(path));
@@ -137,8 +140,8 @@ Uploads makeUploads(const QString &folder, const QString &prefix, int count, qin
         made.anchorRows += "U\t" + idText + '\t' + machine + '\t' + QByteArray::number(unixOf2024) + '\t'
                            + QByteArray::number(benchstores::kPerUpload) + '\t'
                            + QByteArray::number(benchstores::kPerUpload) + '\n';
-        made.uploadsCopy += idText + '\t' + machine + "\timport\tanchor\t" + QByteArray::number(unixOf2024)
-                            + "\t0\t1\t" + QByteArray::number(benchstores::kPerUpload) + '\t'
+        made.uploadsCopy += idText + '\t' + machine + "\timport\tanchor\t" + QByteArray::number(unixOf2024) + "\t0\t1\t"
+                            + QByteArray::number(benchstores::kPerUpload) + '\t'
                             + QByteArray::number(benchstores::kPerUpload) + "\t1\t0\t" + idText + '\t'
                             + QByteArray::number(benchstores::kPerUpload) + '\t' + idText + "\t0\t1\n";
         for (const RecordRow &row : recordRowsOf(stream, 0)) {
@@ -151,6 +154,12 @@ Uploads makeUploads(const QString &folder, const QString &prefix, int count, qin
         made.records += benchstores::kPerUpload;
     }
     return made;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -207,16 +216,17 @@ Searches searchesFor(StoreBackend backend)
                                 " WHERE u.state = 0 AND u.complete = 1 AND r.position >= u.repeats";
     const QByteArray order = " ORDER BY r.time, r.upload_id, r.position;\n";
     searches.barcodeSql = select + " AND r.barcode = '%1'" + order;
-    searches.scannerDaySql = select + " AND u.machine_id = 'BENCH" + QByteArray::number(kScannerDay).rightJustified(3, '0')
-                             + "' AND r.time >= " + QByteArray::number(dayStart)
-                             + " AND r.time < " + QByteArray::number(dayStart + recordtime::kDay) + order;
+    searches.scannerDaySql = select + " AND u.machine_id = 'BENCH"
+                             + QByteArray::number(kScannerDay).rightJustified(3, '0')
+                             + "' AND r.time >= " + QByteArray::number(dayStart) + " AND r.time < "
+                             + QByteArray::number(dayStart + recordtime::kDay) + order;
     const QByteArray day = sqlite ? "date(946684800 + r.time - r.time % 86400, 'unixepoch')"
                                   : "to_char(date '2000-01-01' + (r.time / 86400)::int, 'YYYY-MM-DD')";
     const QByteArray counted = " FROM records r JOIN uploads u ON u.id = r.upload_id WHERE u.state = 0 AND"
                                " u.complete = 1 AND r.position >= u.repeats";
     searches.perDaySql = "SELECT " + day + " AS day, COUNT(*) AS quantity" + counted + " GROUP BY 1 ORDER BY 1;\n";
-    searches.wholeCountSql = "SELECT r.barcode, COUNT(*) AS quantity" + counted
-                             + " GROUP BY r.barcode ORDER BY quantity DESC, r.barcode;\n";
+    searches.wholeCountSql =
+        "SELECT r.barcode, COUNT(*) AS quantity" + counted + " GROUP BY r.barcode ORDER BY quantity DESC, r.barcode;\n";
     return searches;
 }
 
@@ -287,7 +297,10 @@ bool Bench::searches(StoreBackend backend, const QString &url, const QString &ta
         sql += QString::fromLatin1(searches.barcodeSql).arg(barcode).toLatin1();
     Timed anchor = shell(backend, target, sql, QStringLiteral("barcodes"));
     // The shell heads each answer; the program's each list.
-    verdict(qPrintable(QStringLiteral("%1: %2 barcode searches on %3 records, in one program").arg(name).arg(kBarcodeSearches).arg(records)),
+    verdict(qPrintable(QStringLiteral("%1: %2 barcode searches on %3 records, in one program")
+                           .arg(name)
+                           .arg(kBarcodeSearches)
+                           .arg(records)),
             oursSeconds, anchor.seconds, kSearchGoal, qPrintable(shellName), ours == anchor.out);
 
     const struct
@@ -301,15 +314,17 @@ bool Bench::searches(StoreBackend backend, const QString &url, const QString &ta
           QStringLiteral("BENCH%1").arg(kScannerDay, 3, 10, QLatin1Char('0')), QStringLiteral("--since"),
           searches.scannerDayFrom, QStringLiteral("--until"), searches.scannerDayFrom},
          searches.scannerDaySql},
-        {"the count per day", {QStringLiteral("count"), QStringLiteral("--by"), QStringLiteral("day")},
+        {"the count per day",
+         {QStringLiteral("count"), QStringLiteral("--by"), QStringLiteral("day")},
          searches.perDaySql},
         {"the whole count by item", {QStringLiteral("count")}, searches.wholeCountSql},
     };
     int n = 0;
     for (const auto &question : questions) {
         const QString label = QStringLiteral("q%1").arg(++n);
-        const Timed mine = runTimed(kOrvixctl, QStringList{QStringLiteral("records")} + question.arguments
-                                                   + QStringList{QStringLiteral("--db"), url},
+        const Timed mine = runTimed(kOrvixctl,
+                                    QStringList{QStringLiteral("records")} + question.arguments
+                                        + QStringList{QStringLiteral("--db"), url},
                                     path(label + QStringLiteral(".ours")));
         const Timed theirs = shell(backend, target, question.sql, label);
         if (!mine.ok || !theirs.ok)
@@ -340,42 +355,62 @@ bool Bench::sqlite()
     }
     for (const Base &base : bases) {
         const qint64 firstId = maxUploadId(QStringLiteral("sqlite:") + base.file) + 1;
-        const Uploads uploads =
-            makeUploads(path(QStringLiteral("import-%1").arg(base.records)), QStringLiteral("IMP"), kImportFiles, firstId);
+        const Uploads uploads = makeUploads(path(QStringLiteral("import-%1").arg(base.records)), QStringLiteral("IMP"),
+                                            kImportFiles, firstId);
         writeFile(path(QStringLiteral("anchor.rows")), uploads.anchorRows);
-        const QString ours = path(QStringLiteral("ours.sqlite"));
-        const QString theirs = path(QStringLiteral("theirs.sqlite"));
-        for (const QString &copy : {ours, theirs}) {
-            QFile::remove(copy);
-            if (!QFile::copy(base.file, copy)) {
-                std::fprintf(stderr, "bench_store: cannot copy %s\n", qPrintable(base.file));
-                return false;
+        // Rounds in turn, each on copies of its own, the anchor first every other round: the
+        // medians, so that neither gains from running on the other's warmed caches.
+        std::vector<double> mine;
+        std::vector<double> theirs;
+        for (int round = 0; round < kImportRounds; ++round) {
+            const QString ours = path(QStringLiteral("ours.sqlite"));
+            const QString anchorCopy = path(QStringLiteral("theirs.sqlite"));
+            for (const QString &copy : {ours, anchorCopy}) {
+                for (const QString &file : {copy, copy + QStringLiteral("-wal"), copy + QStringLiteral("-shm")})
+                    QFile::remove(file);
+                if (!QFile::copy(base.file, copy)) {
+                    std::fprintf(stderr, "bench_store: cannot copy %s\n", qPrintable(base.file));
+                    return false;
+                }
             }
+            const auto runOurs = [&] {
+                return runTimed(kOrvixctl,
+                                QStringList{QStringLiteral("records"), QStringLiteral("import"),
+                                            QStringLiteral("--quiet"), QStringLiteral("--db"),
+                                            QStringLiteral("sqlite:") + ours}
+                                    + uploads.files,
+                                path(QStringLiteral("import.out")));
+            };
+            const auto runAnchor = [&] {
+                return runTimed(kAnchor, {anchorCopy, path(QStringLiteral("anchor.rows"))},
+                                path(QStringLiteral("anchor.out")));
+            };
+            const Timed first = round % 2 == 0 ? runOurs() : runAnchor();
+            const Timed second = round % 2 == 0 ? runAnchor() : runOurs();
+            if (!first.ok || !second.ok)
+                return false;
+            mine.push_back(round % 2 == 0 ? first.seconds : second.seconds);
+            theirs.push_back(round % 2 == 0 ? second.seconds : first.seconds);
         }
-        const Timed mine = runTimed(kOrvixctl,
-                                    QStringList{QStringLiteral("records"), QStringLiteral("import"),
-                                                QStringLiteral("--quiet"), QStringLiteral("--db"),
-                                                QStringLiteral("sqlite:") + ours}
-                                        + uploads.files,
-                                    path(QStringLiteral("import.out")));
-        const Timed anchor = runTimed(kAnchor, {theirs, path(QStringLiteral("anchor.rows"))}, path(QStringLiteral("anchor.out")));
-        if (!mine.ok || !anchor.ok)
-            return false;
-        verdict(qPrintable(QStringLiteral("sqlite: import of %1 records into a store of %2 records (%3 a second)")
+        const double ourMedian = median(mine);
+        verdict(qPrintable(QStringLiteral("sqlite: import of %1 records into a store of %2 records (%3 a second, median"
+                                          " of %4)")
                                .arg(uploads.records)
                                .arg(base.records)
-                               .arg(qint64(uploads.records / mine.seconds))),
-                mine.seconds, anchor.seconds, kImportGoalSqlite, "the C anchor");
+                               .arg(qint64(uploads.records / ourMedian))
+                               .arg(kImportRounds)),
+                ourMedian, median(theirs), kImportGoalSqlite, "the C anchor");
     }
 
     // The bytes of a record as records import leaves them.
     const QString sized = path(QStringLiteral("sized.sqlite"));
     const Uploads million = makeUploads(path(QStringLiteral("size")), QStringLiteral("SIZ"), kSizeFiles, 1);
-    const Timed filled = runTimed(kOrvixctl,
-                                  QStringList{QStringLiteral("records"), QStringLiteral("import"), QStringLiteral("--quiet"),
-                                              QStringLiteral("--db"), QStringLiteral("sqlite:") + sized}
-                                      + million.files,
-                                  path(QStringLiteral("size.out")));
+    const Timed filled =
+        runTimed(kOrvixctl,
+                 QStringList{QStringLiteral("records"), QStringLiteral("import"), QStringLiteral("--quiet"),
+                             QStringLiteral("--db"), QStringLiteral("sqlite:") + sized}
+                     + million.files,
+                 path(QStringLiteral("size.out")));
     if (!filled.ok)
         return false;
     {
@@ -383,9 +418,10 @@ bool Bench::sqlite()
         store->sql().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     const double perRecord = double(QFileInfo(sized).size()) / double(million.records);
-    std::printf("sqlite: %.1f bytes a record in a store of %lld records that records import filled (%.1f s): %s the goal"
-                " of 100\n",
-                perRecord, qlonglong(million.records), filled.seconds, perRecord <= 100 ? "within" : "ABOVE");
+    std::printf(
+        "sqlite: %.1f bytes a record in a store of %lld records that records import filled (%.1f s): %s the goal"
+        " of 100\n",
+        perRecord, qlonglong(million.records), filled.seconds, perRecord <= 100 ? "within" : "ABOVE");
     std::fflush(stdout);
     QDir(path(QStringLiteral("size"))).removeRecursively();
 
@@ -421,48 +457,72 @@ bool Bench::postgres(PostgresServer &server)
                                             QStringLiteral("IMP"), kImportFiles, firstId);
         writeFile(path(QStringLiteral("uploads.copy")), uploads.uploadsCopy);
         writeFile(path(QStringLiteral("records.copy")), uploads.recordsCopy);
-        const QString ours = QStringLiteral("ours%1").arg(++copies);
-        const QString theirs = QStringLiteral("theirs%1").arg(copies);
-        // Copies of the base, made by the server from it as a template.
-        for (const QString &copy : {ours, theirs}) {
-            if (!server.createDatabase(QStringLiteral("%1 TEMPLATE %2").arg(copy, QLatin1String(base)), &error)) {
-                std::fprintf(stderr, "bench_store: cannot copy the %s database: %s\n", base, qPrintable(error));
-                return false;
+        std::vector<double> mine;
+        std::vector<double> theirs;
+        for (int round = 0; round < kImportRounds; ++round) {
+            const QString ours = QStringLiteral("ours%1").arg(++copies);
+            const QString anchorCopy = QStringLiteral("theirs%1").arg(copies);
+            // Copies of the base, made by the server from it as a template.
+            for (const QString &copy : {ours, anchorCopy}) {
+                if (!server.createDatabase(QStringLiteral("%1 TEMPLATE %2").arg(copy, QLatin1String(base)), &error)) {
+                    std::fprintf(stderr, "bench_store: cannot copy the %s database: %s\n", base, qPrintable(error));
+                    return false;
+                }
             }
+            const auto runOurs = [&] {
+                return runTimed(kOrvixctl,
+                                QStringList{QStringLiteral("records"), QStringLiteral("import"),
+                                            QStringLiteral("--quiet"), QStringLiteral("--db"), server.url(ours)}
+                                    + uploads.files,
+                                path(QStringLiteral("import.out")));
+            };
+            const auto runAnchor = [&] {
+                return runTimed(
+                    QStringLiteral("psql"),
+                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                     QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), server.folder(), QStringLiteral("-U"),
+                     QStringLiteral("postgres"), QStringLiteral("-d"), anchorCopy, QStringLiteral("-c"),
+                     QStringLiteral("\\copy uploads (id, machine_id, port, host, pc_time, pc_utc_offset, attempt,"
+                                    " header_count, arrived, complete, state, stream_sha256, record_count,"
+                                    " records_sha256, repeats, tries) FROM '%1'")
+                         .arg(path(QStringLiteral("uploads.copy"))),
+                     QStringLiteral("-c"),
+                     QStringLiteral("\\copy records (upload_id, position, time, lead, barcode) FROM '%1'")
+                         .arg(path(QStringLiteral("records.copy")))},
+                    path(QStringLiteral("anchor.out")));
+            };
+            const Timed first = round % 2 == 0 ? runOurs() : runAnchor();
+            const Timed second = round % 2 == 0 ? runAnchor() : runOurs();
+            if (!first.ok || !second.ok)
+                return false;
+            mine.push_back(round % 2 == 0 ? first.seconds : second.seconds);
+            theirs.push_back(round % 2 == 0 ? second.seconds : first.seconds);
+            // A copy of the large store is a gigabyte: gone once measured.
+            for (const QString &copy : {ours, anchorCopy})
+                runTimed(QStringLiteral("psql"),
+                         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), server.folder(),
+                          QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+                          QStringLiteral("postgres"), QStringLiteral("-c"),
+                          QStringLiteral("DROP DATABASE %1").arg(copy)},
+                         path(QStringLiteral("drop.out")));
         }
-        const Timed mine = runTimed(kOrvixctl,
-                                    QStringList{QStringLiteral("records"), QStringLiteral("import"),
-                                                QStringLiteral("--quiet"), QStringLiteral("--db"), server.url(ours)}
-                                        + uploads.files,
-                                    path(QStringLiteral("import.out")));
-        const Timed anchor = runTimed(
-            QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-             QStringLiteral("-h"), server.folder(), QStringLiteral("-U"), QStringLiteral("postgres"),
-             QStringLiteral("-d"), theirs, QStringLiteral("-c"),
-             QStringLiteral("\\copy uploads (id, machine_id, port, host, pc_time, pc_utc_offset, attempt, header_count,"
-                            " arrived, complete, state, stream_sha256, record_count, records_sha256, repeats, tries)"
-                            " FROM '%1'")
-                 .arg(path(QStringLiteral("uploads.copy"))),
-             QStringLiteral("-c"),
-             QStringLiteral("\\copy records (upload_id, position, time, lead, barcode) FROM '%1'")
-                 .arg(path(QStringLiteral("records.copy")))},
-            path(QStringLiteral("anchor.out")));
-        if (!mine.ok || !anchor.ok)
-            return false;
-        verdict(qPrintable(QStringLiteral("postgresql: import of %1 records into a store of %2 records (%3 a second)")
+        const double ourMedian = median(mine);
+        verdict(qPrintable(QStringLiteral("postgresql: import of %1 records into a store of %2 records (%3 a second,"
+                                          " median of %4)")
                                .arg(uploads.records)
                                .arg(QLatin1String(base) == QLatin1String("empty") ? 0 : m_large)
-                               .arg(qint64(uploads.records / mine.seconds))),
-                mine.seconds, anchor.seconds, kImportGoalPostgres, "psql \\copy");
+                               .arg(qint64(uploads.records / ourMedian))
+                               .arg(kImportRounds)),
+                ourMedian, median(theirs), kImportGoalPostgres, "psql \\copy");
     }
 
     const Uploads million = makeUploads(path(QStringLiteral("pgsize")), QStringLiteral("SIZ"), kSizeFiles, 1);
-    const Timed filled = runTimed(kOrvixctl,
-                                  QStringList{QStringLiteral("records"), QStringLiteral("import"), QStringLiteral("--quiet"),
-                                              QStringLiteral("--db"), server.url(QStringLiteral("sized"))}
-                                      + million.files,
-                                  path(QStringLiteral("size.out")));
+    const Timed filled =
+        runTimed(kOrvixctl,
+                 QStringList{QStringLiteral("records"), QStringLiteral("import"), QStringLiteral("--quiet"),
+                             QStringLiteral("--db"), server.url(QStringLiteral("sized"))}
+                     + million.files,
+                 path(QStringLiteral("size.out")));
     if (!filled.ok)
         return false;
     {
@@ -490,8 +550,8 @@ int main(int argc, char *argv[])
 {
     const BenchArguments commandLine(argc, argv, kUsage);
     const int largeRecords = commandLine.number(0, "RECORDS", 10000000, benchstores::kPerUpload, 100000000);
-    const QString only = commandLine.word(1, "the back end", {QStringLiteral("both"), QStringLiteral("sqlite"),
-                                                              QStringLiteral("postgresql")});
+    const QString only = commandLine.word(
+        1, "the back end", {QStringLiteral("both"), QStringLiteral("sqlite"), QStringLiteral("postgresql")});
     if (largeRecords % benchstores::kPerUpload != 0) {
         std::fprintf(stderr, "bench_store: RECORDS is a multiple of %d (try --help)\n", benchstores::kPerUpload);
         return 2;
