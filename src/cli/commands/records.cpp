@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <deque>
 #include <future>
 
 #include <unistd.h>
@@ -102,6 +103,10 @@ const QString kExportHelp =
 // The archive's names: the PC's local date and time first.
 const QRegularExpression kArchiveName(QStringLiteral("^(\\d{8}-\\d{6})(-[A-Za-z0-9_-]+)?\\.raw$"));
 const QRegularExpression kComNumber(QStringLiteral("^\\d{1,3}$"));
+
+// Files read ahead of the one being written, each on a thread of its own: a few, so that reading
+// them costs the import no time of its own, and no more, so that they take little memory.
+constexpr qsizetype kFilesReadAhead = 4;
 
 // Rows gathered until this much is there, then written at once; a terminal gets each line as it comes.
 constexpr qsizetype kOutputBuffer = 64 * 1024;
@@ -458,17 +463,19 @@ ExitStatus import(const QStringList &arguments, UserStore &settings)
         waiting.clear();
     };
     const QString host = QSysInfo::machineHostName();
-    // Each file is read while the one before it is written.
+    // The next files are read, each on a thread of its own, while the one before them is written.
     const QStringList paths = line.positional();
     const auto readAt = [&](qsizetype index) {
         return std::async(std::launch::async,
                           [&store, &host, path = paths[index]] { return readImport(*store, path, host); });
     };
-    std::future<ReadImport> next = readAt(0);
+    std::deque<std::future<ReadImport>> ahead;
+    qsizetype asked = 0;
     for (qsizetype index = 0; index < paths.size(); ++index) {
-        ReadImport read = next.get();
-        if (index + 1 < paths.size())
-            next = readAt(index + 1);
+        while (asked < paths.size() && asked < index + kFilesReadAhead)
+            ahead.push_back(readAt(asked++));
+        ReadImport read = ahead.front().get();
+        ahead.pop_front();
         if (read.prepared) {
             read.file.batched = true;
             batch.add(std::move(*read.prepared));
