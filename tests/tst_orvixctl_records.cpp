@@ -259,6 +259,12 @@ private slots:
             << QByteArray("scan_time\tscanner\tbarcode\tupload_time\tupload_id\n"
                           "2024-05-18T09:30:00\tORVIX002\tX1\t2024-05-18T10:00:00{Z}\t3\n");
         QTest::newRow("list nothing") << QStringList{"list", "--scanner", "NOBODY", "--json"} << QByteArray("[]\n");
+        // A time of day is of the local clock, as the scanner's times are, in any zone.
+        QTest::newRow("list since a time of day")
+            << QStringList{"list", "--since", "2024-05-17T08:02"}
+            << QByteArray("scan_time\tscanner\tbarcode\tupload_time\tupload_id\n"
+                          "2024-05-17T08:02:00\tORVIX001\t=SUM(A1)\t2024-05-17T09:00:00{Z}\t1\n"
+                          "2024-05-18T07:00:00\tORVIX001\t4006381333931\t2024-05-18T09:00:00{Z}\t2\n");
     }
 
     void asked()
