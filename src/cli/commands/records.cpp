@@ -2,7 +2,7 @@
 #include "cliio.h"
 #include "commandline.h"
 #include "commandtable.h"
-#include "rawdatafile.h"
+#include "rawfileinput.h"
 #include "recordqueries.h"
 #include "recordsoutput.h"
 #include "recordstore.h"
@@ -62,8 +62,9 @@ const QString kImportHelp =
                    "of its\n"
                    "upload; its records are not added again. Many files go in together, each its own upload;\n"
                    "a file that holds fewer records than its header counts is kept as incomplete and makes\n"
-                   "the exit status 5.\n"
+                   "the exit status 5. A raw data file holds an upload of %1 at most; a larger one is refused.\n"
                    "\n")
+        .arg(rawDataFileLimitText())
     + kDbHelp
     + QStringLiteral("  --json                one JSON object a file on standard output: file, status (kept, try\n"
                      "                        or failed), exitStatus, upload, scanner, complete, records, repeats,\n"
@@ -98,7 +99,10 @@ const QString kExportHelp =
                    ".json or --json is given. A file already there is replaced whole or not at all.\n"
                    "\n"
                    "  -o FILE               the file to write\n")
-    + kDbHelp + kFormHelp + kFilterHelp;
+    + kDbHelp
+    + QStringLiteral("  --json                JSON rather than CSV (also without it, for a FILE ending in .json)\n"
+                     "  --csv                 CSV, as the upload CSV writes it: the default\n")
+    + kFilterHelp;
 
 // The archive's names: the PC's local date and time first.
 const QRegularExpression kArchiveName(QStringLiteral("^(\\d{8}-\\d{6})(-[A-Za-z0-9_-]+)?\\.raw$"));
@@ -391,15 +395,15 @@ ReadImport readImport(const RecordStore &store, const QString &path, const QStri
     ReadImport read;
     Imported &file = read.file;
     file.path = path;
-    std::optional<QByteArray> bytes = cliio::readFile(path);
-    if (!bytes) {
-        // readFile has said why on standard error.
+    std::optional<QByteArray> stream = readRawDataFile(path);
+    if (!stream) {
+        // readRawDataFile has said why on standard error.
         file.reason = QStringLiteral("the file cannot be read");
         file.said = true;
         return read;
     }
     IncomingUpload upload;
-    upload.stream = streamOfRawDataFile(std::move(*bytes));
+    upload.stream = std::move(*stream);
     upload.verdict = judgeUpload(upload.stream);
     upload.port = QStringLiteral("import");
     upload.pcTime = pcTimeOfFile(path);
