@@ -30,7 +30,6 @@ namespace {
 
 // A writer waits this long for another's transaction before it gives up.
 const QString kSqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
-const QString kPostgresOptions = QStringLiteral("connect_timeout=10");
 
 QString nextConnectionName()
 {
@@ -144,8 +143,9 @@ Outcome RecordStore::connect(Opening opening)
             db.setPort(m_location.port);
         db.setUserName(m_location.user);
         db.setDatabaseName(m_location.database);
-        // No password here: libpq finds it in PGPASSWORD, PGPASSFILE or ~/.pgpass.
-        db.setConnectOptions(kPostgresOptions);
+        // No password here: libpq finds it in PGPASSWORD, PGPASSFILE or ~/.pgpass. The URL's own
+        // connection parameters go with it.
+        db.setConnectOptions(m_location.connectOptions({{QStringLiteral("connect_timeout"), QStringLiteral("10")}}));
     }
     m_sql = StoreSql(db, m_location.backend, where, sqlitePathOf(m_location));
     if (!db.open())
