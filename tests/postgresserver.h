@@ -1,8 +1,9 @@
 // A PostgreSQL server of the test's own: a data folder in a temporary folder, a Unix socket there,
-// no TCP port; stopped when the test ends.
+// no TCP port; stopped when the test ends, and by the kernel when the test dies.
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -10,7 +11,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 class PostgresServer
@@ -39,39 +43,61 @@ public:
                 *error = QStringLiteral("no user postgres to run the server as");
                 return false;
             }
-            if (::chown(QFile::encodeName(folder()).constData(), user->pw_uid, user->pw_gid) != 0) {
+            m_uid = user->pw_uid;
+            m_gid = user->pw_gid;
+            if (::chown(QFile::encodeName(folder()).constData(), m_uid, m_gid) != 0) {
                 *error = QStringLiteral("cannot give %1 to postgres").arg(folder());
                 return false;
             }
         }
-        m_pgCtl = bin + QStringLiteral("/pg_ctl");
         if (!runAsServer(bin + QStringLiteral("/initdb"),
                          {QStringLiteral("-D"), dataFolder(), QStringLiteral("-A"), QStringLiteral("trust"),
                           QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
                           QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
                          error))
             return false;
-        if (!runAsServer(m_pgCtl,
-                         {QStringLiteral("-D"), dataFolder(), QStringLiteral("-o"),
-                          QStringLiteral("-k %1 -c listen_addresses='' -c fsync=off").arg(folder()),
-                          QStringLiteral("-w"), QStringLiteral("-l"), folder() + QStringLiteral("/log"),
-                          QStringLiteral("start")},
-                         error))
+        // The server is this process's own child, not one that pg_ctl leaves behind: the kernel
+        // tells it to shut down when this process ends, however it ends, so that a test that
+        // crashes or is killed leaves no server running.
+        m_server.setWorkingDirectory(folder());
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.setStandardOutputFile(folder() + QStringLiteral("/log"));
+        m_server.setChildProcessModifier([asRoot = ::geteuid() == 0, uid = m_uid, gid = m_gid, parent = ::getpid()] {
+            if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                ::_exit(127);
+            // Asked after the change of user, which clears it; the parent may have gone already.
+            if (::prctl(PR_SET_PDEATHSIG, SIGINT) != 0 || ::getppid() != parent)
+                ::_exit(127);
+        });
+        m_server.start(bin + QStringLiteral("/postgres"),
+                       {QStringLiteral("-D"), dataFolder(), QStringLiteral("-k"), folder(), QStringLiteral("-c"),
+                        QStringLiteral("listen_addresses="), QStringLiteral("-c"), QStringLiteral("fsync=off")});
+        if (!m_server.waitForStarted(120000)) {
+            *error = QStringLiteral("postgres could not be started: %1").arg(m_server.errorString());
             return false;
+        }
         m_running = true;
+        if (!waitUntilReady()) {
+            stop();
+            QFile log(folder() + QStringLiteral("/log"));
+            *error = QStringLiteral("the server did not become ready: %1")
+                         .arg(log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString());
+            return false;
+        }
         return true;
     }
 
+    // A fast shutdown: the connections still open are ended.
     void stop()
     {
         if (!m_running)
             return;
         m_running = false;
-        QString ignored;
-        runAsServer(
-            m_pgCtl,
-            {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")},
-            &ignored);
+        ::kill(pid_t(m_server.processId()), SIGINT);
+        if (!m_server.waitForFinished(120000)) {
+            m_server.kill();
+            m_server.waitForFinished(120000);
+        }
     }
 
     // The folder of the server's socket, as a URL's host= names it.
@@ -139,7 +165,28 @@ private:
         return true;
     }
 
-    QTemporaryDir m_dir;
-    QString m_pgCtl;
+    // Waits as pg_ctl does: the server's file of its process id says "ready" once it takes
+    // connections. False when the server ended, or two minutes passed, first.
+    bool waitUntilReady()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            QFile pidFile(dataFolder() + QStringLiteral("/postmaster.pid"));
+            if (pidFile.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> lines = pidFile.readAll().split('\n');
+                if (lines.size() > 7 && lines.at(7).trimmed() == "ready")
+                    return true;
+            }
+            if (m_server.waitForFinished(10))
+                return false;
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir; // declared first: removed once the server has ended
+    QProcess m_server;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
     bool m_running = false;
 };

@@ -204,6 +204,43 @@ private slots:
         QCOMPARE(keptOf(*arrived), keptOf(*store));
     }
 
+    void settledWithMoreThanCame_data()
+    {
+        QTest::addColumn<StoreBackend>("backend");
+        onEachBackend([](StoreBackend backend, const char *name) { QTest::newRow(name) << backend; });
+    }
+
+    // The stream told at the settle is the truth: when what was handed over is less (or other),
+    // the rows written so far are written afresh from it.
+    void settledWithMoreThanCame()
+    {
+        QFETCH(StoreBackend, backend);
+        const QString recorded = m_databases.freshUrl(backend);
+        const QString whole = m_databases.freshUrl(backend);
+        const QByteArray stream = testStream("REPAIR01", testRecords("a1 b2 c3 d4 e5 f6"));
+        QByteArray other = stream.first(stream.size() / 2);
+        other[20] = 'Z'; // a record that the final stream does not hold
+        {
+            StoreWorker worker(m_databases.location(recorded), std::chrono::milliseconds(0));
+            std::unique_ptr<LiveUpload> upload = worker.startUpload(startAt(testPcTime(5)));
+            feed(*upload, other, 7);
+            worker.tally({}).wait();
+            const Result<IngestResult> settled = upload->settle(endOf(stream)).wait();
+            QVERIFY_OK(settled);
+            QCOMPARE(settled.value().records, 6);
+        }
+        std::unique_ptr<RecordStore> store = openUrl(whole);
+        IncomingUpload incoming;
+        incoming.port = QStringLiteral("COM1");
+        incoming.stream = stream;
+        incoming.verdict = judgeUpload(stream);
+        incoming.pcTime = testPcTime(5);
+        incoming.host = QStringLiteral("cradle-pc");
+        incoming.session = QStringLiteral("s1");
+        QVERIFY_OK(store->ingest(incoming));
+        QCOMPARE(keptOf(*openUrl(recorded)), keptOf(*store));
+    }
+
     void keptIncomplete_data()
     {
         QTest::addColumn<StoreBackend>("backend");

@@ -5,6 +5,7 @@
 #include "recordtime.h"
 #include "recordwriter.h"
 #include "uploadrepeats.h"
+#include "uploadverdict.h"
 
 #include <QVariant>
 
@@ -46,6 +47,10 @@ ArrivingUpload::ArrivingUpload(ArrivalStart start)
 
 void ArrivingUpload::take(QByteArrayView bytes)
 {
+    // Room for the largest upload at once, which the memory holds only as it is filled: grown
+    // step by step, the stream would be copied at each step and the process keep the copies.
+    if (m_stream.capacity() == 0)
+        m_stream.reserve(kUploadByteLimit + 16);
     m_stream.append(bytes);
     m_streamHash.addData(bytes);
 }

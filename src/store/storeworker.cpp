@@ -94,21 +94,25 @@ struct LiveUpload::Shared
     {
     }
     std::mutex mutex;
-    QByteArray pending;
+    // The blocks as they came, each copied once: one array grown by each would be copied as
+    // it grew, the stream's size over again.
+    std::vector<QByteArray> pending;
     bool writeQueued = false;
     // The worker's thread alone.
     ArrivingUpload upload;
 
     void takePending()
     {
-        QByteArray bytes;
+        std::vector<QByteArray> blocks;
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            bytes.swap(pending);
+            blocks.swap(pending);
             writeQueued = false;
         }
-        if (!bytes.isEmpty())
-            upload.take(bytes);
+        for (QByteArray &block : blocks) {
+            upload.take(block);
+            block = QByteArray();
+        }
     }
 };
 
@@ -153,7 +157,7 @@ void LiveUpload::arrived(QByteArrayView bytes)
         return;
     {
         const std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->pending.append(bytes);
+        m_shared->pending.push_back(bytes.toByteArray());
         if (m_shared->writeQueued)
             return;
         m_shared->writeQueued = true;
